@@ -1,0 +1,80 @@
+// Log: the engine's information and error lines.
+//
+// Every line goes to each installed sink. By default lines are echoed to stderr; a file sink can be
+// added for the data directory's log. Tests install a LogCapture to read back what was written.
+// The game quotes exact texts in some lines, so a line is written as given, with no prefix inside the
+// text itself (sinks decorate their own output). Main thread only.
+#pragma once
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng::log {
+
+enum class Level { Info, Error };
+
+// Receives every line. A sink stays installed until removeSink or its owner's destruction.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    virtual void write(Level level, std::string_view text) = 0;
+};
+
+void info(std::string_view text);
+void error(std::string_view text);
+void write(Level level, std::string_view text);
+
+// Sinks are not owned; the caller keeps them alive while installed.
+void addSink(Sink* sink);
+void removeSink(Sink* sink);
+
+// Turns the stderr echo on or off (on by default). Errors are echoed even when off, unless quiet.
+void setEcho(bool echoInfo, bool echoErrors = true);
+
+// Appends lines to a file ("I " / "E " prefixed). Returns false, and logs an error, if it cannot open.
+bool openFile(const std::string& path);
+void closeFile();
+
+// Records every line while alive. Installed at construction, removed at destruction.
+class LogCapture : public Sink {
+public:
+    struct Line {
+        Level level;
+        std::string text;
+    };
+
+    LogCapture();
+    ~LogCapture() override;
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    void write(Level level, std::string_view text) override;
+
+    const std::vector<Line>& lines() const { return m_lines; }
+    // True if some line at the given level equals text exactly.
+    bool has(Level level, std::string_view text) const;
+    // True if some line at the given level contains the fragment.
+    bool contains(Level level, std::string_view fragment) const;
+    int count(Level level) const;
+    void clear() { m_lines.clear(); }
+
+private:
+    std::vector<Line> m_lines;
+};
+
+} // namespace eng::log
+
+namespace eng {
+
+// Concatenates its arguments with operator<<, for building log lines and messages.
+template <class... Args>
+std::string cat(const Args&... args) {
+    std::ostringstream out;
+    (out << ... << args);
+    return out.str();
+}
+
+} // namespace eng

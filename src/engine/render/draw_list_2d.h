@@ -1,0 +1,57 @@
+// DrawList2D: the screen-space triangles that the UI hands to the renderer each frame.
+//
+// Plain data, free of GL: the UI fills it (quads of images, glyphs of text labels) in canvas pixels
+// with the origin at the top left, and the renderer draws it over the 3D view in order, each command
+// with its own texture (or none for flat colour) and an optional scissor rectangle. Textures are
+// CPU-side RGBA8 images; the renderer uploads one again when its revision changes.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+struct TextureData {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba; // width * height * 4 bytes, rows from the top
+    std::uint64_t revision = 0;     // bump after changing the pixels
+    bool smooth = true;             // linear filtering (else nearest)
+};
+
+struct Vertex2D {
+    glm::vec2 position; // canvas pixels, origin top left, y down
+    glm::vec2 uv;
+    glm::vec4 colour; // straight (not premultiplied) RGBA in [0, 1]
+};
+
+struct DrawCommand2D {
+    std::shared_ptr<const TextureData> texture; // null: untextured
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+    bool scissor = false;
+    glm::vec4 scissorRect{0.0f}; // x, y, width, height in canvas pixels
+};
+
+struct DrawList2D {
+    glm::vec2 canvasSize{1280.0f, 720.0f}; // the reference size the positions are given in
+    std::vector<Vertex2D> vertices;
+    std::vector<std::uint32_t> indices;
+    std::vector<DrawCommand2D> commands;
+
+    void clear() {
+        vertices.clear();
+        indices.clear();
+        commands.clear();
+    }
+    // Appends an axis-aligned quad (two triangles), merging with the last command when it can.
+    void addQuad(const glm::vec2& min, const glm::vec2& max, const glm::vec2& uvMin, const glm::vec2& uvMax,
+                 const glm::vec4& colour, const std::shared_ptr<const TextureData>& texture);
+    // Appends a convex polygon fan (used for radial fills), same merging rule.
+    void addFan(const std::vector<Vertex2D>& fan, const std::shared_ptr<const TextureData>& texture);
+};
+
+} // namespace eng
