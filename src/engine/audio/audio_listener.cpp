@@ -1,0 +1,40 @@
+#include "engine/audio/audio_listener.h"
+
+#include "engine/audio/audio_system.h"
+
+#include <cmath>
+
+namespace eng {
+namespace {
+float g_volume = 1.0f;
+}
+
+float AudioListener::volume() {
+    return g_volume;
+}
+
+void AudioListener::setVolume(float volume) {
+    g_volume = volume;
+}
+
+float AudioListener::gainForVolume(float volume) {
+    // NaN fails both comparisons and ends up silent.
+    if (volume >= 1.0f) {
+        return 1.0f;
+    }
+    return volume > 0.0f ? volume : 0.0f;
+}
+
+void AudioListener::onEnable() {
+    if (AudioSystem* system = AudioSystem::current()) {
+        system->listenerEnabled(*this);
+    }
+}
+
+void AudioListener::onDisable() {
+    if (AudioSystem* system = AudioSystem::current()) {
+        system->listenerDisabled(*this);
+    }
+}
+
+} // namespace eng

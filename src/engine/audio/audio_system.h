@@ -1,0 +1,116 @@
+// AudioSystem: the engine system that plays AudioSource components through OpenAL Soft.
+//
+// It opens the default output device, or a silent null device when asked (headless runs) or when no
+// device opens; one info line names the device it plays on. Either way it keeps the same play state: each
+// playing clip occupies a voice from a fixed pool and lasts its length divided by its pitch in real
+// (unscaled) time, so game logic that reads isPlaying() or waits for a clip behaves identically with and
+// without sound.
+//
+// After every late update it places the listener at the active AudioListener, applies the global
+// listener volume, moves spatial voices to their sources, applies volume and pitch changes and ends
+// voices whose clip has run out or whose source is gone. Construction starts synthesizing the
+// SoundBank in the background, so the clips are ready by the time the first scenes ask for them.
+// At most one AudioSystem exists at a time (it belongs to the current engine). Main thread only.
+#pragma once
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/engine.h"
+#include "engine/core/ref.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class AudioListener;
+class AudioSource;
+
+namespace audio_detail {
+class AudioBackend;
+}
+
+struct AudioSystemOptions {
+    // Use the silent device without trying OpenAL (headless runs, tests).
+    bool nullDevice = false;
+    // Voices in the pool shared by main clips and one-shots, in [4, 256].
+    int voiceCount = 48;
+};
+
+class AudioSystem final : public EngineSystem {
+public:
+    // At most this many one-shots of one source sound at once; a further one cuts that source's oldest.
+    static constexpr int kMaxOneShotsPerSource = 6;
+
+    explicit AudioSystem(AudioSystemOptions options = {});
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // The live audio system, or null when none exists.
+    static AudioSystem* current();
+
+    // True when an OpenAL output device is open (false on the null device).
+    bool hasOutputDevice() const;
+    // The device's name, "null" for the silent device.
+    const std::string& deviceName() const;
+
+    // What the last late update applied: the listener's output gain in [0, 1] and placement.
+    float listenerGain() const { return m_listenerGain; }
+    glm::vec3 listenerPosition() const { return m_listenerPosition; }
+    // Voices that are playing (not paused), and the size of the pool.
+    int playingVoiceCount() const;
+    int voiceCapacity() const { return static_cast<int>(m_voices.size()); }
+
+    void afterLateUpdate() override;
+
+private:
+    friend class AudioSource;
+    friend class AudioListener;
+
+    enum class VoiceState : std::uint8_t { Free, Playing, Paused };
+    struct Voice {
+        VoiceState state = VoiceState::Free;
+        bool oneShot = false;
+        std::uint32_t generation = 0;
+        Ref<AudioSource> owner;
+        std::shared_ptr<const AudioClip> clip;
+        float volumeScale = 1.0f;
+        double position = 0.0; // seconds into the clip
+        double lastTick = 0.0; // real time the position was last advanced to
+        std::uint64_t startOrder = 0;
+    };
+
+    // Called by AudioSource.
+    void play(AudioSource& source);
+    void playOneShot(AudioSource& source, const std::shared_ptr<AudioClip>& clip, float volumeScale);
+    void stopAll(const AudioSource& source);
+    void pauseAll(const AudioSource& source, bool paused);
+    void stopMain(AudioSource& source);
+    bool isPlaying(const AudioSource& source) const;
+    double mainPosition(const AudioSource& source) const;
+    // Called by AudioListener.
+    void listenerEnabled(AudioListener& listener);
+    void listenerDisabled(AudioListener& listener);
+
+    Voice* mainVoice(const AudioSource& source);
+    const Voice* mainVoice(const AudioSource& source) const;
+    int acquireVoice(const AudioSource& source, bool oneShot);
+    int start(AudioSource& source, std::shared_ptr<const AudioClip> clip, bool oneShot, float volumeScale);
+    void release(int index);
+    bool ownedBy(const Voice& v, const AudioSource& source) const;
+    void updateListener();
+
+    std::unique_ptr<audio_detail::AudioBackend> m_backend;
+    std::vector<Voice> m_voices;
+    std::vector<Ref<AudioListener>> m_listeners; // in enable order; the last live one is active
+    std::uint64_t m_startCounter = 0;
+    float m_listenerGain = 1.0f;
+    glm::vec3 m_listenerPosition{0.0f};
+    bool m_poolFullLogged = false;
+};
+
+} // namespace eng

@@ -1,0 +1,343 @@
+#include "engine/input/input.h"
+
+#include "engine/input/input_internal.h"
+#include "engine/log/log.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace eng {
+
+using input_detail::axisIndex;
+using input_detail::InputEvent;
+
+namespace {
+
+Input* g_current = nullptr;
+
+// Sticks rest a little off centre; deflection inside the dead zone is ignored and the rest is
+// stretched back to the full range so a small push still moves slowly.
+float deadZoned(float v) {
+    const float m = std::abs(v);
+    if (m <= Input::kStickDeadZone) {
+        return 0.0f;
+    }
+    return std::copysign(std::min((m - Input::kStickDeadZone) / (1.0f - Input::kStickDeadZone), 1.0f), v);
+}
+
+// Eases a digital axis towards its target like a hand on a stick: 3 units a second, straight to 0 when
+// the direction reverses.
+float ease(float current, float target, double dt) {
+    if (target != 0.0f && current != 0.0f && (target > 0.0f) != (current > 0.0f)) {
+        current = 0.0f;
+    }
+    const float step = static_cast<float>(3.0 * dt);
+    if (current < target) {
+        return std::min(current + step, target);
+    }
+    return std::max(current - step, target);
+}
+
+} // namespace
+
+Input::Input() {
+    assert(!g_current && "one Input at a time");
+    g_current = this;
+    m_queue.reserve(64);
+    m_applying.reserve(64);
+    m_touches.reserve(10);
+}
+
+Input::~Input() {
+    g_current = nullptr;
+}
+
+Input* Input::current() {
+    return g_current;
+}
+
+void Input::push(const InputEvent& e) {
+    m_queue.push_back(e);
+}
+
+void Input::frameBegin() {
+    beginFrameState();
+    if (input_detail::SdlInput::videoActive()) {
+        if (!m_sdl) {
+            m_sdl = std::make_unique<input_detail::SdlInput>();
+            if (m_pointerLocked) {
+                m_sdl->setRelativeMouse(true);
+            }
+        }
+        m_sdl->pump(m_queue);
+    }
+    // Callbacks may inject more; those wait for the next frame.
+    m_applying.swap(m_queue);
+    for (const InputEvent& e : m_applying) {
+        apply(e);
+    }
+    m_applying.clear();
+    const double dt = Engine::exists() ? Engine::current().clock().unscaledDeltaTime() : 0.0;
+    computeAxes(dt);
+}
+
+void Input::beginFrameState() {
+    m_keyDown.fill(false);
+    m_keyUp.fill(false);
+    m_mouseDown.fill(false);
+    m_mouseUp.fill(false);
+    m_anyDown = false;
+    m_mouseDelta = glm::vec2(0.0f);
+    m_wheel = 0.0f;
+    std::erase_if(m_touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (Touch& t : m_touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = glm::vec2(0.0f);
+    }
+}
+
+void Input::apply(const InputEvent& e) {
+    switch (e.type) {
+        case InputEvent::Type::Key:
+            applyKey(static_cast<Key>(e.code), e.down);
+            break;
+        case InputEvent::Type::MouseMotion:
+            m_mouseDelta += glm::vec2(e.dx, e.dy);
+            if (e.hasPosition && !m_pointerLocked) {
+                m_mousePosition = glm::vec2(e.x, e.y);
+                if (!e.fromTouch && onPointerMove) {
+                    onPointerMove(e.x, e.y, kMousePointerId);
+                }
+            }
+            break;
+        case InputEvent::Type::MouseButton:
+            if (e.hasPosition && !m_pointerLocked) {
+                m_mousePosition = glm::vec2(e.x, e.y);
+            }
+            applyMouseButton(e.code, e.down, m_mousePosition.x, m_mousePosition.y, !e.fromTouch);
+            break;
+        case InputEvent::Type::Wheel:
+            m_wheel += e.dy;
+            break;
+        case InputEvent::Type::Axis:
+            m_injectedAxes[static_cast<std::size_t>(e.code)] = e.x;
+            break;
+        case InputEvent::Type::Touch:
+            applyTouch(e);
+            break;
+        case InputEvent::Type::GamepadConnected:
+            m_gamepadConnected = e.down;
+            if (!e.down) {
+                m_gamepadAxes.fill(0.0f);
+                m_gamepadButtons.fill(false);
+            }
+            break;
+        case InputEvent::Type::GamepadAxis:
+            m_gamepadAxes[static_cast<std::size_t>(e.code)] = e.x;
+            break;
+        case InputEvent::Type::GamepadButton:
+            m_gamepadButtons[static_cast<std::size_t>(e.code)] = e.down;
+            break;
+        case InputEvent::Type::Focus:
+            if (e.down != m_hasFocus) {
+                m_hasFocus = e.down;
+                if (!m_hasFocus) {
+                    releaseAll();
+                }
+                if (Engine::exists()) {
+                    Engine::current().setApplicationFocus(m_hasFocus);
+                }
+            }
+            break;
+        case InputEvent::Type::Minimized:
+            if (e.down != m_minimized) {
+                m_minimized = e.down;
+                if (Engine::exists()) {
+                    Engine::current().setApplicationPaused(m_minimized);
+                }
+            }
+            break;
+        case InputEvent::Type::Quit:
+            m_quit = true;
+            break;
+        case InputEvent::Type::Resize:
+            if (onResize) {
+                onResize(static_cast<int>(e.x), static_cast<int>(e.y));
+            }
+            break;
+    }
+}
+
+void Input::applyKey(Key key, bool down) {
+    const auto i = static_cast<std::size_t>(key);
+    if (key == Key::None || i >= m_keyHeld.size() || m_keyHeld[i] == down) {
+        return;
+    }
+    m_keyHeld[i] = down;
+    if (!down) {
+        m_keyUp[i] = true;
+        return;
+    }
+    m_keyDown[i] = true;
+    m_anyDown = true;
+    const bool alt = m_keyHeld[static_cast<std::size_t>(Key::LeftAlt)] ||
+                     m_keyHeld[static_cast<std::size_t>(Key::RightAlt)];
+    const bool enter = key == Key::Return || key == Key::KeypadEnter;
+    if ((key == Key::F11 || (enter && alt)) && onToggleFullscreen) {
+        onToggleFullscreen();
+    }
+}
+
+void Input::applyMouseButton(int button, bool down, float x, float y, bool pointer) {
+    if (button < 0 || button >= kMouseButtonCount) {
+        return;
+    }
+    const auto i = static_cast<std::size_t>(button);
+    if (m_mouseHeld[i] == down) {
+        return;
+    }
+    m_mouseHeld[i] = down;
+    (down ? m_mouseDown : m_mouseUp)[i] = true;
+    m_anyDown = m_anyDown || down;
+    if (button == 0 && pointer && !m_pointerLocked) {
+        auto& callback = down ? onPointerDown : onPointerUp;
+        if (callback) {
+            callback(x, y, kMousePointerId);
+        }
+    }
+}
+
+void Input::applyTouch(const InputEvent& e) {
+    const auto phase = static_cast<TouchPhase>(e.code);
+    const glm::vec2 p(e.x, e.y);
+    auto it =
+        std::find_if(m_touches.begin(), m_touches.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+    if (phase == TouchPhase::Began) {
+        if (it == m_touches.end()) {
+            m_touches.push_back({e.id, p, glm::vec2(0.0f), TouchPhase::Began});
+        } else {
+            *it = {e.id, p, glm::vec2(0.0f), TouchPhase::Began};
+        }
+        if (onPointerDown) {
+            onPointerDown(p.x, p.y, e.id);
+        }
+        return;
+    }
+    if (it == m_touches.end()) {
+        return; // a finger we never saw land (e.g. it landed before the window existed)
+    }
+    it->deltaPosition += p - it->position;
+    it->position = p;
+    if (phase == TouchPhase::Moved || phase == TouchPhase::Stationary) {
+        if (it->phase != TouchPhase::Began) {
+            it->phase = TouchPhase::Moved;
+        }
+        if (onPointerMove) {
+            onPointerMove(p.x, p.y, e.id);
+        }
+        return;
+    }
+    it->phase = phase;
+    if (onPointerUp) {
+        onPointerUp(p.x, p.y, e.id);
+    }
+}
+
+// With focus gone no key-up will arrive, so nothing may stay pressed.
+void Input::releaseAll() {
+    for (int k = 0; k < kKeyCount; ++k) {
+        applyKey(static_cast<Key>(k), false);
+    }
+    for (int b = 0; b < kMouseButtonCount; ++b) {
+        applyMouseButton(b, false, m_mousePosition.x, m_mousePosition.y, true);
+    }
+    m_gamepadButtons.fill(false);
+}
+
+void Input::computeAxes(double realDt) {
+    auto held = [&](Key k) { return m_keyHeld[static_cast<std::size_t>(k)] ? 1.0f : 0.0f; };
+    auto pad = [&](GamepadAxis a) { return m_gamepadAxes[static_cast<std::size_t>(a)]; };
+    const float keysX =
+        std::clamp(held(Key::D) + held(Key::Right) - held(Key::A) - held(Key::Left), -1.0f, 1.0f);
+    const float keysY =
+        std::clamp(held(Key::W) + held(Key::Up) - held(Key::S) - held(Key::Down), -1.0f, 1.0f);
+    const glm::vec2 moveStick(deadZoned(pad(GamepadAxis::LeftX)), -deadZoned(pad(GamepadAxis::LeftY)));
+    const glm::vec2 analog = moveStick + glm::vec2(m_injectedAxes[0], m_injectedAxes[1]);
+    m_moveRaw = glm::clamp(glm::vec2(keysX, keysY) + analog, -1.0f, 1.0f);
+    // Only the keys are eased; the stick and the bot's axis are analog already.
+    m_keysEased = glm::vec2(ease(m_keysEased.x, keysX, realDt), ease(m_keysEased.y, keysY, realDt));
+    m_move = glm::clamp(m_keysEased + analog, -1.0f, 1.0f);
+
+    m_mouseHistory[static_cast<std::size_t>(m_historyNext)] = m_mouseDelta;
+    m_historyNext = (m_historyNext + 1) % kMouseSmoothingFrames;
+    glm::vec2 mean(0.0f);
+    for (const glm::vec2& d : m_mouseHistory) {
+        mean += d;
+    }
+    mean /= static_cast<float>(kMouseSmoothingFrames);
+    const glm::vec2 lookStick(deadZoned(pad(GamepadAxis::RightX)), -deadZoned(pad(GamepadAxis::RightY)));
+    const glm::vec2 stickLook =
+        lookStick * (kGamepadLookPixelsPerSecond * static_cast<float>(realDt) * m_sensitivity);
+    const glm::vec2 injected(m_injectedAxes[2], m_injectedAxes[3]);
+    const glm::vec2 flipY(1.0f, -1.0f);
+    m_look = mean * flipY * m_sensitivity + stickLook + injected;
+    m_lookRaw = m_mouseDelta * flipY * m_sensitivity + stickLook + injected;
+
+    const bool rightTrigger = pad(GamepadAxis::RightTrigger) > kTriggerThreshold;
+    const bool leftTrigger = pad(GamepadAxis::LeftTrigger) > kTriggerThreshold;
+    auto button = [&](GamepadButton b) { return m_gamepadButtons[static_cast<std::size_t>(b)]; };
+    m_fire.set(m_mouseHeld[0] || rightTrigger);
+    m_scope.set(m_mouseHeld[1] || leftTrigger);
+    m_jump.set(held(Key::Space) > 0.0f || button(GamepadButton::A));
+    m_submit.set(held(Key::Return) > 0.0f || held(Key::KeypadEnter) > 0.0f || button(GamepadButton::A));
+    m_cancel.set(held(Key::Escape) > 0.0f || button(GamepadButton::B));
+}
+
+float Input::axisValue(std::string_view name, bool raw) const {
+    switch (axisIndex(name)) {
+        case 0:
+            return raw ? m_moveRaw.x : m_move.x;
+        case 1:
+            return raw ? m_moveRaw.y : m_move.y;
+        case 2:
+            return raw ? m_lookRaw.x : m_look.x;
+        case 3:
+            return raw ? m_lookRaw.y : m_look.y;
+        default:
+            reportUnknown("axis", name);
+            return 0.0f;
+    }
+}
+
+const Input::ButtonEdges* Input::virtualButton(std::string_view name) const {
+    if (name == "Fire") {
+        return &m_fire;
+    }
+    if (name == "Scope") {
+        return &m_scope;
+    }
+    if (name == "Jump") {
+        return &m_jump;
+    }
+    if (name == "Submit") {
+        return &m_submit;
+    }
+    if (name == "Cancel") {
+        return &m_cancel;
+    }
+    reportUnknown("button", name);
+    return nullptr;
+}
+
+void Input::reportUnknown(std::string_view what, std::string_view name) const {
+    if (std::find(m_reportedNames.begin(), m_reportedNames.end(), name) != m_reportedNames.end()) {
+        return;
+    }
+    m_reportedNames.emplace_back(name);
+    log::error(cat("Input: unknown ", what, " \"", name, "\""));
+}
+
+} // namespace eng

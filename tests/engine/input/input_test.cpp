@@ -1,0 +1,297 @@
+// Input through the injection path (the same path SDL events take); SDL video is never started here.
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using eng::GamepadAxis;
+using eng::Input;
+using eng::Key;
+using eng::TouchPhase;
+
+class InputTest : public ::testing::Test {
+protected:
+    InputTest() : input(engine.addSystem(std::make_unique<Input>())) {}
+
+    void frame() { engine.runFrame(); }
+
+    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
+    Input& input;
+};
+
+TEST_F(InputTest, MoveAxesFromKeys) {
+    struct Case {
+        std::initializer_list<Key> keys;
+        float horizontal, vertical;
+    };
+    const Case cases[] = {
+        {{Key::A, Key::D}, 0.0f, 0.0f},
+        {{Key::W}, 0.0f, 1.0f},
+        {{Key::A}, -1.0f, 0.0f},
+        {{Key::Left, Key::S}, -1.0f, -1.0f},
+        {{Key::D, Key::Right}, 1.0f, 0.0f},
+        {{Key::Up, Key::Down}, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(eng::keyName(*c.keys.begin())));
+        for (Key k : c.keys) {
+            input.injectKey(k, true);
+        }
+        frame();
+        EXPECT_EQ(Input::getAxisRaw("Horizontal"), c.horizontal);
+        EXPECT_EQ(Input::getAxisRaw("Vertical"), c.vertical);
+        for (Key k : c.keys) {
+            input.injectKey(k, false);
+        }
+        frame();
+        EXPECT_EQ(Input::getAxisRaw("Horizontal"), 0.0f);
+        EXPECT_EQ(Input::getAxisRaw("Vertical"), 0.0f);
+    }
+}
+
+TEST_F(InputTest, SmoothedMoveAxisEasesIn) {
+    input.injectKey(Key::D, true);
+    frame();
+    EXPECT_NEAR(Input::getAxis("Horizontal"), 3.0f / 60.0f, 1e-5f);
+    engine.runFrames(30);
+    EXPECT_EQ(Input::getAxis("Horizontal"), 1.0f);
+    input.injectKey(Key::D, false);
+    input.injectKey(Key::A, true);
+    frame();
+    EXPECT_NEAR(Input::getAxis("Horizontal"), -3.0f / 60.0f, 1e-5f) << "snaps through 0 on reversal";
+}
+
+TEST_F(InputTest, KeyEdgesLastOneFrame) {
+    input.injectKey(Key::Space, true);
+    frame();
+    EXPECT_TRUE(Input::getKeyDown(Key::Space));
+    EXPECT_TRUE(Input::getKey(Key::Space));
+    EXPECT_TRUE(Input::anyKeyDown());
+    frame();
+    EXPECT_FALSE(Input::getKeyDown(Key::Space));
+    EXPECT_TRUE(Input::getKey(Key::Space));
+    input.injectKey(Key::Space, false);
+    frame();
+    EXPECT_TRUE(Input::getKeyUp(Key::Space));
+    EXPECT_FALSE(Input::getKey(Key::Space));
+    frame();
+    EXPECT_FALSE(Input::getKeyUp(Key::Space));
+
+    // A tap inside one frame is still seen.
+    input.injectKey(Key::E, true);
+    input.injectKey(Key::E, false);
+    frame();
+    EXPECT_TRUE(Input::getKeyDown(Key::E));
+    EXPECT_TRUE(Input::getKeyUp(Key::E));
+    EXPECT_FALSE(Input::getKey(Key::E));
+}
+
+TEST_F(InputTest, MouseLookSmoothsAndDecays) {
+    const int n = Input::kMouseSmoothingFrames;
+    input.injectMouseMove(10.0f, -4.0f);
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxisRaw("Mouse X"), 1.0f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Mouse X"), 1.0f / n);
+    for (int i = 1; i < n; ++i) {
+        input.injectMouseMove(10.0f, -4.0f);
+        frame();
+    }
+    EXPECT_FLOAT_EQ(Input::getAxis("Mouse X"), 1.0f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Mouse Y"), 0.4f) << "moving up looks up";
+    EXPECT_EQ(Input::mouseDelta(), glm::vec2(10.0f, -4.0f));
+
+    float previous = Input::getAxis("Mouse X");
+    for (int i = 1; i < n; ++i) {
+        frame();
+        EXPECT_LT(Input::getAxis("Mouse X"), previous);
+        EXPECT_GT(Input::getAxis("Mouse X"), 0.0f);
+        previous = Input::getAxis("Mouse X");
+    }
+    frame();
+    EXPECT_EQ(Input::getAxis("Mouse X"), 0.0f);
+    EXPECT_EQ(Input::getAxis("Mouse Y"), 0.0f);
+}
+
+TEST_F(InputTest, InjectedAxisHoldsUntilChanged) {
+    input.injectAxis("Horizontal", 0.5f);
+    input.injectAxis("Mouse X", -0.25f);
+    engine.runFrames(10);
+    EXPECT_EQ(Input::getAxisRaw("Horizontal"), 0.5f);
+    EXPECT_EQ(Input::getAxis("Horizontal"), 0.5f);
+    EXPECT_EQ(Input::getAxis("Mouse X"), -0.25f);
+    input.injectKey(Key::D, true);
+    frame();
+    EXPECT_EQ(Input::getAxisRaw("Horizontal"), 1.0f) << "adds to the keys, clamped";
+    input.injectKey(Key::D, false);
+    input.injectAxis("Horizontal", 0.0f);
+    frame();
+    EXPECT_EQ(Input::getAxisRaw("Horizontal"), 0.0f);
+
+    eng::log::LogCapture capture;
+    input.injectAxis("Strafe", 1.0f);
+    EXPECT_EQ(Input::getAxis("Strafe"), 0.0f);
+    EXPECT_EQ(capture.count(eng::log::Level::Error), 1) << "reported once per name";
+    EXPECT_TRUE(capture.contains(eng::log::Level::Error, "\"Strafe\""));
+}
+
+TEST_F(InputTest, VirtualButtonsCombineMouseAndTriggers) {
+    input.injectMouseButton(0, true);
+    frame();
+    EXPECT_TRUE(Input::getButton("Fire"));
+    EXPECT_TRUE(Input::getButtonDown("Fire"));
+    EXPECT_TRUE(Input::getMouseButtonDown(0));
+    EXPECT_FALSE(Input::getButton("Scope"));
+    frame();
+    EXPECT_TRUE(Input::getButton("Fire"));
+    EXPECT_FALSE(Input::getButtonDown("Fire"));
+    input.injectMouseButton(0, false);
+    input.injectMouseButton(1, true);
+    frame();
+    EXPECT_TRUE(Input::getButtonUp("Fire"));
+    EXPECT_TRUE(Input::getButton("Scope"));
+    input.injectMouseButton(1, false);
+
+    input.injectGamepadConnected(true);
+    input.injectGamepadAxis(GamepadAxis::RightTrigger, 0.3f);
+    frame();
+    EXPECT_FALSE(Input::getButton("Fire")) << "a light touch on the trigger does not fire";
+    input.injectGamepadAxis(GamepadAxis::RightTrigger, 0.8f);
+    input.injectGamepadAxis(GamepadAxis::LeftTrigger, 1.0f);
+    frame();
+    EXPECT_TRUE(Input::getButtonDown("Fire"));
+    EXPECT_TRUE(Input::getButton("Scope"));
+    input.injectGamepadConnected(false);
+    frame();
+    EXPECT_FALSE(Input::getButton("Fire")) << "an unplugged pad lets go";
+}
+
+TEST_F(InputTest, SticksHaveADeadZone) {
+    struct Case {
+        float stick, axis;
+    };
+    input.injectGamepadConnected(true);
+    for (Case c :
+         {Case{0.1f, 0.0f}, Case{-0.2f, 0.0f}, Case{0.6f, 0.5f}, Case{1.0f, 1.0f}, Case{-1.0f, -1.0f}}) {
+        SCOPED_TRACE(c.stick);
+        input.injectGamepadAxis(GamepadAxis::LeftX, c.stick);
+        input.injectGamepadAxis(GamepadAxis::LeftY, -c.stick); // the hardware's +y is down
+        frame();
+        EXPECT_FLOAT_EQ(Input::getAxisRaw("Horizontal"), c.axis);
+        EXPECT_FLOAT_EQ(Input::getAxisRaw("Vertical"), c.axis);
+    }
+    input.injectGamepadAxis(GamepadAxis::RightX, 1.0f);
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Mouse X"),
+                    Input::kGamepadLookPixelsPerSecond / 60.0f * Input::kDefaultMouseSensitivity);
+}
+
+class FocusProbe : public eng::Component {
+public:
+    std::vector<std::string> events;
+
+protected:
+    void onApplicationFocus(bool hasFocus) override { events.push_back(hasFocus ? "focus" : "blur"); }
+    void onApplicationPause(bool paused) override { events.push_back(paused ? "pause" : "resume"); }
+};
+
+TEST_F(InputTest, WindowEventsReachComponentsThroughTheEngine) {
+    auto* probe = eng::GameObject::create("probe")->addComponent<FocusProbe>();
+    input.injectKey(Key::W, true);
+    input.injectMouseButton(0, true);
+    frame();
+    input.injectFocus(false);
+    input.injectFocus(false);
+    input.injectMinimized(true);
+    frame();
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"blur", "pause"}));
+    EXPECT_FALSE(Input::getKey(Key::W)) << "nothing stays held without focus";
+    EXPECT_TRUE(Input::getKeyUp(Key::W));
+    EXPECT_FALSE(Input::getButton("Fire"));
+    input.injectMinimized(false);
+    input.injectFocus(true);
+    frame();
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+
+    EXPECT_FALSE(Input::quitRequested());
+    input.injectQuit();
+    frame();
+    EXPECT_TRUE(Input::quitRequested());
+    frame();
+    EXPECT_TRUE(Input::quitRequested()) << "stays until cleared";
+    Input::clearQuitRequest();
+    EXPECT_FALSE(Input::quitRequested());
+}
+
+TEST_F(InputTest, ProgramCallbacksSeePointersResizesAndFullscreen) {
+    std::vector<std::string> calls;
+    auto record = [&](const char* what) {
+        return [&calls, what](float x, float y, std::int64_t id) {
+            calls.push_back(eng::cat(what, " ", x, ",", y, " #", id));
+        };
+    };
+    input.onPointerDown = record("down");
+    input.onPointerMove = record("move");
+    input.onPointerUp = record("up");
+    int toggles = 0;
+    input.onToggleFullscreen = [&] { ++toggles; };
+    input.onResize = [&](int w, int h) { calls.push_back(eng::cat("resize ", w, "x", h)); };
+
+    input.injectMousePosition(100.0f, 50.0f);
+    input.injectMouseButton(0, true);
+    input.injectMouseButton(0, false);
+    input.injectMouseButton(1, true); // scope, not a pointer
+    input.injectTouch(3, TouchPhase::Began, {10.0f, 20.0f});
+    input.injectResize(800, 600);
+    frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"move 100,50 #-1", "down 100,50 #-1", "up 100,50 #-1",
+                                               "down 10,20 #3", "resize 800x600"}));
+    EXPECT_EQ(Input::mousePosition(), glm::vec2(100.0f, 50.0f));
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Began);
+
+    calls.clear();
+    input.injectTouch(3, TouchPhase::Moved, {15.0f, 20.0f});
+    frame();
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::getTouch(0).deltaPosition, glm::vec2(5.0f, 0.0f));
+    frame();
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Stationary);
+    input.injectTouch(3, TouchPhase::Ended, {15.0f, 20.0f});
+    frame();
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Ended);
+    frame();
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"move 15,20 #3", "up 15,20 #3"}));
+
+    calls.clear();
+    Input::setPointerLocked(true);
+    EXPECT_TRUE(Input::pointerLocked());
+    input.injectMousePosition(5.0f, 5.0f);
+    input.injectMouseButton(0, true);
+    input.injectKey(Key::F11, true);
+    input.injectKey(Key::LeftAlt, true);
+    input.injectKey(Key::Return, true);
+    frame();
+    EXPECT_TRUE(calls.empty()) << "a locked mouse is aiming, not pointing";
+    EXPECT_TRUE(Input::getButton("Fire"));
+    EXPECT_EQ(toggles, 2);
+}
+
+TEST(InputWithoutSystem, ReadsAreNeutral) {
+    EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
+    EXPECT_FALSE(Input::getKey(Key::W));
+    EXPECT_FALSE(Input::getButton("Fire"));
+    EXPECT_EQ(Input::touchCount(), 0);
+    Input::setPointerLocked(true);
+    EXPECT_FALSE(Input::pointerLocked());
+}
+
+} // namespace
