@@ -3,7 +3,9 @@
 // Plain data, free of GL: the UI fills it (quads of images, glyphs of text labels) in canvas pixels
 // with the origin at the top left, and the renderer draws it over the 3D view in order, each command
 // with its own texture (or none for flat colour) and an optional scissor rectangle. Textures are
-// CPU-side RGBA8 images; the renderer uploads one again when its revision changes.
+// CPU-side RGBA8 images; the renderer uploads one again when its revision changes. A texture can also
+// stand for a picture the renderer makes on the GPU (a camera's RenderTexture, e.g. the minimap): then
+// gpuTexture is set by the renderer and rgba stays empty; UI code passes it along like any other.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -20,6 +22,9 @@ struct TextureData {
     std::vector<std::uint8_t> rgba; // width * height * 4 bytes, rows from the top
     std::uint64_t revision = 0;     // bump after changing the pixels
     bool smooth = true;             // linear filtering (else nearest)
+    // Set by the renderer only: non-zero for a render target's colour texture (rows bottom up on the
+    // GPU; the renderer flips it when drawing). Zero while no GL context has drawn into it.
+    std::uint32_t gpuTexture = 0;
 };
 
 struct Vertex2D {
@@ -47,10 +52,14 @@ struct DrawList2D {
         indices.clear();
         commands.clear();
     }
-    // Appends an axis-aligned quad (two triangles), merging with the last command when it can.
+    // Appends an axis-aligned quad (two triangles). uvMin goes with min (top left). The quad joins the last
+    // command when that one has the same texture, or has no indices yet (it then takes this texture);
+    // otherwise a new command starts, inheriting the last command's scissor. So to change the scissor,
+    // push an empty DrawCommand2D with the wanted scissor before adding.
     void addQuad(const glm::vec2& min, const glm::vec2& max, const glm::vec2& uvMin, const glm::vec2& uvMax,
                  const glm::vec4& colour, const std::shared_ptr<const TextureData>& texture);
-    // Appends a convex polygon fan (used for radial fills), same merging rule.
+    // Appends a convex polygon fan around fan[0] (used for radial fills), same merging rule. Fewer than
+    // three vertices add nothing.
     void addFan(const std::vector<Vertex2D>& fan, const std::shared_ptr<const TextureData>& texture);
 };
 

@@ -1,0 +1,208 @@
+#include "engine/render/gl_renderer_internal.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/render_settings.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+namespace {
+
+void ensureTarget(GlTarget& target, const glm::ivec2& size, DepthAttachment depth) {
+    if (target.fbo && target.width == size.x && target.height == size.y) {
+        return;
+    }
+    destroyGlTarget(target);
+    target = createGlTarget(size.x, size.y, TargetFormat::Rgba8, depth, true);
+}
+
+} // namespace
+
+void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overlay,
+                             const std::vector<std::shared_ptr<PostEffect>>& effects) {
+    ++m_frame;
+    m_time = Engine::exists() ? Time::time() : 0.0;
+    const QualityPreset& quality = QualitySettings::current();
+    const float scale = std::clamp(quality.resolutionScale, 0.1f, 1.0f);
+    const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(drawable) * scale)), glm::ivec2(1));
+    ensureTarget(m_scene, sceneSize, DepthAttachment::Texture);
+
+    m_cameras.clear();
+    for (const Ref<Camera>& ref : Camera::all()) {
+        if (const Camera* cam = ref.get()) {
+            m_cameras.push_back(cam);
+        }
+    }
+    // Insertion sort: stable like the enable order, and free of the temporary buffer std::stable_sort takes.
+    for (std::size_t i = 1; i < m_cameras.size(); ++i) {
+        for (std::size_t j = i; j > 0 && m_cameras[j]->depth < m_cameras[j - 1]->depth; --j) {
+            std::swap(m_cameras[j], m_cameras[j - 1]);
+        }
+    }
+    m_stats.cameras = static_cast<int>(m_cameras.size());
+
+    const Camera* mainCamera = Camera::main();
+    prepareLighting();
+    const Light* sun = Light::sun();
+    m_lighting.shadowOn = false;
+    if (quality.shadows && sun && sun->shadows && sun->intensity > 0.0f && mainCamera) {
+        renderShadows(*mainCamera);
+    }
+    m_stats.shadows = m_lighting.shadowOn;
+
+    glEnable(GL_DEPTH_TEST);
+    glFrontFace(GL_CW);
+    for (const Camera* cam : m_cameras) {
+        if (cam->targetTexture) {
+            drawCamera(*cam, renderTextureTarget(*cam->targetTexture, cam->targetTexture), 1.0f);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_scene.fbo);
+    glViewport(0, 0, m_scene.width, m_scene.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Camera* lastScreenCamera = nullptr;
+    for (const Camera* cam : m_cameras) {
+        if (!cam->targetTexture) {
+            drawCamera(*cam, m_scene, scale);
+            lastScreenCamera = cam;
+        }
+    }
+
+    const GlTarget* picture = &m_scene;
+    const bool anyEffect =
+        std::any_of(effects.begin(), effects.end(), [](const auto& e) { return e && e->active(); });
+    if (lastScreenCamera && anyEffect) {
+        picture = &runPostEffects(effects, *lastScreenCamera);
+    }
+
+    // At full resolution without effects the scene target is the frame itself; otherwise the (scaled or
+    // post-processed) picture is first stretched over a full-size target. The overlay goes on top.
+    const bool direct = sceneSize == drawable && picture == &m_scene;
+    if (!direct) {
+        ensureTarget(m_present, drawable, DepthAttachment::None);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_present.fbo);
+        glViewport(0, 0, m_present.width, m_present.height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glUseProgram(m_blit.id);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, picture->colour);
+        glBindSampler(0, m_samplers[0][1]);
+        drawFullscreen();
+    }
+    m_shown = direct ? &m_scene : &m_present;
+    if (overlay && !overlay->commands.empty()) {
+        drawOverlay(*overlay, *m_shown);
+    }
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_shown->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, drawable.x, drawable.y, 0, 0, drawable.x, drawable.y, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    m_temporaryUsed.assign(m_temporaries.size(), 0);
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR && !m_reportedGlError) {
+        m_reportedGlError = true;
+        log::error(cat("Renderer: GL error 0x", std::hex, error, " in frame ", std::dec, m_frame));
+    }
+    if (m_frame % 300 == 0) {
+        sweepCaches();
+    }
+}
+
+void GlRenderer::prepareLighting() {
+    const RenderSettings& settings = RenderSettings::active();
+    FrameLighting& l = m_lighting;
+    l.lightCount = 0;
+    for (const Ref<Light>& ref : Light::all()) {
+        const Light* light = ref.get();
+        if (!light || l.lightCount >= Light::kMaxLights) {
+            continue;
+        }
+        l.lightDir[l.lightCount] = light->direction();
+        l.lightColour[l.lightCount] = light->colour * std::max(light->intensity, 0.0f);
+        ++l.lightCount;
+    }
+    const float exposure = settings.skybox ? settings.skybox->getFloat("_Exposure", 1.0f) : 1.0f;
+    const float skyFactor = settings.ambientFollowsSky ? std::clamp(exposure, 0.12f, 1.0f) : 1.0f;
+    l.ambient = settings.ambientColour * settings.ambientIntensity * skyFactor;
+    l.sunDir = l.lightCount > 0 ? -l.lightDir[0] : glm::vec3(0.0f, 1.0f, 0.0f);
+    l.sunColour = l.lightCount > 0 ? l.lightColour[0] : glm::vec3(0.0f);
+    const FogSettings& fog = settings.fog;
+    l.fogMode = !fog.enabled ? 0 : fog.mode == FogMode::Linear ? 1 : fog.mode == FogMode::Exponential ? 2 : 3;
+    l.fogColour = fog.colour;
+    l.fogParams = {fog.start, fog.end, fog.density};
+}
+
+void GlRenderer::renderShadows(const Camera& mainCamera) {
+    const QualityPreset& quality = QualitySettings::current();
+    const int size = std::max(quality.shadowMapSize, 16);
+    if (m_shadow.width != size) {
+        glBindTexture(GL_TEXTURE_2D, m_shadow.depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        m_shadow.width = m_shadow.height = size;
+    }
+    // An orthographic box around the part of the view nearest the camera, snapped to whole texels so
+    // that shadow edges do not crawl as the camera moves.
+    const float radius = std::max(quality.shadowDistance, 1.0f) * 0.5f;
+    const Transform& view = mainCamera.transform();
+    const glm::vec3 centre = view.position() + view.forward() * radius * 0.8f;
+    const glm::vec3 dir = m_lighting.lightDir[0];
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAtLH(centre - dir * radius * 3.0f, centre, up);
+    const float texel = 2.0f * radius / static_cast<float>(size);
+    const glm::vec4 c = lightView * glm::vec4(centre, 1.0f);
+    const glm::vec2 snapped = glm::round(glm::vec2(c) / texel) * texel;
+    lightView = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(c), 0.0f)) * lightView;
+    const glm::mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 6.0f);
+    const glm::mat4 lightViewProj = lightProj * lightView;
+
+    collectItems(lightViewProj, 0xFFFFFFFFu, true);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadow.fbo);
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(m_depth.id);
+    glUniformMatrix4fv(m_depth.viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+    for (std::size_t i = 0; i < m_items.size();) {
+        std::size_t end = i + 1;
+        while (end < m_items.size() && m_items[end].mesh == m_items[i].mesh) {
+            ++end;
+        }
+        if (const GpuMesh* gpu = gpuMesh(m_items[i].renderer->mesh())) {
+            glBindVertexArray(gpu->vao);
+            bindInstances(i);
+            drawElementsInstanced(gpu->indexCount, static_cast<GLsizei>(end - i));
+        }
+        i = end;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    m_lighting.shadowOn = true;
+    m_lighting.shadowMatrix = lightViewProj;
+    m_lighting.shadowTexel = 1.0f / static_cast<float>(size);
+}
+
+} // namespace eng

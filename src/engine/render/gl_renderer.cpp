@@ -1,0 +1,442 @@
+#include "engine/render/gl_renderer_internal.h"
+
+#include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/quality_settings.h"
+
+#include <algorithm>
+#include <cassert>
+#include <functional>
+
+namespace eng {
+namespace {
+
+constexpr ShaderDialect kDialect = ShaderDialect::Glsl330;
+
+GLuint compileStage(GLenum stage, const std::string& source, std::string* error) {
+    GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        if (error) {
+            *error = cat(stage == GL_VERTEX_SHADER ? "vertex" : "fragment", " stage: ", log);
+        }
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// The GPU vertex: position, normal, uv, colour as four bytes.
+struct GpuVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+    std::uint32_t colour;
+};
+
+} // namespace
+
+GlProgram buildGlProgram(const std::string& vertex, const std::string& fragment, std::string* error) {
+    GlProgram p;
+    GLuint vs = compileStage(GL_VERTEX_SHADER, vertex, error);
+    if (!vs) {
+        return p;
+    }
+    GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return p;
+    }
+    GLuint id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glLinkProgram(id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(id, sizeof(log), nullptr, log);
+        if (error) {
+            *error = cat("link: ", log);
+        }
+        glDeleteProgram(id);
+        return p;
+    }
+    p.id = id;
+    auto loc = [id](const char* name) { return glGetUniformLocation(id, name); };
+    p.viewProj = loc("u_viewProj");
+    p.shadowMatrix = loc("u_shadowMatrix");
+    p.texST = loc("u_texST");
+    p.flipV = loc("u_flipV");
+    p.colour = loc("u_colour");
+    p.lightCount = loc("u_lightCount");
+    p.lightDir = loc("u_lightDir");
+    p.lightColour = loc("u_lightColour");
+    p.ambient = loc("u_ambient");
+    p.cameraPos = loc("u_cameraPos");
+    p.shadowOn = loc("u_shadowOn");
+    p.shadowTexel = loc("u_shadowTexel");
+    p.fogMode = loc("u_fogMode");
+    p.fogColour = loc("u_fogColour");
+    p.fogParams = loc("u_fogParams");
+    p.invViewProj = loc("u_invViewProj");
+    p.zenith = loc("u_zenith");
+    p.horizon = loc("u_horizon");
+    p.ground = loc("u_ground");
+    p.exposure = loc("u_exposure");
+    p.sunDir = loc("u_sunDir");
+    p.sunColour = loc("u_sunColour");
+    p.canvas = loc("u_canvas");
+    p.texelSize = loc("u_texelSize");
+    p.time = loc("u_time");
+    glUseProgram(id);
+    // Fixed texture units: the main texture (or post source) on 0, the shadow map on 1.
+    for (const char* name : {"u_mainTex", "u_source"}) {
+        if (GLint l = loc(name); l >= 0) {
+            glUniform1i(l, 0);
+        }
+    }
+    if (GLint l = loc("u_shadowMap"); l >= 0) {
+        glUniform1i(l, 1);
+    }
+    return p;
+}
+
+GlRenderer::GlRenderer(RenderStats& stats) : m_stats(stats) {}
+
+GlRenderer::~GlRenderer() {
+    for (GlProgram* p :
+         {&m_lit, &m_unlit, &m_water, &m_sky, &m_sprite, &m_depth, &m_overlayProgram, &m_blit}) {
+        if (p->id) {
+            glDeleteProgram(p->id);
+        }
+    }
+    for (auto& [key, custom] : m_customPrograms) {
+        if (custom.program.id) {
+            glDeleteProgram(custom.program.id);
+        }
+    }
+    for (auto& [key, mesh] : m_meshes) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vbo);
+        glDeleteBuffers(1, &mesh.ibo);
+    }
+    for (auto& [key, texture] : m_textures) {
+        glDeleteTextures(1, &texture.id);
+    }
+    for (auto& [key, rt] : m_renderTextures) {
+        if (auto owner = rt.owner.lock()) {
+            owner->setGpuTexture(0);
+        }
+        destroyGlTarget(rt.target);
+    }
+    for (GlTarget* t : {&m_scene, &m_present, &m_post[0], &m_post[1]}) {
+        destroyGlTarget(*t);
+    }
+    for (GlTarget& t : m_temporaries) {
+        destroyGlTarget(t);
+    }
+    if (m_shadow.fbo) {
+        glDeleteFramebuffers(1, &m_shadow.fbo);
+    }
+    if (m_shadow.depth) {
+        glDeleteTextures(1, &m_shadow.depth);
+    }
+    GLuint buffers[] = {m_instanceVbo, m_spriteVbo, m_overlayVbo, m_overlayIbo};
+    glDeleteBuffers(4, buffers);
+    GLuint vaos[] = {m_emptyVao, m_spriteVao, m_overlayVao};
+    glDeleteVertexArrays(3, vaos);
+    glDeleteTextures(1, &m_white);
+    glDeleteSamplers(6, &m_samplers[0][0]);
+}
+
+bool GlRenderer::init(std::string* error) {
+    struct Entry {
+        const char* name;
+        GlProgram* program;
+    };
+    const Entry entries[] = {{"lit", &m_lit},
+                             {"unlit", &m_unlit},
+                             {"water", &m_water},
+                             {"sky", &m_sky},
+                             {"sprite", &m_sprite},
+                             {"depth", &m_depth},
+                             {"overlay", &m_overlayProgram},
+                             {"blit", &m_blit}};
+    for (const ShaderProgramSource& src : builtInShaderPrograms()) {
+        for (const Entry& e : entries) {
+            if (std::string_view(e.name) != src.name) {
+                continue;
+            }
+            std::string reason;
+            *e.program = buildGlProgram(withShaderHeader(src.vertex, kDialect, src.defines),
+                                        withShaderHeader(src.fragment, kDialect, src.defines), &reason);
+            if (!e.program->id) {
+                *error = cat("shader '", src.name, "' failed: ", reason);
+                return false;
+            }
+        }
+    }
+
+    glGenVertexArrays(1, &m_emptyVao);
+    glGenBuffers(1, &m_instanceVbo);
+
+    glGenVertexArrays(1, &m_spriteVao);
+    glGenBuffers(1, &m_spriteVbo);
+    glBindVertexArray(m_spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_spriteVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, colour)));
+
+    glGenVertexArrays(1, &m_overlayVao);
+    glGenBuffers(1, &m_overlayVbo);
+    glGenBuffers(1, &m_overlayIbo);
+    glBindVertexArray(m_overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_overlayVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_overlayIbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, colour)));
+    glBindVertexArray(0);
+
+    const std::uint32_t white = 0xFFFFFFFFu;
+    glGenTextures(1, &m_white);
+    glBindTexture(GL_TEXTURE_2D, m_white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenSamplers(6, &m_samplers[0][0]);
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        const GLint filters[3][2] = {
+            {GL_NEAREST, GL_NEAREST}, {GL_LINEAR, GL_LINEAR}, {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR}};
+        for (int f = 0; f < 3; ++f) {
+            GLuint s = m_samplers[repeat][f];
+            glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, filters[f][0]);
+            glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, filters[f][1]);
+            glSamplerParameteri(s, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+            glSamplerParameteri(s, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        }
+    }
+
+    // A 1x1 shadow map stands in while shadows are off, so the shadow sampler always has a depth texture.
+    glGenFramebuffers(1, &m_shadow.fbo);
+    glGenTextures(1, &m_shadow.depth);
+    m_shadow.depthTexture = true;
+    glBindTexture(GL_TEXTURE_2D, m_shadow.depth);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    m_shadow.width = m_shadow.height = 1;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadow.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadow.depth, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return glGetError() == GL_NO_ERROR || (*error = "GL error during set-up", false);
+}
+
+void GlRenderer::drawArrays(GLenum mode, GLint first, GLsizei count) {
+    glDrawArrays(mode, first, count);
+    ++m_stats.drawCalls;
+    m_stats.triangles += count / 3;
+}
+
+void GlRenderer::drawElements(GLenum mode, GLsizei count, GLenum type, std::size_t offset) {
+    glDrawElements(mode, count, type, reinterpret_cast<void*>(offset));
+    ++m_stats.drawCalls;
+    m_stats.triangles += count / 3;
+}
+
+void GlRenderer::drawElementsInstanced(GLsizei count, GLsizei instances) {
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, instances);
+    ++m_stats.drawCalls;
+    m_stats.triangles += count / 3 * instances;
+}
+
+void GlRenderer::drawFullscreen() {
+    glBindVertexArray(m_emptyVao);
+    drawArrays(GL_TRIANGLES, 0, 3);
+}
+
+bool GlRenderer::bindTexture(GLuint unit, const std::shared_ptr<const TextureData>& owner, bool repeat) {
+    const TextureData* texture = owner.get();
+    glActiveTexture(GL_TEXTURE0 + unit);
+    if (!texture || (texture->gpuTexture == 0 && (texture->rgba.empty() || texture->width <= 0))) {
+        glBindTexture(GL_TEXTURE_2D, m_white);
+        glBindSampler(unit, m_samplers[repeat][0]);
+        return false;
+    }
+    if (texture->gpuTexture != 0) {
+        glBindTexture(GL_TEXTURE_2D, texture->gpuTexture);
+        glBindSampler(unit, m_samplers[repeat][texture->smooth ? 1 : 0]);
+        return true;
+    }
+    GpuTexture& entry = m_textures[texture];
+    const bool stale = entry.id == 0 || entry.revision != texture->revision || entry.owner.lock() != owner;
+    if (stale) {
+        if (!entry.id) {
+            glGenTextures(1, &entry.id);
+        }
+        assert(texture->rgba.size() >= static_cast<std::size_t>(texture->width * texture->height * 4));
+        glBindTexture(GL_TEXTURE_2D, entry.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texture->rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        entry.revision = texture->revision;
+        entry.owner = owner;
+    } else {
+        glBindTexture(GL_TEXTURE_2D, entry.id);
+    }
+    glBindSampler(unit, m_samplers[repeat][texture->smooth ? 2 : 0]);
+    return false;
+}
+
+const GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<Mesh>& mesh) {
+    GpuMesh& entry = m_meshes[mesh.get()];
+    if (entry.vao && entry.revision == mesh->revision() && entry.owner.lock() == mesh) {
+        return &entry;
+    }
+    if (!entry.vao) {
+        glGenVertexArrays(1, &entry.vao);
+        glGenBuffers(1, &entry.vbo);
+        glGenBuffers(1, &entry.ibo);
+    }
+    std::vector<GpuVertex> vertices(mesh->positions.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        vertices[i].position = mesh->positions[i];
+        vertices[i].normal = mesh->normals.empty() ? glm::vec3(0, 1, 0) : mesh->normals[i];
+        vertices[i].uv = mesh->uvs.empty() ? glm::vec2(0.0f) : mesh->uvs[i];
+        vertices[i].colour = mesh->colours.empty() ? 0xFFFFFFFFu : packColour(mesh->colours[i]);
+    }
+    glBindVertexArray(entry.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, entry.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, entry.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)), mesh->indices.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, colour)));
+    for (GLuint a = 4; a <= 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    entry.indexCount = static_cast<GLsizei>(mesh->indices.size());
+    entry.revision = mesh->revision();
+    entry.owner = mesh;
+    return &entry;
+}
+
+void GlRenderer::bindInstances(std::size_t firstInstance) {
+    // Called with a mesh's VAO bound: points its per-instance attributes at this group's slice.
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+    const std::size_t base = firstInstance * sizeof(InstanceData);
+    const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    for (GLuint i = 0; i < 4; ++i) {
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
+    }
+    for (GLuint i = 0; i < 3; ++i) {
+        glVertexAttribPointer(
+            8 + i, 3, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + i * sizeof(glm::vec3)));
+    }
+}
+
+const GlProgram* GlRenderer::customProgram(std::string_view vertexBody, std::string_view prelude,
+                                           std::string_view body) {
+    const std::size_t key =
+        std::hash<std::string_view>{}(body) ^ (std::hash<std::string_view>{}(prelude) << 1);
+    auto it = m_customPrograms.find(key);
+    if (it != m_customPrograms.end() && it->second.source == body) {
+        return it->second.program.id ? &it->second.program : nullptr;
+    }
+    std::string fragment(shaderHeader(kDialect));
+    fragment += prelude;
+    fragment += body;
+    std::string reason;
+    GlProgram program = buildGlProgram(withShaderHeader(vertexBody, kDialect), fragment, &reason);
+    if (!program.id) {
+        log::error(cat("Renderer: a post-processing shader failed to build: ", reason));
+    }
+    CustomProgram& slot = m_customPrograms[key];
+    if (slot.program.id) {
+        glDeleteProgram(slot.program.id);
+    }
+    slot = {std::string(body), program};
+    return program.id ? &slot.program : nullptr;
+}
+
+void GlRenderer::sweepCaches() {
+    for (auto it = m_meshes.begin(); it != m_meshes.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = m_meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_renderTextures.begin(); it != m_renderTextures.end();) {
+        if (it->second.owner.expired()) {
+            destroyGlTarget(it->second.target);
+            it = m_renderTextures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,182 @@
+// GlRenderer: everything of the renderer that touches OpenGL, behind RenderSystem. Split over
+// gl_renderer.cpp (programs, caches), gl_targets.cpp (render targets), gl_frame.cpp (frame order,
+// lighting, shadows), gl_scene_pass.cpp (cameras), gl_post_pass.cpp
+// (post effects) and gl_overlay_pass.cpp (2D overlay, read-back). Only the render folder includes GL.
+#pragma once
+
+#include "engine/render/draw_list_2d.h"
+#include "engine/render/post_effect.h"
+#include "engine/render/render_system.h"
+#include "engine/render/shader_sources.h"
+#include "engine/render/sprite_vertex.h"
+
+#include <epoxy/gl.h>
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+class Camera;
+class Material;
+class Mesh;
+class MeshRenderer;
+class RenderTexture;
+
+struct GlProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, shadowMatrix = -1, texST = -1, flipV = -1, colour = -1, lightCount = -1,
+          lightDir = -1, lightColour = -1, ambient = -1, cameraPos = -1, shadowOn = -1, shadowTexel = -1,
+          fogMode = -1, fogColour = -1, fogParams = -1, invViewProj = -1, zenith = -1, horizon = -1,
+          ground = -1, exposure = -1, sunDir = -1, sunColour = -1, canvas = -1, texelSize = -1, time = -1;
+};
+
+// Compiles and links; on failure returns a program with id 0 and the log in error.
+GlProgram buildGlProgram(const std::string& vertex, const std::string& fragment, std::string* error);
+
+struct GlTarget {
+    GLuint fbo = 0, colour = 0, depth = 0;
+    int width = 0, height = 0;
+    TargetFormat format = TargetFormat::Rgba8;
+    bool depthTexture = false;
+    PostTarget handle() const { return {colour, fbo, width, height}; }
+};
+
+enum class DepthAttachment { None, Renderbuffer, Texture };
+GlTarget createGlTarget(int width, int height, TargetFormat format, DepthAttachment depth, bool linear);
+void destroyGlTarget(GlTarget& target);
+
+// Per-frame light, fog and shadow values shared by every camera.
+struct FrameLighting {
+    int lightCount = 0;
+    glm::vec3 lightDir[4]{};
+    glm::vec3 lightColour[4]{};
+    glm::vec3 ambient{0.0f};
+    glm::vec3 sunDir{0.0f, -1.0f, 0.0f};
+    glm::vec3 sunColour{0.0f};
+    int fogMode = 0;
+    glm::vec3 fogColour{0.0f};
+    glm::vec3 fogParams{0.0f};
+    bool shadowOn = false;
+    glm::mat4 shadowMatrix{1.0f};
+    float shadowTexel = 0.0f;
+};
+
+struct InstanceData {
+    glm::vec4 model[4];
+    glm::vec3 normal[3];
+};
+
+struct DrawItem {
+    int program; // index into the surface programs
+    const Material* material;
+    Mesh* mesh;
+    const MeshRenderer* renderer;
+    bool transparent;
+};
+
+class GlRenderer {
+public:
+    explicit GlRenderer(RenderStats& stats);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the programs and makes the fixed resources; false with the reason on failure.
+    bool init(std::string* error);
+    void renderFrame(const glm::ivec2& drawable, const DrawList2D* overlay,
+                     const std::vector<std::shared_ptr<PostEffect>>& effects);
+    Image readLastFrame() const;
+
+    // --- used by the passes
+    RenderStats& stats() { return m_stats; }
+    void drawArrays(GLenum mode, GLint first, GLsizei count);
+    void drawElements(GLenum mode, GLsizei count, GLenum type, std::size_t offset);
+    void drawElementsInstanced(GLsizei count, GLsizei instances);
+    // Binds a texture (null: white) on a unit; returns whether it is a GPU-made (bottom-up) picture.
+    bool bindTexture(GLuint unit, const std::shared_ptr<const TextureData>& texture, bool repeat);
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> owner;
+        std::uint64_t revision = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+    const GpuMesh* gpuMesh(const std::shared_ptr<Mesh>& mesh);
+    void bindInstances(std::size_t firstInstance);
+    const GlProgram* customProgram(std::string_view vertexBody, std::string_view prelude,
+                                   std::string_view body);
+    void setCameraUniforms(const GlProgram& p, const glm::mat4& viewProj, const glm::vec3& cameraPos);
+    void setLightingUniforms(const GlProgram& p);
+    void drawFullscreen();
+
+    const FrameLighting& lighting() const { return m_lighting; }
+    GLuint shadowTexture() const { return m_shadow.depth; }
+
+private:
+    // gl_scene_pass.cpp
+    void prepareLighting();
+    void renderShadows(const Camera& mainCamera);
+    void drawCamera(const Camera& camera, const GlTarget& target, float scale);
+    // Fills m_items (sorted for batching) and m_instances with the renderers inside the frustum of
+    // viewProj on the layers of mask; shadowCasters keeps only those that cast, sorted by mesh.
+    void collectItems(const glm::mat4& viewProj, std::uint32_t mask, bool shadowCasters);
+    void drawItems(const glm::mat4& viewProj, const glm::vec3& cameraPos, bool transparent);
+    void drawSky(const glm::mat4& viewProj);
+    void drawSprites(const Camera& camera, const glm::mat4& viewProj);
+    // gl_post_pass.cpp
+    const GlTarget& runPostEffects(const std::vector<std::shared_ptr<PostEffect>>& effects,
+                                   const Camera& camera);
+    // gl_overlay_pass.cpp
+    void drawOverlay(const DrawList2D& list, const GlTarget& target);
+
+    GlTarget& renderTextureTarget(RenderTexture& texture, const std::shared_ptr<RenderTexture>& owner);
+    void sweepCaches();
+
+    RenderStats& m_stats;
+    GlProgram m_lit, m_unlit, m_water, m_sky, m_sprite, m_depth, m_overlayProgram, m_blit;
+    GLuint m_emptyVao = 0, m_instanceVbo = 0, m_spriteVao = 0, m_spriteVbo = 0;
+    GLuint m_overlayVao = 0, m_overlayVbo = 0, m_overlayIbo = 0;
+    GLuint m_white = 0;
+    GLuint m_samplers[2][3] = {}; // [repeat][nearest, linear, linear+mip]
+    std::size_t m_instanceCapacity = 0, m_spriteCapacity = 0, m_overlayVertexCapacity = 0,
+                m_overlayIndexCapacity = 0;
+
+    GlTarget m_scene, m_present, m_post[2], m_shadow;
+    const GlTarget* m_shown = nullptr; // the target that holds the last presented frame
+    std::vector<GlTarget> m_temporaries;
+    std::vector<char> m_temporaryUsed;
+
+    struct GpuTexture {
+        std::weak_ptr<const TextureData> owner;
+        std::uint64_t revision = 0;
+        GLuint id = 0;
+    };
+    std::unordered_map<const Mesh*, GpuMesh> m_meshes;
+    std::unordered_map<const TextureData*, GpuTexture> m_textures;
+    struct RenderTextureTarget {
+        std::weak_ptr<RenderTexture> owner;
+        GlTarget target;
+    };
+    std::unordered_map<const RenderTexture*, RenderTextureTarget> m_renderTextures;
+    struct CustomProgram {
+        std::string source;
+        GlProgram program;
+    };
+    std::unordered_map<std::size_t, CustomProgram> m_customPrograms;
+
+    FrameLighting m_lighting;
+    std::vector<const Camera*> m_cameras;
+    std::vector<DrawItem> m_items;
+    std::vector<InstanceData> m_instances;
+    std::vector<SpriteVertex> m_sprites;
+    std::uint64_t m_frame = 0;
+    bool m_reportedGlError = false;
+    double m_time = 0.0;
+    friend class GlPostContext;
+};
+
+} // namespace eng

@@ -1,0 +1,317 @@
+#include "engine/render/gl_renderer_internal.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/text_3d.h"
+
+#include <algorithm>
+
+namespace eng {
+namespace {
+
+enum SurfaceProgram { kLitProgram, kUnlitProgram, kWaterProgram };
+
+int surfaceProgramOf(ShaderKind kind) {
+    switch (kind) {
+        case ShaderKind::Lit:
+            return kLitProgram;
+        case ShaderKind::Water:
+            return kWaterProgram;
+        default:
+            return kUnlitProgram;
+    }
+}
+
+// The six planes of a view-projection (Gribb and Hartmann), pointing inwards, not normalised.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+        const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+        const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        planes[4] = r3 + r2;
+        planes[5] = r3 - r2;
+        for (glm::vec4& p : planes) {
+            p /= glm::length(glm::vec3(p));
+        }
+    }
+    bool touchesSphere(const glm::vec3& c, float r) const {
+        for (const glm::vec4& p : planes) {
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+bool onLayer(const GameObject& go, std::uint32_t mask) {
+    return (mask >> go.layer()) & 1u;
+}
+
+} // namespace
+
+void GlRenderer::setCameraUniforms(const GlProgram& p, const glm::mat4& viewProj,
+                                   const glm::vec3& cameraPos) {
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3fv(p.cameraPos, 1, &cameraPos[0]);
+}
+
+void GlRenderer::setLightingUniforms(const GlProgram& p) {
+    const FrameLighting& l = m_lighting;
+    glUniform1i(p.lightCount, l.lightCount);
+    glUniform3fv(p.lightDir, 4, &l.lightDir[0][0]);
+    glUniform3fv(p.lightColour, 4, &l.lightColour[0][0]);
+    glUniform3fv(p.ambient, 1, &l.ambient[0]);
+    glUniform1i(p.fogMode, l.fogMode);
+    glUniform3fv(p.fogColour, 1, &l.fogColour[0]);
+    glUniform3fv(p.fogParams, 1, &l.fogParams[0]);
+    glUniform1f(p.shadowOn, l.shadowOn ? 1.0f : 0.0f);
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &l.shadowMatrix[0][0]);
+    glUniform2f(p.shadowTexel, l.shadowTexel, l.shadowTexel);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m_shadow.depth);
+    glBindSampler(1, 0);
+}
+
+void GlRenderer::collectItems(const glm::mat4& viewProj, std::uint32_t mask, bool shadowCasters) {
+    const Frustum frustum(viewProj);
+    m_items.clear();
+    int culled = 0;
+    for (const Ref<MeshRenderer>& ref : MeshRenderer::all()) {
+        const MeshRenderer* r = ref.get();
+        if (!r || !r->mesh() || !r->material() || r->mesh()->indices.empty() ||
+            !onLayer(r->gameObject(), mask)) {
+            continue;
+        }
+        const Material* material = r->material().get();
+        if (material->shader() == ShaderKind::Sky ||
+            (shadowCasters && (!r->castShadows || material->transparent()))) {
+            continue;
+        }
+        const Bounds b = r->worldBounds();
+        if (!frustum.touchesSphere(b.centre(), glm::length(b.extents()))) {
+            ++culled;
+            continue;
+        }
+        m_items.push_back(
+            {surfaceProgramOf(material->shader()), material, r->mesh().get(), r, material->transparent()});
+    }
+    if (shadowCasters) {
+        std::sort(m_items.begin(), m_items.end(),
+                  [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+    } else {
+        m_stats.renderersDrawn += static_cast<int>(m_items.size());
+        m_stats.renderersCulled += culled;
+        std::sort(m_items.begin(), m_items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.transparent != b.transparent) {
+                return b.transparent;
+            }
+            if (a.program != b.program) {
+                return a.program < b.program;
+            }
+            if (a.material != b.material) {
+                return a.material < b.material;
+            }
+            return a.mesh < b.mesh;
+        });
+    }
+    m_instances.clear();
+    for (const DrawItem& item : m_items) {
+        const glm::mat4 model = item.renderer->transform().localToWorldMatrix();
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        m_instances.push_back({{model[0], model[1], model[2], model[3]}, {normal[0], normal[1], normal[2]}});
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+    const std::size_t bytes = m_instances.size() * sizeof(InstanceData);
+    if (bytes > m_instanceCapacity) {
+        m_instanceCapacity = std::max(bytes, m_instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceCapacity), nullptr, GL_STREAM_DRAW);
+    } else if (bytes > 0) {
+        // Orphan the store so the driver need not wait for the previous pass's draws.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_instances.data());
+    }
+}
+
+void GlRenderer::drawCamera(const Camera& camera, const GlTarget& target, float scale) {
+    const glm::vec4 rect = camera.pixelRect() * scale;
+    const GLint x = static_cast<GLint>(rect.x), y = static_cast<GLint>(rect.y);
+    const GLsizei w = std::max(1, static_cast<GLsizei>(rect.z)),
+                  h = std::max(1, static_cast<GLsizei>(rect.w));
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    const glm::mat4 viewProj = camera.viewProjection();
+    switch (camera.clearFlags) {
+        case CameraClear::Sky:
+            // The sky is drawn after the opaque objects, so that only the pixels they leave are shaded.
+            if (RenderSettings::active().skybox) {
+                glClear(GL_DEPTH_BUFFER_BIT);
+                break;
+            }
+            [[fallthrough]];
+        case CameraClear::SolidColour:
+            glClearColor(camera.backgroundColour.r, camera.backgroundColour.g, camera.backgroundColour.b,
+                         1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::Nothing:
+            break;
+    }
+
+    collectItems(viewProj, camera.cullingMask, false);
+    const glm::vec3 cameraPos = camera.transform().position();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    drawItems(viewProj, cameraPos, false);
+    if (camera.clearFlags == CameraClear::Sky) {
+        drawSky(viewProj);
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawItems(viewProj, cameraPos, true);
+    glDisable(GL_CULL_FACE);
+    drawSprites(camera, viewProj);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::drawItems(const glm::mat4& viewProj, const glm::vec3& cameraPos, bool transparent) {
+    GlProgram* programs[] = {&m_lit, &m_unlit, &m_water};
+    int current = -1;
+    const Material* boundMaterial = nullptr;
+    for (std::size_t i = 0; i < m_items.size();) {
+        const DrawItem& first = m_items[i];
+        std::size_t end = i + 1;
+        while (end < m_items.size() && m_items[end].transparent == first.transparent &&
+               m_items[end].program == first.program && m_items[end].material == first.material &&
+               m_items[end].mesh == first.mesh) {
+            ++end;
+        }
+        if (first.transparent != transparent) {
+            i = end;
+            continue;
+        }
+        const GlProgram& p = *programs[first.program];
+        if (first.program != current) {
+            current = first.program;
+            boundMaterial = nullptr;
+            glUseProgram(p.id);
+            setCameraUniforms(p, viewProj, cameraPos);
+            setLightingUniforms(p);
+        }
+        if (first.material != boundMaterial) {
+            boundMaterial = first.material;
+            const Material& m = *first.material;
+            glUniform4fv(p.colour, 1, &m.colour()[0]);
+            const glm::vec2 s = m.mainTextureScale(), o = m.mainTextureOffset();
+            glUniform4f(p.texST, s.x, s.y, o.x, o.y);
+            const bool gpuPicture = bindTexture(0, m.mainTexture(), true);
+            glUniform1f(p.flipV, gpuPicture ? 0.0f : 1.0f);
+        }
+        if (const GpuMesh* gpu = gpuMesh(first.renderer->mesh())) {
+            glBindVertexArray(gpu->vao);
+            bindInstances(i);
+            drawElementsInstanced(gpu->indexCount, static_cast<GLsizei>(end - i));
+        }
+        i = end;
+    }
+}
+
+void GlRenderer::drawSky(const glm::mat4& viewProj) {
+    const Material* sky = RenderSettings::active().skybox.get();
+    if (!sky) {
+        return;
+    }
+    // The full-screen triangle lies on the far plane: the depth test keeps it behind everything drawn.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(m_sky.id);
+    const glm::mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(m_sky.invViewProj, 1, GL_FALSE, &inv[0][0]);
+    const glm::vec3 zenith(sky->colour());
+    const glm::vec3 horizon(sky->getVector("_HorizonColor", glm::vec4(0.72f, 0.82f, 0.95f, 1.0f)));
+    const glm::vec3 ground(sky->getVector("_GroundColor", glm::vec4(0.38f, 0.36f, 0.33f, 1.0f)));
+    glUniform3fv(m_sky.zenith, 1, &zenith[0]);
+    glUniform3fv(m_sky.horizon, 1, &horizon[0]);
+    glUniform3fv(m_sky.ground, 1, &ground[0]);
+    glUniform1f(m_sky.exposure, std::max(sky->getFloat("_Exposure", 1.0f), 0.0f));
+    glUniform3fv(m_sky.sunDir, 1, &m_lighting.sunDir[0]);
+    glUniform3fv(m_sky.sunColour, 1, &m_lighting.sunColour[0]);
+    glUniform1i(m_sky.fogMode, m_lighting.fogMode);
+    glUniform3fv(m_sky.fogColour, 1, &m_lighting.fogColour[0]);
+    drawFullscreen();
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawSprites(const Camera& camera, const glm::mat4& viewProj) {
+    const glm::vec3 right = camera.transform().right(), up = camera.transform().up();
+    m_sprites.clear();
+    for (const Ref<ParticleEffect>& ref : ParticleEffect::all()) {
+        if (const ParticleEffect* fx = ref.get(); fx && onLayer(fx->gameObject(), camera.cullingMask)) {
+            fx->appendSprites(m_sprites, right, up);
+        }
+    }
+    const std::size_t particleVertices = m_sprites.size();
+    for (const Ref<Text3D>& ref : Text3D::all()) {
+        if (const Text3D* text = ref.get(); text && onLayer(text->gameObject(), camera.cullingMask)) {
+            text->appendSprites(m_sprites, right, up);
+        }
+    }
+    if (m_sprites.empty()) {
+        return;
+    }
+    m_stats.sprites += static_cast<int>(m_sprites.size() / 6);
+    glBindVertexArray(m_spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_spriteVbo);
+    const std::size_t bytes = m_sprites.size() * sizeof(SpriteVertex);
+    if (bytes > m_spriteCapacity) {
+        m_spriteCapacity = std::max(bytes, m_spriteCapacity * 2);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_spriteCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_sprites.data());
+    glUseProgram(m_sprite.id);
+    setCameraUniforms(m_sprite, viewProj, camera.transform().position());
+    glUniform1i(m_sprite.fogMode, m_lighting.fogMode);
+    glUniform3fv(m_sprite.fogColour, 1, &m_lighting.fogColour[0]);
+    glUniform3fv(m_sprite.fogParams, 1, &m_lighting.fogParams[0]);
+    if (particleVertices > 0) {
+        bindTexture(0, ParticleEffect::spriteSheet(), false);
+        drawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices));
+    }
+    if (m_sprites.size() > particleVertices) {
+        bindTexture(0, Text3D::atlas(), false);
+        drawArrays(GL_TRIANGLES, static_cast<GLint>(particleVertices),
+                   static_cast<GLsizei>(m_sprites.size() - particleVertices));
+    }
+}
+
+} // namespace eng

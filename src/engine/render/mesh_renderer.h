@@ -1,0 +1,49 @@
+// MeshRenderer: draws a shared Mesh with a shared Material at its object's transform.
+//
+// It draws while it is enabled and its object is active in the hierarchy, on the layer of its object
+// (cameras skip layers outside their culling mask). Renderers that share a mesh and a material are
+// drawn together in one instanced call, so many copies of a prop cost one draw. A renderer without
+// a mesh or a material draws nothing. Main thread only.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
+        : m_mesh(std::move(mesh)), m_material(std::move(material)) {}
+
+    const std::shared_ptr<Mesh>& mesh() const { return m_mesh; }
+    void setMesh(std::shared_ptr<Mesh> mesh) { m_mesh = std::move(mesh); }
+    // The shared material: changing it changes every renderer that uses it.
+    const std::shared_ptr<Material>& material() const { return m_material; }
+    void setMaterial(std::shared_ptr<Material> material) { m_material = std::move(material); }
+
+    // Drawn into the sun's shadow map (transparent materials never are).
+    bool castShadows = true;
+
+    // The mesh bounds in world space (empty at the object's position without a mesh).
+    Bounds worldBounds() const;
+
+    // Every active-and-enabled renderer, in the order they became so.
+    static const std::vector<Ref<MeshRenderer>>& all();
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    std::shared_ptr<Mesh> m_mesh;
+    std::shared_ptr<Material> m_material;
+};
+
+} // namespace eng

@@ -1,0 +1,95 @@
+#include "engine/render/render_system.h"
+
+#include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_renderer_internal.h"
+#include "engine/render/render_settings.h"
+#include "engine/window/window.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace eng {
+
+glm::u8vec4 Image::pixel(int x, int y) const {
+    assert(x >= 0 && y >= 0 && x < width && y < height);
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+RenderSystem::RenderSystem(Window* window) : m_window(window) {
+    if (!m_window) {
+        log::info("Renderer: no window, frames are not drawn");
+        return;
+    }
+    m_window->makeCurrent();
+    auto gl = std::make_unique<GlRenderer>(m_stats);
+    std::string reason;
+    if (!gl->init(&reason)) {
+        log::error(cat("Renderer: cannot start on ", m_window->glDescription(), ": ", reason,
+                       "; frames are not drawn"));
+        return;
+    }
+    m_gl = std::move(gl);
+    Camera::setScreenSize(m_window->drawableSize());
+}
+
+RenderSystem::~RenderSystem() {
+    if (m_gl) {
+        m_window->makeCurrent();
+        m_gl.reset();
+    }
+}
+
+void RenderSystem::render() {
+    if (!m_gl) {
+        return;
+    }
+    const glm::ivec2 drawable = m_window->drawableSize();
+    if (drawable.x <= 0 || drawable.y <= 0) {
+        return; // minimised
+    }
+    m_stats = {};
+    Camera::setScreenSize(drawable);
+    m_gl->renderFrame(drawable, m_overlay, m_postEffects);
+    m_window->swap();
+}
+
+void RenderSystem::sceneUnloading(Scene& /*scene*/) {
+    RenderSettings::reset();
+}
+
+void RenderSystem::addPostEffect(std::shared_ptr<PostEffect> effect) {
+    assert(effect);
+    if (std::find(m_postEffects.begin(), m_postEffects.end(), effect) == m_postEffects.end()) {
+        m_postEffects.push_back(std::move(effect));
+    }
+}
+
+void RenderSystem::removePostEffect(const PostEffect* effect) {
+    std::erase_if(m_postEffects, [effect](const auto& e) { return e.get() == effect; });
+}
+
+Image RenderSystem::lastFrame() const {
+    if (!m_gl) {
+        return {};
+    }
+    m_window->makeCurrent();
+    return m_gl->readLastFrame();
+}
+
+std::string RenderSystem::checkBuiltInShaders(ShaderDialect dialect) {
+    for (const ShaderProgramSource& src : builtInShaderPrograms()) {
+        std::string reason;
+        GlProgram p = buildGlProgram(withShaderHeader(src.vertex, dialect, src.defines),
+                                     withShaderHeader(src.fragment, dialect, src.defines), &reason);
+        if (!p.id) {
+            return cat(src.name, ": ", reason);
+        }
+        glDeleteProgram(p.id);
+    }
+    return {};
+}
+
+} // namespace eng

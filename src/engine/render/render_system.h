@@ -1,0 +1,91 @@
+// RenderSystem: the engine system that draws each frame — every enabled camera's view of the scene
+// (sky, meshes, particles, 3D text), the sun's shadows, the post-processing effects and the UI's 2D
+// overlay — into the window, and takes screenshots of it.
+//
+// Made with the program's Window, or with null when there is none (headless without GL): then
+// render() does nothing and only the GL-free parts (cameras' maths, particle simulation, mesh
+// builders) are in use. The window must outlive the system; GL resources are made lazily and freed by
+// the destructor, which needs the window's context. Scene unloading resets RenderSettings. Main
+// thread only.
+//
+// Typical set-up in the program:
+//   auto window = eng::Window::create({.offscreen = headless});   // may be null
+//   eng::Engine engine(...);
+//   auto& render = engine.addSystem(std::make_unique<eng::RenderSystem>(window.get()));
+//   render.setOverlay(&ui.drawList());
+#pragma once
+
+#include "engine/core/engine.h"
+#include "engine/render/draw_list_2d.h"
+#include "engine/render/post_effect.h"
+#include "engine/render/shader_sources.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Window;
+class GlRenderer;
+
+struct RenderStats {
+    int drawCalls = 0; // every glDraw* call of the last frame, shadow and overlay passes included
+    int triangles = 0;
+    int renderersDrawn = 0; // mesh renderers that passed culling, summed over cameras
+    int renderersCulled = 0;
+    int cameras = 0;
+    int sprites = 0;      // particle and glyph quads
+    bool shadows = false; // the sun's shadow map was drawn
+};
+
+// An RGBA8 picture, rows from the top.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    glm::u8vec4 pixel(int x, int y) const; // x from the left, y from the top; asserted in range
+};
+
+class RenderSystem : public EngineSystem {
+public:
+    explicit RenderSystem(Window* window);
+    ~RenderSystem() override;
+
+    // True when a window with a working GL context is attached and the built-in shaders compiled.
+    bool hasGl() const { return m_gl != nullptr; }
+
+    // Draws the frame and presents it. Called by the engine at the render stage.
+    void render() override;
+    void sceneUnloading(Scene& scene) override;
+
+    // The UI's draw list for the next frames; it must stay valid while set (null: no overlay).
+    void setOverlay(const DrawList2D* overlay) { m_overlay = overlay; }
+    // Effects run in the order added; adding one twice is ignored.
+    void addPostEffect(std::shared_ptr<PostEffect> effect);
+    void removePostEffect(const PostEffect* effect);
+
+    const RenderStats& stats() const { return m_stats; }
+
+    // The last presented frame (with overlay), or an empty image when nothing was drawn yet.
+    Image lastFrame() const;
+    // Writes the last frame as a PNG. False, with the path and the reason logged, when there is no
+    // frame or the file cannot be written.
+    bool saveScreenshot(const std::string& path) const;
+
+    // Compiles and links every built-in program in the current context with the given dialect; returns
+    // an empty string, or the name and log of the first that failed. For the shader tests.
+    static std::string checkBuiltInShaders(ShaderDialect dialect);
+
+private:
+    Window* m_window;
+    std::unique_ptr<GlRenderer> m_gl;
+    const DrawList2D* m_overlay = nullptr;
+    std::vector<std::shared_ptr<PostEffect>> m_postEffects;
+    RenderStats m_stats;
+};
+
+} // namespace eng

@@ -1,0 +1,94 @@
+// Button: a UI control that runs its bound operations when clicked.
+//
+// A click is a pointer press and release over the same button: the UiSystem gives a pointer-down to
+// the nearest Button at or above the topmost raycast-target graphic under the pointer, and clicks it
+// when the same pointer is released while that button is again the one under it (dragging off and
+// releasing does nothing; dragging back on before releasing still clicks). Only an active, enabled,
+// interactable button clicks; a non-interactable one still takes the press, so nothing below it does.
+//
+// The button tints its target graphic (by default the first Graphic on its own object, chosen when it
+// wakes) with the colour of its state: normal, highlighted (a pointer over it), pressed (held by a
+// pointer that is over it) or disabled (not interactable). The tint multiplies the graphic's own colour.
+//
+// onClick holds operations added by code. They run in the order added, on the main thread, from within
+// the pointer-up call (or click()). Bind them by capturing Refs, never raw pointers to scene objects:
+//     button->onClick.addListener([menu = eng::Ref<MenuManager>(menu)] { if (menu) menu->ExitButton(); });
+// Main thread only.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <vector>
+
+namespace eng {
+
+class Graphic;
+
+// An ordered list of operations run together, like a UI event in a scene editor.
+class UiEvent {
+public:
+    using Listener = std::function<void()>;
+
+    void addListener(Listener listener);
+    void removeAllListeners() { m_listeners.clear(); }
+    int listenerCount() const { return static_cast<int>(m_listeners.size()); }
+    // Runs every listener added before the call, even if one of them changes the list or destroys the
+    // owner of the event.
+    void invoke() const;
+
+private:
+    std::vector<Listener> m_listeners;
+};
+
+enum class ButtonState { Normal, Highlighted, Pressed, Disabled };
+
+struct ButtonColours {
+    glm::vec4 normal{1.0f};
+    glm::vec4 highlighted{0.96f, 0.96f, 0.96f, 1.0f};
+    glm::vec4 pressed{0.78f, 0.78f, 0.78f, 1.0f};
+    glm::vec4 disabled{0.78f, 0.78f, 0.78f, 0.5f};
+};
+
+class Button final : public Component {
+public:
+    UiEvent onClick;
+
+    bool interactable() const { return m_interactable; }
+    void setInteractable(bool on);
+
+    // The graphic to tint; null means the first Graphic on this object.
+    void setTargetGraphic(Graphic* graphic);
+    Graphic* targetGraphic() const;
+    const ButtonColours& colours() const { return m_colours; }
+    void setColours(const ButtonColours& colours);
+
+    ButtonState state() const;
+
+    // Runs onClick as a person's click would: only when the button is active, enabled and
+    // interactable. Returns whether it ran. For the built-in player and tests.
+    bool click();
+
+protected:
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class UiSystem;
+    // The UiSystem reports whether some pointer is over the button and whether one holds it there.
+    void setPointerState(bool hovered, bool pressed);
+    void applyLook();
+
+    bool m_interactable = true;
+    bool m_hovered = false;
+    bool m_pressed = false;
+    ButtonColours m_colours;
+    Ref<Graphic> m_target;
+    bool m_targetChosen = false;
+};
+
+} // namespace eng

@@ -1,0 +1,109 @@
+// UiSystem: lays out every active canvas, builds the frame's 2D draw list and routes pointer input.
+//
+// Add one to the engine: `engine.addSystem(std::make_unique<eng::UiSystem>())`. Each frame, after late
+// update, it lays out the active canvases (see ui_canvas.h, ui_rect.h) and rebuilds drawList(), which
+// the renderer draws over the 3D view. The draw list is in canvas pixels of the default 1280 x 720
+// reference (a canvas with another reference resolution is mapped into that space); drawList().
+// canvasSize is screen size / scale, so the renderer stretches it over the whole screen.
+//
+// Draw order, which is also the stacking order for hit-testing: canvases by ascending sort order, and
+// within a canvas the hierarchy depth first, a parent before its children, children in transform
+// order. Inactive objects (a hidden panel and everything under it) and disabled graphics neither draw
+// nor hit.
+//
+// Pointer input comes in screen pixels (origin top left) with a pointer id per finger or mouse, from
+// the input module or from tests. Each call lays the UI out first, so changes made by game code since
+// the last frame are seen. The topmost active raycast-target graphic under the point receives the
+// pointer; it passes to the nearest Button at or above it in the hierarchy. A graphic with no Button
+// above it (a full-screen blocker image, say) swallows the pointer, so nothing below is pressed.
+// Main thread only.
+#pragma once
+
+#include "engine/core/engine.h"
+#include "engine/core/ref.h"
+#include "engine/render/draw_list_2d.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+class Button;
+class Canvas;
+class GameObject;
+class Graphic;
+struct CanvasRect;
+
+class UiSystem final : public EngineSystem {
+public:
+    // The pointer id used by clickAt.
+    static constexpr int kClickPointerId = -1000;
+
+    UiSystem();
+    ~UiSystem() override;
+
+    // Screen size in pixels; each axis at least 1. Default 1280 x 720.
+    void setScreenSize(int width, int height);
+    glm::ivec2 screenSize() const { return m_screenSize; }
+    // Screen pixels per draw-list pixel (1.5 on a 1920 x 1080 screen).
+    float scale() const { return m_scale; }
+    glm::vec2 screenToCanvas(const glm::vec2& screen) const { return screen / m_scale; }
+
+    // Lays out and rebuilds the draw list now; the engine does this after late update each frame.
+    void refresh();
+    const DrawList2D& drawList() const { return m_drawList; }
+
+    // Pointer events, screen pixels. A press goes to the button under the point (see above); a release
+    // over the same button clicks it. pointerExit forgets a pointer (hover off, press dropped without a
+    // click): the input module sends it when a touch ends, after pointerUp, or when a touch is cancelled.
+    void pointerDown(const glm::vec2& screen, int pointerId = 0);
+    void pointerMove(const glm::vec2& screen, int pointerId = 0);
+    // Returns whether the release clicked a button.
+    bool pointerUp(const glm::vec2& screen, int pointerId = 0);
+    void pointerExit(int pointerId);
+
+    // The topmost active raycast-target graphic under a screen point, or null.
+    Graphic* raycast(const glm::vec2& screen);
+    // Whether a screen point is over UI that takes the pointer (so the game should not also use it).
+    bool isPointerOverUi(const glm::vec2& screen);
+    // A press and release at one screen point through hit-testing, like a person's tap. Returns whether
+    // a button's onClick ran.
+    bool clickAt(const glm::vec2& screen);
+    // The button as a person would click it; same as button.click().
+    bool click(Button& button);
+
+    void afterLateUpdate() override;
+    void sceneUnloading(Scene& scene) override;
+
+private:
+    struct Root {
+        Ref<Canvas> canvas;
+        int sortOrder = 0;
+        std::uint64_t serial = 0;
+    };
+    struct Space; // how a node's own pixels map into draw-list pixels
+    struct Pointer {
+        int id = 0;
+        Ref<Button> over;
+        Ref<Button> pressed;
+    };
+
+    void layout();
+    void layoutNode(GameObject& object, const Space& parent, bool isRoot);
+    void buildDrawList();
+    Graphic* raycastCanvas(const glm::vec2& canvasPoint) const;
+    Button* buttonFor(Graphic& graphic) const;
+    Pointer& pointer(int id);
+    void refreshLooks(Button* a, Button* b, Button* c, Button* d);
+
+    glm::ivec2 m_screenSize{1280, 720};
+    float m_scale = 1.0f;
+    DrawList2D m_drawList;
+    std::vector<Root> m_roots;
+    std::vector<Ref<Graphic>> m_drawOrder; // laid-out graphics, bottom first
+    std::vector<Pointer> m_pointers;
+};
+
+} // namespace eng

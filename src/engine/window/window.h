@@ -1,0 +1,81 @@
+// Window: the game's SDL2 window with its OpenGL context, on screen or offscreen.
+//
+// A window build opens a resizable window with an OpenGL 3.3 core context (vsync on); a headless run
+// asks for a hidden offscreen one (SDL's "offscreen" video driver with Mesa), so screenshots and render
+// tests work on a machine without a display. Creation never throws: when no GL context can be had,
+// create() logs why and returns null, and the game runs without rendering.
+//
+// The window does not read SDL events: the input module pumps them and forwards resizes and the
+// fullscreen key here (handleResize, toggleFullscreen). Whoever owns the Window keeps it alive for as
+// long as anything renders into its context (the RenderSystem holds a plain pointer to it). Main thread
+// only; one Window at a time.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+enum class GlApi {
+    Core33, // desktop OpenGL 3.3 core profile (the game)
+    Es30,   // OpenGL ES 3.0, to check that our shaders stay within what phones have
+};
+
+struct WindowOptions {
+    std::string title = "Zembrak Hunter";
+    int width = 1280; // window size in screen coordinates
+    int height = 720;
+    bool offscreen = false; // headless: hidden window on the offscreen driver, no display needed
+    bool resizable = true;
+    bool fullscreen = false; // desktop fullscreen at start
+    bool vsync = true;       // ignored offscreen
+    GlApi api = GlApi::Core33;
+};
+
+class Window {
+public:
+    // Opens the window and makes its context current. Returns null, after logging the reason (the
+    // driver tried and SDL's message), when no window with a GL context can be made.
+    static std::unique_ptr<Window> create(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Size in screen coordinates and in framebuffer pixels (they differ on high-DPI screens).
+    glm::ivec2 size() const;
+    glm::ivec2 drawableSize() const;
+    bool offscreen() const { return m_offscreen; }
+    GlApi api() const { return m_api; }
+    // "OpenGL 4.5 (Core Profile) Mesa 22.3.6 / llvmpipe (...)", for the log.
+    const std::string& glDescription() const { return m_glDescription; }
+    // The SDL id of the window, so the input module can match window events to it.
+    std::uint32_t sdlWindowId() const;
+
+    // Presents the back buffer.
+    void swap();
+    void makeCurrent();
+    void setTitle(std::string_view title);
+    // Desktop fullscreen on or off; offscreen windows only remember the flag.
+    void setFullscreen(bool fullscreen);
+    void toggleFullscreen() { setFullscreen(!m_fullscreen); }
+    bool fullscreen() const { return m_fullscreen; }
+    // Called by the input module on SDL's size-changed event (sizes in screen coordinates). On an
+    // offscreen window it resizes the window itself, which is how tests pick a frame size.
+    void handleResize(int width, int height);
+
+private:
+    Window() = default;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    bool m_offscreen = false;
+    bool m_fullscreen = false;
+    GlApi m_api = GlApi::Core33;
+    glm::ivec2 m_size{0};
+    std::string m_glDescription;
+};
+
+} // namespace eng

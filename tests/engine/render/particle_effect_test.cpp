@@ -1,0 +1,85 @@
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/text_3d.h"
+
+#include <gtest/gtest.h>
+
+namespace eng {
+namespace {
+
+class Particles : public ::testing::Test {
+protected:
+    Engine m_engine{{.fixedRealStep = 1.0 / 60.0}};
+};
+
+TEST_F(Particles, BurstsPlayAtAPositionAndDieOut) {
+    const ParticlePreset presets[] = {ParticlePreset::Blood, ParticlePreset::Dust,
+                                      ParticlePreset::MuzzleFlash, ParticlePreset::Skull};
+    for (ParticlePreset preset : presets) {
+        SCOPED_TRACE(static_cast<int>(preset));
+        auto* fx = GameObject::create("Fx")->addComponent<ParticleEffect>(preset);
+        m_engine.runFrames(3);
+        EXPECT_FALSE(fx->isPlaying()) << "bursts wait for play()";
+        fx->playAt({5.0f, 1.0f, -2.0f});
+        ASSERT_FALSE(fx->particles().empty());
+        EXPECT_LT(glm::distance(fx->particles().front().position, glm::vec3(5.0f, 1.0f, -2.0f)), 1.5f);
+        std::vector<SpriteVertex> sprites;
+        fx->appendSprites(sprites, {1, 0, 0}, {0, 1, 0});
+        EXPECT_EQ(sprites.size(), fx->particles().size() * 6);
+        m_engine.runFor(3.0);
+        EXPECT_FALSE(fx->isPlaying());
+    }
+}
+
+TEST_F(Particles, SimulationFollowsScaledTime) {
+    auto* fx = GameObject::create("Blood")->addComponent<ParticleEffect>(ParticlePreset::Blood);
+    fx->play();
+    const glm::vec3 start = fx->particles().front().position;
+    Time::setTimeScale(0.0f);
+    m_engine.runFrames(30);
+    EXPECT_EQ(fx->particles().front().position, start) << "paused";
+    Time::setTimeScale(1.0f);
+    m_engine.runFrames(5);
+    EXPECT_NE(fx->particles().front().position, start);
+}
+
+TEST_F(Particles, RainFallsAroundTheMainCameraUntilStopped) {
+    GameObject* cam = GameObject::create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<Camera>();
+    cam->transform().setPosition({100.0f, 20.0f, 0.0f});
+    auto* rain = GameObject::create("Rain")->addComponent<ParticleEffect>(ParticlePreset::Rain);
+    ASSERT_TRUE(rain->isPlaying()) << "rain starts by itself";
+    const std::size_t drops = rain->particles().size();
+    EXPECT_GT(drops, 500u);
+    cam->transform().setPosition({-100.0f, 20.0f, 50.0f});
+    m_engine.runFor(3.0);
+    EXPECT_EQ(rain->particles().size(), drops) << "a steady shower";
+    for (const Particle& p : rain->particles()) {
+        ASSERT_LT(glm::distance(glm::vec2(p.position.x, p.position.z), glm::vec2(-100.0f, 50.0f)), 30.0f);
+    }
+    rain->stop();
+    m_engine.runFor(3.0);
+    EXPECT_FALSE(rain->isPlaying());
+}
+
+TEST_F(Particles, TextMeasuresAndFacesTheCamera) {
+    auto* label = GameObject::create("Distance")->addComponent<Text3D>("120 m", 1.0f);
+    ASSERT_NE(Text3D::atlas(), nullptr) << "the font could not be baked";
+    const glm::vec2 size = label->measure();
+    EXPECT_GT(size.x, 1.5f);
+    EXPECT_FLOAT_EQ(size.y, 1.0f);
+    std::vector<SpriteVertex> quads;
+    label->appendSprites(quads, {0, 0, 1}, {0, 1, 0});
+    EXPECT_EQ(quads.size(), 4u * 6u) << "four glyphs, the space has no quad";
+    for (const SpriteVertex& v : quads) {
+        EXPECT_FLOAT_EQ(v.position.x, 0.0f) << "lies in the plane the camera axes span";
+    }
+}
+
+} // namespace
+} // namespace eng
