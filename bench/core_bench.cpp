@@ -49,8 +49,8 @@ void BM_FrameWithThousandObjectsOfThreeComponents(benchmark::State& state) {
     for (auto _ : state) {
         engine.runFrame();
     }
-    state.counters["ns_per_component"] =
-        benchmark::Counter(3000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(
+        3000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithThousandObjectsOfThreeComponents)->Unit(benchmark::kMicrosecond);
 
@@ -83,7 +83,11 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 BENCHMARK_MAIN();

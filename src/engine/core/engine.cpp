@@ -17,15 +17,22 @@ Engine::Engine(EngineOptions options) : m_options(options) {
 }
 
 Engine::~Engine() {
+    shutdown();
+    g_current = nullptr;
+}
+
+void Engine::shutdown() {
     // Order matters: loads settle, then objects go (their hooks may still reach systems), then the
-    // systems, and only then is the engine no longer current.
+    // systems in reverse order of addition.
+    if (!m_world) {
+        return;
+    }
     m_scenes.reset();
     m_world->destroyAll();
     m_world.reset();
     while (!m_systems.empty()) {
         m_systems.pop_back();
     }
-    g_current = nullptr;
 }
 
 Engine& Engine::current() {

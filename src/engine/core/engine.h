@@ -84,6 +84,10 @@ public:
     // Runs frames until `seconds` of real time have passed.
     void runFor(double realSeconds, double step = 1.0 / 60.0);
 
+    // Destroys every object, then every system, in that order; the destructor does it too. Call it
+    // first when something a system needs (the window of the renderer) goes before the engine.
+    void shutdown();
+
     // Application focus and pause, from the window or injected.
     void setApplicationFocus(bool hasFocus);
     void setApplicationPaused(bool paused);

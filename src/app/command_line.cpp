@@ -1,0 +1,198 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace game {
+namespace {
+
+template <class Int>
+std::optional<Int> parseInteger(const std::string& text) {
+    Int value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> parseDecimal(const std::string& text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+} // namespace
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    using Flag = std::function<void()>;
+    using Valued = std::function<std::string(const std::string&)>; // returns an error or ""
+
+    const std::map<std::string, Flag> flags = {
+        {"--help", [&] { cl.help = true; }},
+        {"-h", [&] { cl.help = true; }},
+        {"--headless", [&] { cl.headless = true; }},
+        {"--autoplay", [&] { cl.autoplay = true; }},
+    };
+    const std::map<std::string, Valued> valued = {
+        {"--scene",
+         [&](const std::string& v) -> std::string {
+             if (v.empty()) {
+                 return "a scene name is needed";
+             }
+             cl.scene = v;
+             return "";
+         }},
+        {"--level",
+         [&](const std::string& v) -> std::string {
+             auto n = parseInteger<int>(v);
+             if (!n || *n < 0) {
+                 return quoted(v) + " is not a level number (0 or more)";
+             }
+             cl.level = *n;
+             return "";
+         }},
+        {"--frames",
+         [&](const std::string& v) -> std::string {
+             auto n = parseInteger<std::int64_t>(v);
+             if (!n || *n <= 0) {
+                 return quoted(v) + " is not a positive whole number";
+             }
+             cl.frames = *n;
+             return "";
+         }},
+        {"--seconds",
+         [&](const std::string& v) -> std::string {
+             auto s = parseDecimal(v);
+             if (!s || *s <= 0.0 || *s > 1e7) {
+                 return quoted(v) + " is not a positive number of seconds";
+             }
+             cl.seconds = *s;
+             return "";
+         }},
+        {"--fixed-dt",
+         [&](const std::string& v) -> std::string {
+             auto s = parseDecimal(v);
+             if (!s || *s <= 0.0 || *s > 1.0 / 3.0) {
+                 return quoted(v) + " is not a frame step in seconds (above 0, at most 0.333)";
+             }
+             cl.fixedDt = *s;
+             return "";
+         }},
+        {"--seed",
+         [&](const std::string& v) -> std::string {
+             auto n = parseInteger<std::uint64_t>(v);
+             if (!n) {
+                 return quoted(v) + " is not a whole number of 0 or more";
+             }
+             cl.seed = *n;
+             return "";
+         }},
+        {"--data-dir",
+         [&](const std::string& v) -> std::string {
+             if (v.empty()) {
+                 return "a directory is needed";
+             }
+             cl.dataDir = v;
+             return "";
+         }},
+        {"--remote-config",
+         [&](const std::string& v) -> std::string {
+             if (v.empty()) {
+                 return "a file is needed";
+             }
+             cl.remoteConfig = v;
+             return "";
+         }},
+        {"--ads",
+         [&](const std::string& v) -> std::string {
+             if (v.empty()) {
+                 return "a file is needed";
+             }
+             cl.ads = v;
+             return "";
+         }},
+        {"--screenshot",
+         [&](const std::string& v) -> std::string {
+             if (v.empty()) {
+                 return "a file is needed";
+             }
+             cl.screenshot = v;
+             return "";
+         }},
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::optional<std::string> inlineValue;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        if (auto f = flags.find(arg); f != flags.end()) {
+            if (inlineValue) {
+                return {std::nullopt, arg + ": takes no value"};
+            }
+            f->second();
+            continue;
+        }
+        auto v = valued.find(arg);
+        if (v == valued.end()) {
+            return {std::nullopt, "unknown option " + quoted(arg)};
+        }
+        std::string value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return {std::nullopt, arg + ": a value is missing"};
+        }
+        if (std::string err = v->second(value); !err.empty()) {
+            return {std::nullopt, arg + ": " + err};
+        }
+    }
+    if (cl.frames && cl.seconds) {
+        return {std::nullopt, "--frames and --seconds: give one of them, not both"};
+    }
+    return {cl, ""};
+}
+
+std::string usageText() {
+    return R"(usage: zembrak [options]
+
+Zembrak Hunter, a sniper hunting game. Without options it opens a window; on a machine without a
+display it runs headless.
+
+  --headless            no window and no sound device; ends with a one-line summary
+  --autoplay            the built-in player plays (menus and missions) through the normal controls
+  --scene NAME          start in this scene instead of the first one
+  --level N             the level to play (0-based) in a mission scene
+  --frames N            stop after N frames
+  --seconds S           stop after S seconds of real (or, with a fixed step, simulated) time
+  --fixed-dt S          feed a fixed frame step of S seconds (default 1/60 when headless)
+  --data-dir DIR        saved progress, log, analytics and caches (default: $XDG_DATA_HOME/zembrak-hunter)
+  --remote-config FILE  remote configuration to fetch (default: data/remote_config.json)
+  --ads FILE            ad network simulation settings (default: data/ads_sim.json)
+  --screenshot FILE     write a PNG of the last frame (offscreen when headless)
+  --seed N              seed of the random source (default 1)
+  --help                this text
+)";
+}
+
+} // namespace game

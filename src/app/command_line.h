@@ -1,0 +1,38 @@
+// Command line of the zembrak program: the options, their parsing and the usage text.
+//
+// Parsing never exits or prints; it returns the options or an error message that names the option
+// and what is wrong with its value, and the program prints that with the usage and exits with 2.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false; // no window, no audio device; renders offscreen only for --screenshot
+    bool autoplay = false; // the built-in player plays through the same input a person uses
+    std::optional<std::string> scene;
+    std::optional<int> level;
+    std::optional<std::int64_t> frames;
+    std::optional<double> seconds;
+    std::optional<double> fixedDt;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> remoteConfig;
+    std::optional<std::string> ads;
+    std::optional<std::string> screenshot;
+    std::optional<std::uint64_t> seed;
+};
+
+struct ParseResult {
+    std::optional<CommandLine> options; // set on success
+    std::string error;                  // set on failure, e.g. "--frames: \"abc\" is not a whole number"
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+
+} // namespace game

@@ -1,0 +1,104 @@
+#include "app/engine_setup.h"
+
+#include "engine/audio/audio_system.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
+#include "engine/window/window.h"
+
+#include <chrono>
+
+namespace game {
+
+struct EngineSetup::Impl {
+    eng::Engine& engine;
+    SetupOptions options;
+    std::unique_ptr<eng::Window> window;
+    eng::Input* input = nullptr;
+    eng::UiSystem* ui = nullptr;
+    eng::RenderSystem* render = nullptr;
+};
+
+EngineSetup::EngineSetup(eng::Engine& engine, SetupOptions options)
+    : m_impl(std::make_unique<Impl>(Impl{engine, options, nullptr})) {
+    Impl& s = *m_impl;
+    // Input comes first: its frameBegin pumps the window's events before anything else runs.
+    s.input = &engine.addSystem(std::make_unique<eng::Input>());
+    engine.addSystem(
+        std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = options.headless}));
+    engine.addSystem(std::make_unique<eng::PhysicsWorld>());
+    engine.addSystem(std::make_unique<eng::NavSystem>());
+    s.ui = &engine.addSystem(std::make_unique<eng::UiSystem>());
+
+    if (!options.headless || options.screenshot) {
+        s.window = eng::Window::create({.offscreen = options.headless});
+        if (!s.window && !options.headless) {
+            eng::log::error("zembrak: no window with OpenGL could be opened; the game runs without drawing");
+        }
+    }
+    // The render system is there even without a window: it draws nothing then, but still resets the
+    // scene's sky and fog when a scene goes.
+    s.render = &engine.addSystem(std::make_unique<eng::RenderSystem>(s.window.get()));
+    s.render->setOverlay(&s.ui->drawList());
+    if (s.window) {
+        eng::log::info(eng::cat("zembrak: ", s.window->glDescription()));
+        const glm::ivec2 size = s.window->size();
+        s.ui->setScreenSize(size.x, size.y);
+    }
+
+    eng::Window* window = s.window.get();
+    eng::UiSystem* ui = s.ui;
+    s.input->onResize = [window, ui](int w, int h) {
+        if (window) {
+            window->handleResize(w, h);
+        }
+        ui->setScreenSize(w, h);
+    };
+    s.input->onToggleFullscreen = [window] {
+        if (window) {
+            window->toggleFullscreen();
+        }
+    };
+    // The UI works in window coordinates; touches and the mouse arrive in the same space.
+    s.input->onPointerDown = [ui](float x, float y, std::int64_t id) {
+        ui->pointerDown({x, y}, static_cast<int>(id));
+    };
+    s.input->onPointerMove = [ui](float x, float y, std::int64_t id) {
+        ui->pointerMove({x, y}, static_cast<int>(id));
+    };
+    s.input->onPointerUp = [ui](float x, float y, std::int64_t id) {
+        ui->pointerUp({x, y}, static_cast<int>(id));
+    };
+}
+
+EngineSetup::~EngineSetup() {
+    // The renderer frees its GL objects in the window's context, so the engine's objects and systems go
+    // before the window does.
+    m_impl->engine.shutdown();
+}
+
+void EngineSetup::runLoop(const std::function<bool()>& stop, std::int64_t& frames) {
+    Impl& s = *m_impl;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!stop() && !s.input->quitRequested()) {
+        const auto now = Clock::now();
+        const double real = std::chrono::duration<double>(now - last).count();
+        last = now;
+        s.engine.runFrame(real);
+        ++frames;
+    }
+}
+
+bool EngineSetup::saveScreenshot(const std::string& path) {
+    if (!m_impl->render->hasGl()) {
+        eng::log::error(eng::cat("--screenshot ", path, ": nothing was drawn (no OpenGL)"));
+        return false;
+    }
+    return m_impl->render->saveScreenshot(path);
+}
+
+} // namespace game

@@ -1,0 +1,39 @@
+// EngineSetup: creates the engine systems the program runs with — physics, navigation, and (when
+// built and available) input, window, renderer, UI and audio — and runs the frame loop.
+//
+// Headless, the loop feeds the engine's fixed step as fast as it can; in a window it feeds the wall
+// clock and the window's events. Either way every frame goes through the same Engine::runFrame.
+#pragma once
+
+#include "engine/core/engine.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace game {
+
+struct SetupOptions {
+    bool headless = true;
+    bool screenshot = false; // a headless run that must draw its last frame offscreen
+};
+
+class EngineSetup {
+public:
+    EngineSetup(eng::Engine& engine, SetupOptions options);
+    ~EngineSetup();
+    EngineSetup(const EngineSetup&) = delete;
+    EngineSetup& operator=(const EngineSetup&) = delete;
+
+    // Runs frames until stop() is true, counting them in frames.
+    void runLoop(const std::function<bool()>& stop, std::int64_t& frames);
+    // Writes a PNG of the last frame; logs and returns false when nothing could be drawn.
+    bool saveScreenshot(const std::string& path);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace game

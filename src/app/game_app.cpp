@@ -1,0 +1,105 @@
+#include "app/game_app.h"
+
+#include "app/data_dir.h"
+#include "app/engine_setup.h"
+#include "content/content.h"
+#include "engine/core/engine.h"
+#include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/sqlite_prefs.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace game {
+namespace {
+
+constexpr double kDefaultHeadlessSeconds = 20.0;
+
+bool hasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+std::string joinNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) {
+        out += (out.empty() ? "" : ", ") + n;
+    }
+    return out;
+}
+
+} // namespace
+
+int runGame(const CommandLine& options) {
+    const std::string dataDir = options.dataDir.value_or(defaultDataDir());
+    if (auto error = ensureDirectory(dataDir)) {
+        std::fprintf(stderr, "zembrak: %s\n", error->c_str());
+        return 1;
+    }
+    eng::log::openFile(dataDir + "/zembrak.log");
+
+    // Saved progress: a damaged file is moved aside by the store itself; if no file can be had at
+    // all the game still runs, on progress that lasts for this run only.
+    eng::SqlitePrefs::OpenResult prefs = eng::SqlitePrefs::open(dataDir + "/prefs.sqlite");
+    if (prefs.store) {
+        eng::Prefs::setStore(prefs.store.get());
+    } else {
+        eng::log::error(eng::cat("saved progress: ", prefs.error, "; this run's progress will not be kept"));
+    }
+
+    const bool headless = options.headless || !hasDisplay();
+    eng::EngineOptions engineOptions;
+    engineOptions.fixedRealStep = options.fixedDt.value_or(headless ? 1.0 / 60.0 : 0.0);
+    engineOptions.seed = options.seed.value_or(1);
+    int status = 0;
+    {
+        eng::Engine engine(engineOptions);
+        EngineSetup setup(engine, {.headless = headless, .screenshot = options.screenshot.has_value()});
+        registerScenes(engine.scenes());
+
+        const std::string start = options.scene.value_or(firstScene());
+        if (!engine.scenes().hasScene(start)) {
+            std::fprintf(stderr, "zembrak: --scene: unknown scene \"%s\"; the scenes are: %s\n",
+                         start.c_str(), joinNames(engine.scenes().sceneNames()).c_str());
+            status = 2;
+        } else {
+            const int coinsBefore = eng::Prefs::getInt("Coins", 0);
+            engine.scenes().loadScene(start);
+
+            const double step = engine.deterministic() ? engineOptions.fixedRealStep : 1.0 / 60.0;
+            std::int64_t frameLimit = -1;
+            if (options.frames) {
+                frameLimit = *options.frames;
+            } else if (options.seconds || headless) {
+                frameLimit = static_cast<std::int64_t>(
+                    std::ceil(options.seconds.value_or(kDefaultHeadlessSeconds) / step - 1e-9));
+            }
+            std::int64_t frames = 0;
+            setup.runLoop(
+                [&] { return (frameLimit >= 0 && frames >= frameLimit) || engine.device().quitRequested(); },
+                frames);
+
+            if (options.screenshot) {
+                setup.saveScreenshot(*options.screenshot);
+            }
+            const RunReport report = reportRun();
+            const int coinsAfter = eng::Prefs::getInt("Coins", 0);
+            std::printf(
+                "zembrak: scene=%s level=%s outcome=%s kills=%d coins=%d->%d frames=%lld seconds=%.2f%s%s\n",
+                engine.world().activeScene().name().c_str(), report.level.c_str(), report.outcome.c_str(),
+                report.kills, coinsBefore, coinsAfter, static_cast<long long>(frames),
+                engine.clock().realtimeSinceStartup(), report.details.empty() ? "" : " ",
+                report.details.c_str());
+            std::fflush(stdout);
+        }
+    }
+    eng::Prefs::setStore(nullptr);
+    eng::log::closeFile();
+    return status;
+}
+
+} // namespace game

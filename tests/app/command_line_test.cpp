@@ -1,0 +1,55 @@
+// The command line: options parse, and every refusal names the option and the problem.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using game::parseCommandLine;
+
+TEST(CommandLine, ParsesEveryOption) {
+    const auto r =
+        parseCommandLine({"--headless", "--autoplay", "--scene", "Dino_Mode", "--level=3", "--seconds", "60",
+                          "--fixed-dt", "0.02", "--data-dir", "/tmp/z", "--seed", "9", "--screenshot",
+                          "a.png", "--remote-config", "rc.json", "--ads", "ads.json"});
+    ASSERT_TRUE(r.options) << r.error;
+    const game::CommandLine& c = *r.options;
+    EXPECT_TRUE(c.headless);
+    EXPECT_TRUE(c.autoplay);
+    EXPECT_EQ(c.scene, "Dino_Mode");
+    EXPECT_EQ(c.level, 3);
+    EXPECT_DOUBLE_EQ(*c.seconds, 60.0);
+    EXPECT_DOUBLE_EQ(*c.fixedDt, 0.02);
+    EXPECT_EQ(c.dataDir, "/tmp/z");
+    EXPECT_EQ(c.seed, 9u);
+    EXPECT_EQ(c.screenshot, "a.png");
+    EXPECT_EQ(c.remoteConfig, "rc.json");
+    EXPECT_EQ(c.ads, "ads.json");
+}
+
+TEST(CommandLine, RefusalsNameTheOptionAndTheProblem) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--fly"}, "unknown option \"--fly\""},
+        {{"--frames"}, "--frames: a value is missing"},
+        {{"--frames", "12x"}, "--frames: \"12x\" is not a positive whole number"},
+        {{"--frames", "0"}, "--frames: \"0\" is not a positive whole number"},
+        {{"--seconds", "-1"}, "--seconds: \"-1\" is not a positive number of seconds"},
+        {{"--seconds", "nan"}, "--seconds: \"nan\" is not a positive number of seconds"},
+        {{"--fixed-dt", "2"}, "--fixed-dt: \"2\" is not a frame step in seconds (above 0, at most 0.333)"},
+        {{"--level", "-2"}, "--level: \"-2\" is not a level number (0 or more)"},
+        {{"--seed", "99999999999999999999999"},
+         "--seed: \"99999999999999999999999\" is not a whole number of 0 or more"},
+        {{"--headless=yes"}, "--headless: takes no value"},
+        {{"--frames", "5", "--seconds", "5"}, "--frames and --seconds: give one of them, not both"},
+    };
+    for (const auto& c : cases) {
+        const auto r = parseCommandLine(c.args);
+        EXPECT_FALSE(r.options) << c.args[0];
+        EXPECT_EQ(r.error, c.error);
+    }
+}
+
+} // namespace
