@@ -58,8 +58,8 @@ void GlRenderer::drawOverlay(const DrawList2D& list, const GlTarget& target) {
     glDisable(GL_BLEND);
 }
 
-Image GlRenderer::readLastFrame() const {
-    Image image;
+FrameImage GlRenderer::readLastFrame() const {
+    FrameImage image;
     if (!m_shown) {
         return image;
     }

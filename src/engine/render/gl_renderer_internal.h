@@ -90,7 +90,7 @@ public:
     bool init(std::string* error);
     void renderFrame(const glm::ivec2& drawable, const DrawList2D* overlay,
                      const std::vector<std::shared_ptr<PostEffect>>& effects);
-    Image readLastFrame() const;
+    FrameImage readLastFrame() const;
 
     // --- used by the passes
     RenderStats& stats() { return m_stats; }

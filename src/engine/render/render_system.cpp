@@ -11,7 +11,7 @@
 
 namespace eng {
 
-glm::u8vec4 Image::pixel(int x, int y) const {
+glm::u8vec4 FrameImage::pixel(int x, int y) const {
     assert(x >= 0 && y >= 0 && x < width && y < height);
     const std::size_t i =
         (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
@@ -71,7 +71,7 @@ void RenderSystem::removePostEffect(const PostEffect* effect) {
     std::erase_if(m_postEffects, [effect](const auto& e) { return e.get() == effect; });
 }
 
-Image RenderSystem::lastFrame() const {
+FrameImage RenderSystem::lastFrame() const {
     if (!m_gl) {
         return {};
     }

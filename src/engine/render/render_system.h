@@ -43,7 +43,7 @@ struct RenderStats {
 };
 
 // An RGBA8 picture, rows from the top.
-struct Image {
+struct FrameImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
@@ -71,7 +71,7 @@ public:
     const RenderStats& stats() const { return m_stats; }
 
     // The last presented frame (with overlay), or an empty image when nothing was drawn yet.
-    Image lastFrame() const;
+    FrameImage lastFrame() const;
     // Writes the last frame as a PNG. False, with the path and the reason logged, when there is no
     // frame or the file cannot be written.
     bool saveScreenshot(const std::string& path) const;

@@ -8,7 +8,7 @@
 namespace eng {
 
 bool RenderSystem::saveScreenshot(const std::string& path) const {
-    const Image image = lastFrame();
+    const FrameImage image = lastFrame();
     if (image.width == 0 || image.height == 0) {
         log::error(cat("Screenshot ", path, ": no frame has been drawn", hasGl() ? "" : " (no GL)"));
         return false;

@@ -60,7 +60,7 @@ protected:
     }
 
     // Width in pixels of the red run through the centre row.
-    int redWidth(const Image& image) {
+    int redWidth(const FrameImage& image) {
         int count = 0;
         for (int x = 0; x < image.width; ++x) {
             count += isRed(image.pixel(x, image.height / 2)) ? 1 : 0;
@@ -80,7 +80,7 @@ TEST_F(RenderScene, DrawsBoxInFrontOfSkyUnderTheOverlay) {
                     solidTexture({0, 220, 0, 255}));
     m_render->setOverlay(&overlay);
 
-    const Image image = frame();
+    const FrameImage image = frame();
     ASSERT_EQ(image.width, 320);
     ASSERT_EQ(image.height, 180);
     EXPECT_TRUE(isRed(image.pixel(160, 90)));
@@ -110,7 +110,7 @@ TEST_F(RenderScene, HiddenRendererDrawsNothing) {
         m_camera->cullingMask = ~(1u << 9);
         ASSERT_TRUE(isRed(frame().pixel(160, 90)));
         c.hide(*m_box, *m_boxRenderer);
-        const Image image = frame();
+        const FrameImage image = frame();
         EXPECT_TRUE(isSkyBlue(image.pixel(160, 70)));
         EXPECT_EQ(m_render->stats().renderersDrawn, 0);
     }
@@ -146,7 +146,7 @@ TEST_F(RenderScene, ChangingASharedMaterialRecoloursEveryUser) {
     GameObject* twin = GameObject::create("Twin");
     twin->transform().setPosition({1.2f, 0.0f, 4.0f});
     twin->addComponent<MeshRenderer>(m_boxRenderer->mesh(), m_boxRenderer->material());
-    Image image = frame();
+    FrameImage image = frame();
     const glm::vec3 left = m_camera->worldToScreenPoint({-1.2f, 0.0f, 4.0f});
     const glm::vec3 right = m_camera->worldToScreenPoint({1.2f, 0.0f, 4.0f});
     ASSERT_TRUE(isRed(image.pixel(static_cast<int>(left.x), 90)));
@@ -173,7 +173,7 @@ TEST_F(RenderScene, ParticlesAndTextDrawAsTwoBatches) {
     }();
     label->setActive(true);
     dust->setActive(true);
-    const Image image = frame();
+    const FrameImage image = frame();
     EXPECT_EQ(m_render->stats().drawCalls, skyOnly + 2);
     EXPECT_GT(m_render->stats().sprites, 10);
     const int textRow =
@@ -202,7 +202,7 @@ TEST_F(RenderScene, SunCastsShadowsOnlyWhenTheQualityPresetHasThem) {
     for (int level : {0, 2}) {
         SCOPED_TRACE(QualitySettings::names()[static_cast<std::size_t>(level)]);
         QualitySettings::setLevel(level);
-        const Image image = frame();
+        const FrameImage image = frame();
         const glm::vec3 under = m_camera->worldToScreenPoint({0.0f, 0.0f, 0.0f});
         const glm::vec3 beside = m_camera->worldToScreenPoint({2.5f, 0.0f, 0.0f});
         const auto at = [&](const glm::vec3& s) {
@@ -231,7 +231,7 @@ TEST_F(RenderScene, CameraRendersIntoTextureShownByTheOverlay) {
     DrawList2D overlay;
     overlay.addQuad({0, 0}, {200, 200}, {0, 0}, {1, 1}, glm::vec4(1.0f), minimap->targetTexture->texture());
     m_render->setOverlay(&overlay);
-    const Image image = frame();
+    const FrameImage image = frame();
     EXPECT_NE(minimap->targetTexture->texture()->gpuTexture, 0u);
     EXPECT_TRUE(isGreen(image.pixel(20, 20)));
     EXPECT_TRUE(isRed(image.pixel(160, 90))); // the main camera still draws the screen
@@ -252,7 +252,7 @@ TEST_F(RenderScene, PostEffectsRunBetweenSceneAndOverlay) {
     DrawList2D overlay;
     overlay.addQuad({40, 40}, {200, 160}, {0, 0}, {1, 1}, glm::vec4(1.0f), nullptr);
     m_render->setOverlay(&overlay);
-    const Image image = frame();
+    const FrameImage image = frame();
     const glm::u8vec4 box = image.pixel(160, 90);
     EXPECT_TRUE(box.g > 180 && box.b > 180 && box.r < 80) << "inverted red is cyan";
     EXPECT_TRUE(isWhite(image.pixel(30, 25))) << "the overlay is not post-processed";

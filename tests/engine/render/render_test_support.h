@@ -48,7 +48,7 @@ protected:
         RenderSettings::reset();
     }
 
-    Image frame() {
+    FrameImage frame() {
         m_engine->runFrame();
         return m_render->lastFrame();
     }
