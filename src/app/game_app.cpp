@@ -8,9 +8,9 @@
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/sqlite_prefs.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace game {
@@ -70,17 +70,23 @@ int runGame(const CommandLine& options) {
             const int coinsBefore = eng::Prefs::getInt("Coins", 0);
             engine.scenes().loadScene(start);
 
-            const double step = engine.deterministic() ? engineOptions.fixedRealStep : 1.0 / 60.0;
-            std::int64_t frameLimit = -1;
-            if (options.frames) {
-                frameLimit = *options.frames;
-            } else if (options.seconds || headless) {
-                frameLimit = static_cast<std::int64_t>(
-                    std::ceil(options.seconds.value_or(kDefaultHeadlessSeconds) / step - 1e-9));
+            // --seconds counts real time (simulated real time with a fixed step); a headless run
+            // without a limit stops after kDefaultHeadlessSeconds.
+            std::optional<double> secondsLimit = options.seconds;
+            if (!options.frames && !secondsLimit && headless) {
+                secondsLimit = kDefaultHeadlessSeconds;
             }
             std::int64_t frames = 0;
             setup.runLoop(
-                [&] { return (frameLimit >= 0 && frames >= frameLimit) || engine.device().quitRequested(); },
+                [&] {
+                    if (engine.device().quitRequested()) {
+                        return true;
+                    }
+                    if (options.frames) {
+                        return frames >= *options.frames;
+                    }
+                    return secondsLimit && engine.clock().realtimeSinceStartup() >= *secondsLimit - 1e-6;
+                },
                 frames);
 
             if (options.screenshot) {

@@ -10,7 +10,7 @@
 // Mesa's llvmpipe compiles shaders with LLVM, which keeps a few allocations for the life of the process
 // without a pointer to them; LeakSanitizer builds would report them at every exit.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libLLVM\n";
+    return "leak:libLLVM\nleak:libdbus-1\n";
 }
 
 namespace eng {
