@@ -9,9 +9,36 @@
 #include "engine/ui/ui_system.h"
 #include "engine/window/window.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
+#include <csignal>
+
+extern char** environ;
 
 namespace game {
+namespace {
+
+// Hands a store page to the desktop's opener. Only https addresses go out, as a single argument to a
+// program started without a shell, so no address can turn into a command.
+void openWithSystemOpener(const std::string& url) {
+    if (url.rfind("https://", 0) != 0) {
+        eng::log::error(eng::cat("open url: refused \"", url, "\" (only https addresses are opened)"));
+        return;
+    }
+    // The opener is not waited for; SIGCHLD ignored lets the system reap it.
+    std::signal(SIGCHLD, SIG_IGN);
+    std::string program = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        eng::log::error(eng::cat("open url: xdg-open could not be started for ", url));
+    }
+}
+
+} // namespace
 
 struct EngineSetup::Impl {
     eng::Engine& engine;
@@ -47,6 +74,10 @@ EngineSetup::EngineSetup(eng::Engine& engine, SetupOptions options)
         eng::log::info(eng::cat("zembrak: ", s.window->glDescription()));
         const glm::ivec2 size = s.window->size();
         s.ui->setScreenSize(size.x, size.y);
+    }
+
+    if (!options.headless) {
+        engine.device().onOpenUrl = openWithSystemOpener;
     }
 
     eng::Window* window = s.window.get();
