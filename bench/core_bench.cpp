@@ -3,15 +3,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 
+#include "allocation_counter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 namespace {
-
-std::atomic<long> g_allocations{0};
 
 class Spinner : public eng::Component {
 public:
@@ -59,35 +55,10 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     eng::Engine engine({.fixedRealStep = 1.0 / 60.0});
     populate(1000);
     engine.runFrames(10);
-    long total = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        const long before = g_allocations.load();
-        engine.runFrame();
-        total += g_allocations.load() - before;
-        ++frames;
-    }
-    state.counters["allocations_per_frame"] = static_cast<double>(total) / static_cast<double>(frames);
+    bench::measureFrameAllocations(state, engine);
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// Counting replacements of the global allocation functions. GCC cannot see that these pair up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 BENCHMARK_MAIN();

@@ -9,16 +9,13 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
 
+#include "allocation_counter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 namespace {
-
-std::atomic<long> g_allocations{0};
 
 struct Menu {
     eng::UiSystem* ui = nullptr;
@@ -108,34 +105,10 @@ void BM_SteadyMenuFrameAllocations(benchmark::State& state) {
     Menu menu;
     buildMenu(engine, menu);
     engine.runFrames(10);
-    long total = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        const long before = g_allocations.load();
-        engine.runFrame();
-        total += g_allocations.load() - before;
-        ++frames;
-    }
-    state.counters["allocations_per_frame"] = static_cast<double>(total) / static_cast<double>(frames);
+    bench::measureFrameAllocations(state, engine);
 }
 BENCHMARK(BM_SteadyMenuFrameAllocations)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-// Counting replacements of the global allocation functions. GCC cannot see that these pair up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 BENCHMARK_MAIN();
