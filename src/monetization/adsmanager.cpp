@@ -1,0 +1,477 @@
+#include "monetization/adsmanager.h"
+
+#include "engine/core/device.h"
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "monetization/remote_config_manager.h"
+#include "monetization/rewarded_data.h"
+
+#include <charconv>
+
+namespace game {
+namespace {
+
+struct FormatTexts {
+    const char* start;
+    const char* loaded;
+    const char* failed;
+};
+
+const FormatTexts& texts(eng::AdFormat format) {
+    static const FormatTexts kAppOpen{"Loading the app open ad.", "App open ad loaded with response : ",
+                                      "app open ad failed to load an ad with error : "};
+    static const FormatTexts kInterstitial{
+        "Loading the interstitial ad.",
+        "Interstitial ad loaded with response : ", "interstitial ad failed to load an ad with error : "};
+    static const FormatTexts kRewarded{"Loading the rewarded ad.", "Rewarded ad loaded with response : ",
+                                       "Rewarded ad failed to load an ad with error : "};
+    static const FormatTexts kRewardedInterstitial{
+        "Loading the rewarded interstitial ad.", "Rewarded interstitial ad loaded with response : ",
+        "rewarded interstitial ad failed to load an ad with error : "};
+    switch (format) {
+        case eng::AdFormat::AppOpen:
+            return kAppOpen;
+        case eng::AdFormat::Interstitial:
+            return kInterstitial;
+        case eng::AdFormat::Rewarded:
+            return kRewarded;
+        case eng::AdFormat::RewardedInterstitial:
+            return kRewardedInterstitial;
+    }
+    return kInterstitial;
+}
+
+// Shortest text that reads back as the same number, without an exponent: 10, 2.5, 1000000.
+std::string decimal(double value) {
+    char buffer[400];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return ec == std::errc() ? std::string(buffer, end) : eng::cat(value);
+}
+
+bool canShow(const std::unique_ptr<eng::FullScreenAd>& ad) {
+    return ad && ad->canShowAd();
+}
+
+void showAppOpenHook() {
+    if (RemoteConfigManager* switchboard = RemoteConfigManager::instance.get()) {
+        switchboard->ShowApp_Open();
+    }
+}
+
+} // namespace
+
+struct Adsmanager::FullSlotInfo {
+    std::unique_ptr<eng::FullScreenAd> Adsmanager::*field;
+    std::string Adsmanager::*unit;
+    eng::AdFormat format;
+    const char* noun;
+    void (Adsmanager::*reload)();
+    void (Adsmanager::*registerEvents)();
+};
+
+struct Adsmanager::BannerSlotInfo {
+    std::unique_ptr<eng::BannerView> Adsmanager::*field;
+    std::string Adsmanager::*unit;
+    eng::BannerSize size;
+    eng::BannerPosition position;
+    void (Adsmanager::*listenEvents)();
+};
+
+const Adsmanager::FullSlotInfo& Adsmanager::info(FullSlot slot) {
+    using F = eng::AdFormat;
+    static const FullSlotInfo kSlots[] = {
+        {&Adsmanager::_appOpenAd, &Adsmanager::AppOpenID, F::AppOpen, "App open ad",
+         &Adsmanager::LoadAppOpenAd, &Adsmanager::RegisterEventHandlers},
+        {&Adsmanager::_interstitialAd, &Adsmanager::InterstitialID, F::Interstitial, "Interstitial ad",
+         &Adsmanager::LoadInterstitialAd, &Adsmanager::RegisterEventHandlersInterstitial},
+        {&Adsmanager::_mediuminterstitialAd, &Adsmanager::MediumInterstitialID, F::Interstitial,
+         "Interstitial ad", &Adsmanager::LoadMediumInterstitialAd,
+         &Adsmanager::RegisterEventHandlersMainMenuInterstitial},
+        {&Adsmanager::_highinterstitialAd, &Adsmanager::HighInterstitialID, F::Interstitial,
+         "Interstitial ad", &Adsmanager::LoadHighInterstitialAd,
+         &Adsmanager::RegisterEventHandlersHighInterstitial},
+        {&Adsmanager::_rewardedAd, &Adsmanager::RewardedID, F::Rewarded, "Rewarded ad",
+         &Adsmanager::LoadRewardedAd, &Adsmanager::RegisterEventHandlersRewarded},
+        {&Adsmanager::_mediumrewardedAd, &Adsmanager::MediumRewardedID, F::Rewarded, "Rewarded ad",
+         &Adsmanager::LoadMediumRewardedAd, &Adsmanager::MediumRegisterEventHandlersRewarded},
+        {&Adsmanager::_highrewardedAd, &Adsmanager::HighRewardedID, F::Rewarded, "Rewarded ad",
+         &Adsmanager::LoadHighRewardedAd, &Adsmanager::HighRegisterEventHandlersRewarded},
+        {&Adsmanager::_rewardedInterstitialAd, &Adsmanager::RewardedInterstitialID, F::RewardedInterstitial,
+         "Rewarded interstitial ad", &Adsmanager::LoadRewardedInterstitialAd,
+         &Adsmanager::RegisterEventHandlersRewardedInterstitial},
+    };
+    return kSlots[static_cast<int>(slot)];
+}
+
+const Adsmanager::BannerSlotInfo& Adsmanager::info(BannerSlot slot) {
+    using S = eng::BannerSize;
+    using P = eng::BannerPosition;
+    static const BannerSlotInfo kSlots[] = {
+        {&Adsmanager::_bannerView, &Adsmanager::BannerID, S::AnchoredAdaptiveFullWidth, P::Top,
+         &Adsmanager::ListenToAdEvents},
+        {&Adsmanager::_mediumbannerView, &Adsmanager::MediumBannerID, S::AnchoredAdaptiveFullWidth, P::Top,
+         &Adsmanager::MediumListenToAdEvents},
+        {&Adsmanager::_highbannerView, &Adsmanager::HighBannerID, S::AnchoredAdaptiveFullWidth, P::Top,
+         &Adsmanager::HighListenToAdEvents},
+        {&Adsmanager::_bannerRectangleView, &Adsmanager::BannerRectangleID, S::MediumRectangle,
+         P::BottomRight, &Adsmanager::ListenToAdEventsRectangleBanner},
+    };
+    return kSlots[static_cast<int>(slot)];
+}
+
+// ---- Lifecycle
+
+void Adsmanager::awake() {
+    if (!instance) {
+        instance = this;
+    }
+    eng::dontDestroyOnLoad(&gameObject());
+}
+
+void Adsmanager::start() {
+    if (eng::AdsSdk* sdk = eng::AdsSdk::current()) {
+        sdk->initialize([self = eng::Ref<Adsmanager>(this)](const eng::AdsInitStatus&) {
+            eng::AdsSdk* current = eng::AdsSdk::current();
+            if (!self || !current || self->m_appStateSubscription != 0) {
+                return;
+            }
+            self->m_appStateSubscription = current->subscribeAppStateChanged([self](eng::AppState state) {
+                if (self) {
+                    self->OnAppStateChanged(state);
+                }
+            });
+        });
+    }
+    LoadAppOpenAd();
+    RequestBanner();
+    RequestRectangleBanner();
+    LoadInterstitialAd();
+    LoadHighInterstitialAd();
+    LoadMediumInterstitialAd();
+    LoadHighRewardedAd();
+    LoadMediumRewardedAd();
+    LoadRewardedAd();
+    LoadRewardedInterstitialAd();
+    invoke("AppOpenDelay", 4.5f, &Adsmanager::AppOpenDelay);
+}
+
+void Adsmanager::onDestroy() {
+    eng::AdsSdk* sdk = eng::AdsSdk::current();
+    if (sdk && m_appStateSubscription != 0) {
+        sdk->unsubscribeAppStateChanged(m_appStateSubscription);
+    }
+    m_appStateSubscription = 0;
+}
+
+void Adsmanager::onApplicationPause(bool /*paused*/) {
+    showAppOpenHook();
+}
+
+void Adsmanager::AppOpenDelay() {
+    showAppOpenHook();
+}
+
+void Adsmanager::OnAppStateChanged(eng::AppState state) {
+    eng::log::info(eng::cat("App State changed to : ", eng::appStateName(state)));
+    if (state == eng::AppState::Foreground) {
+        [[maybe_unused]] const bool available = IsAdAvailable();
+    }
+}
+
+// ---- Full-screen ads
+
+void Adsmanager::load(FullSlot slot) {
+    const FullSlotInfo& s = info(slot);
+    std::unique_ptr<eng::FullScreenAd>& field = this->*s.field;
+    if (field) {
+        field->destroy();
+        field.reset();
+    }
+    eng::log::info(texts(s.format).start);
+    eng::AdsSdk* sdk = eng::AdsSdk::current();
+    if (!sdk) {
+        return;
+    }
+    eng::AdRequest request;
+    if (slot == FullSlot::RewardedInterstitial) {
+        request.keywords.emplace_back(kRewardedInterstitialKeyword);
+    }
+    sdk->load(s.format, this->*s.unit, request,
+              [self = eng::Ref<Adsmanager>(this), slot](std::unique_ptr<eng::FullScreenAd> ad,
+                                                        std::optional<eng::AdError> error) {
+                  if (self) {
+                      self->loaded(slot, std::move(ad), error);
+                  }
+              });
+}
+
+void Adsmanager::loaded(FullSlot slot, std::unique_ptr<eng::FullScreenAd> ad,
+                        const std::optional<eng::AdError>& error) {
+    const FullSlotInfo& s = info(slot);
+    if (error || !ad) {
+        eng::log::error(eng::cat(texts(s.format).failed, error ? error->message : std::string()));
+        return;
+    }
+    eng::log::info(eng::cat(texts(s.format).loaded, ad->responseInfo()));
+    // Two requests of a tier may be in flight; the one that completes last is the one kept.
+    this->*s.field = std::move(ad);
+    if (slot == FullSlot::AppOpen) {
+        _expireTime = eng::Device::current().localDateTime() + kAppOpenLifetimeTicks;
+    }
+    (this->*s.registerEvents)();
+}
+
+void Adsmanager::registerHandlers(FullSlot slot) {
+    const FullSlotInfo& s = info(slot);
+    std::unique_ptr<eng::FullScreenAd>& ad = this->*s.field;
+    if (!ad) {
+        return;
+    }
+    const std::string noun = s.noun;
+    const eng::Ref<Adsmanager> self(this);
+    const auto reload = s.reload;
+    eng::FullScreenAdEvents events;
+    events.paid = [noun](const eng::AdValue& v) {
+        eng::log::info(eng::cat(noun, " paid ", v.valueMicros, " ", v.currencyCode, "."));
+    };
+    events.impressionRecorded = [noun] { eng::log::info(noun + " recorded an impression."); };
+    events.clicked = [noun] { eng::log::info(noun + " was clicked."); };
+    events.fullScreenContentOpened = [noun] { eng::log::info(noun + " full screen content opened."); };
+    events.fullScreenContentClosed = [noun, self, reload] {
+        eng::log::info(noun + " full screen content closed.");
+        if (self) {
+            (self.get()->*reload)();
+        }
+    };
+    events.fullScreenContentFailed = [noun, self, reload](const eng::AdError& error) {
+        eng::log::error(noun + " failed to open full screen content with error : " + error.message);
+        if (self) {
+            (self.get()->*reload)();
+        }
+    };
+    ad->setEventHandlers(std::move(events));
+}
+
+void Adsmanager::LoadAppOpenAd() {
+    load(FullSlot::AppOpen);
+}
+void Adsmanager::LoadInterstitialAd() {
+    load(FullSlot::InterLow);
+}
+void Adsmanager::LoadMediumInterstitialAd() {
+    load(FullSlot::InterMedium);
+}
+void Adsmanager::LoadHighInterstitialAd() {
+    load(FullSlot::InterHigh);
+}
+void Adsmanager::LoadRewardedAd() {
+    load(FullSlot::RewardedLow);
+}
+void Adsmanager::LoadMediumRewardedAd() {
+    load(FullSlot::RewardedMedium);
+}
+void Adsmanager::LoadHighRewardedAd() {
+    load(FullSlot::RewardedHigh);
+}
+void Adsmanager::LoadRewardedInterstitialAd() {
+    load(FullSlot::RewardedInterstitial);
+}
+
+void Adsmanager::RegisterEventHandlers() {
+    registerHandlers(FullSlot::AppOpen);
+}
+void Adsmanager::RegisterEventHandlersInterstitial() {
+    registerHandlers(FullSlot::InterLow);
+}
+void Adsmanager::RegisterEventHandlersMainMenuInterstitial() {
+    registerHandlers(FullSlot::InterMedium);
+}
+void Adsmanager::RegisterEventHandlersHighInterstitial() {
+    registerHandlers(FullSlot::InterHigh);
+}
+void Adsmanager::RegisterEventHandlersRewarded() {
+    registerHandlers(FullSlot::RewardedLow);
+}
+void Adsmanager::MediumRegisterEventHandlersRewarded() {
+    registerHandlers(FullSlot::RewardedMedium);
+}
+void Adsmanager::HighRegisterEventHandlersRewarded() {
+    registerHandlers(FullSlot::RewardedHigh);
+}
+void Adsmanager::RegisterEventHandlersRewardedInterstitial() {
+    registerHandlers(FullSlot::RewardedInterstitial);
+}
+
+void Adsmanager::RequestBanner() {
+    request(BannerSlot::Low);
+}
+void Adsmanager::MediumRequestBanner() {
+    request(BannerSlot::Medium);
+}
+void Adsmanager::HighRequestBanner() {
+    request(BannerSlot::High);
+}
+void Adsmanager::RequestRectangleBanner() {
+    request(BannerSlot::Rectangle);
+}
+
+void Adsmanager::ListenToAdEvents() {
+    listen(BannerSlot::Low);
+}
+void Adsmanager::MediumListenToAdEvents() {
+    listen(BannerSlot::Medium);
+}
+void Adsmanager::HighListenToAdEvents() {
+    listen(BannerSlot::High);
+}
+void Adsmanager::ListenToAdEventsRectangleBanner() {
+    listen(BannerSlot::Rectangle);
+}
+
+void Adsmanager::ShowAdmobIntersititial() {
+    if (canShow(_highinterstitialAd)) {
+        _highinterstitialAd->show();
+    } else if (canShow(_mediuminterstitialAd)) {
+        LoadHighInterstitialAd();
+        _mediuminterstitialAd->show();
+    } else if (canShow(_interstitialAd)) {
+        LoadHighInterstitialAd();
+        LoadMediumInterstitialAd();
+        _interstitialAd->show();
+    }
+}
+
+void Adsmanager::ShowRewardedAd(int Index) {
+    RewardedData::RewardedIndex = Index;
+    eng::FullScreenAd* chosen = nullptr;
+    if (canShow(_highrewardedAd)) {
+        chosen = _highrewardedAd.get();
+    } else if (canShow(_mediumrewardedAd)) {
+        LoadHighRewardedAd();
+        chosen = _mediumrewardedAd.get();
+    } else if (canShow(_rewardedAd)) {
+        LoadHighRewardedAd();
+        LoadMediumRewardedAd();
+        chosen = _rewardedAd.get();
+    } else {
+        return;
+    }
+    chosen->show([](const eng::AdReward& reward) {
+        eng::log::info(eng::cat("Rewarded ad rewarded the user. Type: ", reward.type,
+                                ", amount: ", decimal(reward.amount), "."));
+        RewardedData::RewardedFunction();
+    });
+}
+
+void Adsmanager::ShowRewardedInterstitialAd(int index) {
+    RewardedInterstitialData::RewardedInterstitialIndex = index;
+    if (!canShow(_rewardedInterstitialAd)) {
+        return;
+    }
+    _rewardedInterstitialAd->show([](const eng::AdReward&) { RewardedInterstitialData::RewardedFunction(); });
+}
+
+bool Adsmanager::rewardedInterstitialReady() const {
+    return canShow(_rewardedInterstitialAd);
+}
+
+void Adsmanager::ShowAppOpenAd() {
+    if (_appOpenAd) {
+        _appOpenAd->show();
+    }
+}
+
+bool Adsmanager::IsAdAvailable() const {
+    return canShow(_appOpenAd) && eng::Device::current().localDateTime() < _expireTime;
+}
+
+// ---- Banners
+
+void Adsmanager::request(BannerSlot slot) {
+    const BannerSlotInfo& s = info(slot);
+    std::unique_ptr<eng::BannerView>& view = this->*s.field;
+    if (view) {
+        view->destroy();
+        view.reset();
+    }
+    eng::AdsSdk* sdk = eng::AdsSdk::current();
+    if (!sdk) {
+        return;
+    }
+    view = sdk->createBannerView(this->*s.unit, s.size, s.position);
+    view->loadAd(eng::AdRequest{});
+    (this->*s.listenEvents)();
+}
+
+void Adsmanager::listen(BannerSlot slot) {
+    const BannerSlotInfo& s = info(slot);
+    std::unique_ptr<eng::BannerView>& view = this->*s.field;
+    if (!view) {
+        return;
+    }
+    const eng::Ref<Adsmanager> self(this);
+    const bool topBanner = slot != BannerSlot::Rectangle;
+    const auto field = s.field;
+    eng::BannerViewEvents events;
+    events.loaded = [self, field] {
+        const std::string response = self && (self.get()->*field) ? (self.get()->*field)->responseInfo() : "";
+        eng::log::info("Banner view loaded an ad with response : " + response);
+    };
+    events.loadFailed = [self, slot, topBanner](const eng::AdError& error) {
+        const std::string message = error.message; // the request below destroys the view that reports
+        if (topBanner && self) {
+            self->request(slot);
+        }
+        eng::log::error("Banner view failed to load an ad with error : " + message);
+    };
+    events.paid = [](const eng::AdValue& v) {
+        eng::log::info(eng::cat("Banner view paid ", v.valueMicros, " ", v.currencyCode, "."));
+    };
+    events.impressionRecorded = [] { eng::log::info("Banner view recorded an impression."); };
+    events.clicked = [] { eng::log::info("Banner view was clicked."); };
+    events.fullScreenContentOpened = [] { eng::log::info("Banner view full screen content opened."); };
+    events.fullScreenContentClosed = [self, slot, topBanner] {
+        if (topBanner && self) {
+            self->request(slot);
+        }
+        eng::log::info("Banner view full screen content closed.");
+    };
+    view->setEventHandlers(std::move(events));
+}
+
+void Adsmanager::BannerShow() {
+    if (_highbannerView) {
+        _highbannerView->show();
+    } else if (_mediumbannerView) {
+        _mediumbannerView->show();
+        HighRequestBanner();
+    } else if (_bannerView) {
+        _bannerView->show();
+        HighRequestBanner();
+        MediumRequestBanner();
+    }
+}
+
+void Adsmanager::BannerHide() {
+    if (_highbannerView) {
+        _highbannerView->hide();
+    } else if (_mediumbannerView) {
+        _mediumbannerView->hide();
+    } else if (_bannerView) {
+        _bannerView->hide();
+    }
+}
+
+void Adsmanager::RectangleBannerShow() {
+    if (_bannerRectangleView) {
+        _bannerRectangleView->show();
+    }
+}
+
+void Adsmanager::RectangleBannerHide() {
+    if (_bannerRectangleView) {
+        _bannerRectangleView->hide();
+    }
+}
+
+} // namespace game

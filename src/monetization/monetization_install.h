@@ -1,0 +1,69 @@
+// Monetization start-up: installs the local ads, remote-configuration and analytics services on the
+// engine and creates the long-lived monetization objects in the first scene that loads.
+//
+// The program calls installMonetization once, after creating the Engine (best before running its first
+// frame; loading the first scene may be requested before or after; if a scene is already active, the
+// objects go into it at once). It adds three engine systems — the
+// simulated ad network, the file-served remote configuration and the JSON-lines analytics client — and
+// makes them current. When the first scene has been built it adds to it the objects "RemoteConfigManager",
+// "Adsmanager", "FirebaseInitializer", "RewardedData" and "RewardedInterstitialData", each with its
+// component; they keep themselves alive across later scene loads. The Adsmanager's twelve unit
+// identifiers come from the "adUnits" names of the ads settings file.
+//
+// Files: the ads settings (ads_settings.h) and the remote configuration (remote_config_file.h) are read
+// from the given paths; the data directory receives "analytics.jsonl" and "remote_config_cache.json". A
+// missing or malformed settings file is reported (naming the file and the problem) and the game runs
+// without ads; remote configuration errors are handled by its client (the last good one stays in use).
+#pragma once
+
+#include "platform/ads_sim/ad_overlay.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace eng {
+class AdsSim;
+class LocalRemoteConfig;
+class LocalAnalytics;
+} // namespace eng
+
+namespace game {
+
+struct MonetizationConfig {
+    std::string dataDir;                                      // must exist
+    std::string remoteConfigPath = "data/remote_config.json"; // --remote-config
+    std::string adsSettingsPath = "data/ads_sim.json";        // --ads
+    // Headless: a shown ad closes itself when its countdown ends. Windowed: the player closes it.
+    bool headless = true;
+    // Draws the ads in a window; null draws nothing (headless).
+    std::unique_ptr<eng::AdOverlay> overlay;
+    // Seeds the ad network's random source instead of the settings' seed (e.g. from --seed).
+    std::optional<std::uint64_t> seed;
+};
+
+// The installed services, owned by the engine; for the built-in player and diagnostics.
+struct MonetizationServices {
+    eng::AdsSim* ads = nullptr;
+    eng::LocalRemoteConfig* remoteConfig = nullptr;
+    eng::LocalAnalytics* analytics = nullptr;
+};
+
+// Needs a current Engine. Call once per Engine.
+MonetizationServices installMonetization(MonetizationConfig config);
+
+// The names under which the Adsmanager's unit identifiers are looked up in "adUnits".
+inline constexpr const char* kAdUnitNames[] = {
+    "AppOpenID",         "BannerID",         "MediumBannerID",     "HighBannerID",
+    "BannerRectangleID", "InterstitialID",   "HighInterstitialID", "MediumInterstitialID",
+    "RewardedID",        "MediumRewardedID", "HighRewardedID",     "RewardedInterstitialID",
+};
+
+// Creates the long-lived monetization objects in the scene being built or the active scene, with the
+// Adsmanager's identifiers taken from adUnits by the names above (a missing name leaves it empty and is
+// logged). installMonetization calls this at the first scene load; tests may call it directly.
+void createMonetizationObjects(const std::map<std::string, std::string, std::less<>>& adUnits);
+
+} // namespace game

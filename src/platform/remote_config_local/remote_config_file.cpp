@@ -1,0 +1,108 @@
+#include "platform/remote_config_local/remote_config_file.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace eng {
+namespace {
+
+using nlohmann::json;
+
+std::string jsonQuoted(std::string_view s) {
+    return json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string withoutExceptionId(const char* what) {
+    std::string text = what;
+    const std::size_t close = text.find("] ");
+    return close == std::string::npos ? text : text.substr(close + 2);
+}
+
+// The problem with the document, or nothing when it is a valid configuration (then stored in out).
+std::optional<std::string> read(const json& root, RemoteConfigValues& out) {
+    if (!root.is_object()) {
+        return "the top level must be an object";
+    }
+    for (const auto& [section, entries] : root.items()) {
+        const bool booleans = section == "booleans";
+        if (!booleans && section != "integers") {
+            return "unknown section " + jsonQuoted(section) + " (expected \"booleans\" or \"integers\")";
+        }
+        if (!entries.is_object()) {
+            return jsonQuoted(section) + " must be an object";
+        }
+        for (const auto& [key, v] : entries.items()) {
+            if (booleans) {
+                if (!v.is_boolean()) {
+                    return "key " + jsonQuoted(key) + " must be a boolean";
+                }
+                out.booleans[key] = v.get<bool>();
+                continue;
+            }
+            if (!v.is_number_integer()) {
+                return "key " + jsonQuoted(key) + " must be an integer";
+            }
+            const bool fits = v.is_number_unsigned()
+                                  ? v.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                                  : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                        v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+            if (!fits) {
+                return "key " + jsonQuoted(key) + " must be an integer from -2147483648 to 2147483647";
+            }
+            out.integers[key] = static_cast<int>(v.get<std::int64_t>());
+        }
+    }
+    for (const auto& [key, value] : out.integers) {
+        if (out.booleans.contains(key)) {
+            return "key " + jsonQuoted(key) + " is both a boolean and an integer";
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+RemoteConfigParse parseRemoteConfig(std::string_view text, std::string_view fileName) {
+    const std::string prefix = std::string(fileName) + ": ";
+    try {
+        const json root = json::parse(text);
+        RemoteConfigValues values;
+        if (std::optional<std::string> problem = read(root, values)) {
+            return {std::nullopt, prefix + *problem};
+        }
+        return {std::move(values), {}};
+    } catch (const json::exception& e) {
+        return {std::nullopt, prefix + "not valid JSON: " + withoutExceptionId(e.what())};
+    }
+}
+
+RemoteConfigParse loadRemoteConfigFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return {std::nullopt, path + ": cannot be read"};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        return {std::nullopt, path + ": cannot be read"};
+    }
+    return parseRemoteConfig(text.str(), path);
+}
+
+std::string formatRemoteConfig(const RemoteConfigValues& values) {
+    json root = json::object();
+    root["booleans"] = json::object();
+    root["integers"] = json::object();
+    for (const auto& [key, value] : values.booleans) {
+        root["booleans"][key] = value;
+    }
+    for (const auto& [key, value] : values.integers) {
+        root["integers"][key] = value;
+    }
+    return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+} // namespace eng
