@@ -7,6 +7,8 @@
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/sqlite_prefs.h"
+#include "monetization/monetization_install.h"
+#include "platform/ads_sim/ui_ad_overlay.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +62,18 @@ int runGame(const CommandLine& options) {
         eng::Engine engine(engineOptions);
         EngineSetup setup(engine, {.headless = headless, .screenshot = options.screenshot.has_value()});
         registerScenes(engine.scenes());
+
+        MonetizationConfig monetization;
+        monetization.dataDir = dataDir;
+        monetization.remoteConfigPath =
+            options.remoteConfig.value_or(designerDataDir() + "/remote_config.json");
+        monetization.adsSettingsPath = options.ads.value_or(designerDataDir() + "/ads_sim.json");
+        monetization.headless = headless;
+        monetization.seed = options.seed;
+        if (!headless) {
+            monetization.overlay = std::make_unique<eng::UiAdOverlay>();
+        }
+        installMonetization(std::move(monetization));
 
         const std::string start = options.scene.value_or(firstScene());
         if (!engine.scenes().hasScene(start)) {
