@@ -1,0 +1,178 @@
+// Creature AI: the component on every hunted creature's root object, and the creature kinds.
+//
+// CreatureAI keeps an integer health and an AI enable flag, takes damage, and runs the creature over
+// the navmesh with the NavMeshAgent on its object: it wanders between waypoints (or around where it
+// started), notices the player (the FirstPersonPlayer found in the scene, or the combat target the
+// game sets) within its sight range, chases and attacks in range at its attack interval — each attack
+// is FirstPersonPlayer::applyDamage, plus a device vibration while the saved-progress entry
+// "Vibration" (default 1) is 1 — flinches (a short stop) when hit, and at 0 health plays its death:
+// the Animator's "isDead" pose, the agent stopped and its path dropped. Passive kinds run away instead
+// of attacking, from the player in sight and from whoever hurt them. A hit from the player provokes
+// an aggressive creature: it chases from beyond its sight range and gives up only past 2.5 sight
+// ranges; a combat target is chased from any distance until cleared. The Animator on the same object,
+// if any, gets "Walk", "Attack", "Idle", "isDead" and "Speed".
+//
+// Every damage call that lands calls OnDamage of each component on the creature's object that
+// implements CreatureEvents; the lethal one then calls OnDeath once. Moving the dead creature's
+// colliders out of the rays' way (layer 2) is the game's business, not this package's. With the AI
+// flag off (or the component disabled) the creature stands still and neither notices nor attacks; its
+// health still counts and damage still lands. Kinds and their numbers come from data/creatures.json.
+// Main thread only.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "platform/shooter_kit.h"
+
+#include <glm/glm.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Animator;
+class GameObject;
+class NavMeshAgent;
+class Text3D;
+class Transform;
+
+enum class AttackerKind { Player, Creature, Environment };
+
+// The body plan the model builder gives a kind.
+enum class CreatureShape { Biped, Quadruped };
+
+struct CreatureKind {
+    std::string name;       // "TRex", "Raptor", "Deer", ...
+    bool aggressive = true; // false: flees from the player
+    CreatureShape shape = CreatureShape::Quadruped;
+    int health = 100;
+    float walkSpeed = 2.0f;      // metres per second while wandering
+    float runSpeed = 6.0f;       // while chasing or fleeing
+    float sightRange = 40.0f;    // metres within which the player is noticed
+    float attackRange = 3.0f;    // metres within which it attacks
+    float attackDamage = 5.0f;   // hit points per attack
+    float attackInterval = 1.5f; // seconds between attacks
+    float size = 1.0f;           // scale of the model and colliders (1 = about a horse)
+    glm::vec3 colour{0.45f, 0.5f, 0.3f};
+};
+
+// Reads data/creatures.json: {"creatures": [{"name", "aggressive", "shape" ("biped"/"quadruped"),
+// "health", "walkSpeed", "runSpeed", "sightRange", "attackRange", "attackDamage", "attackInterval",
+// "size", "colour" [r, g, b]}, ...]}, every key required, names unique. On failure returns nothing and
+// sets a message naming the file, the kind and the key (`data/creatures.json: creature 3 (Raptor):
+// "health" must be a positive integer`).
+std::optional<std::vector<CreatureKind>> loadCreatureKinds(const std::string& path, std::string& error);
+std::optional<std::vector<CreatureKind>> parseCreatureKinds(const std::string& text,
+                                                            const std::string& fileName, std::string& error);
+// The kind of that name in a list, or null.
+const CreatureKind* findCreatureKind(const std::vector<CreatureKind>& kinds, const std::string& name);
+
+// The creature's side of the game: implemented by the game's per-creature components.
+class CreatureEvents {
+public:
+    virtual ~CreatureEvents() = default;
+    virtual void OnDamage() = 0;
+    virtual void OnDeath() = 0;
+};
+
+enum class CreatureState { Wander, Chase, Attack, Flee, Flinch, Dead };
+
+class CreatureAI : public Component, public ShotReceiver {
+public:
+    CreatureKind kind;
+    int health = 100;                 // current health; dead at 0 or less
+    std::vector<glm::vec3> waypoints; // wander targets; empty: points within wanderRadius of home
+    float wanderRadius = 20.0f;
+    float flinchSeconds = 0.4f;
+    float fleeDistance = 25.0f; // metres a fleeing creature runs per leg
+
+    // Takes the kind's numbers (health and speeds); call before or after adding, not while dead.
+    void setKind(const CreatureKind& newKind);
+    int maxHealth() const { return kind.health; }
+
+    // The AI's own enable flag (distinct from the component's): off freezes its behaviour.
+    bool aiEnabled() const { return m_aiEnabled; }
+    void setAiEnabled(bool on);
+
+    // Lowers health by amount (negative counts as 0; never below 0), flinches (a critical hit for
+    // longer), turns on the player when attackerKind is Player, calls OnDamage; at 0 health dies
+    // (OnDeath, once). A dead creature ignores damage. attacker may be null. There are no ragdolls:
+    // ragdollForce is accepted for the game's calls and not simulated.
+    void damage(int amount, AttackerKind attackerKind, Transform* attacker, float ragdollForce,
+                bool critical);
+    // Clears the behaviour state (target, attack timer, flinch, death) and restores full health; the
+    // Animator's pose goes back to rest.
+    void reset();
+    // Makes this object the creature's target: it turns on it and chases it (passive kinds flee from
+    // it). Null clears it (back to the player found in the scene).
+    void setCombatTarget(GameObject* target);
+    GameObject* combatTarget() const;
+    bool isDead() const { return m_dead; }
+    CreatureState state() const { return m_state; }
+    int attacksMade() const { return m_attacks; }
+
+    // ShotReceiver: a shot with no game handler lands as damage from the player.
+    void receiveShot(const ShotHit& hit) override;
+
+protected:
+    void awake() override;
+    void update() override;
+    void onDisable() override;
+
+private:
+    void die();
+    void think(float dt);
+    void wander(float dt);
+    void chase(GameObject& target, float distance, float dt);
+    void flee(const glm::vec3& from, float dt);
+    void attack(GameObject& target, float dt);
+    GameObject* findTarget();
+    void faceTowards(const glm::vec3& point, float dt);
+    void setAnim(bool walk, bool attack, float speed);
+    void moveTo(const glm::vec3& point, float speed);
+    void stopAgent();
+
+    Ref<NavMeshAgent> m_agent;
+    Ref<Animator> m_animator;
+    Ref<GameObject> m_combatTarget;
+    Ref<GameObject> m_player;
+    Ref<Transform> m_threat; // who hurt a passive creature last
+    glm::vec3 m_home{0.0f};
+    bool m_aiEnabled = true;
+    bool m_dead = false;
+    bool m_provoked = false;
+    CreatureState m_state = CreatureState::Wander;
+    float m_flinchLeft = 0.0f;
+    float m_attackTimer = 0.0f;
+    float m_idleLeft = 0.0f;
+    float m_repathLeft = 0.0f;
+    float m_fleeLeft = 0.0f;
+    float m_searchLeft = 0.0f;
+    int m_attacks = 0;
+    int m_waypoint = -1;
+};
+
+// The floating health bar over a creature: a bar that faces the main camera and shrinks with health.
+// Its child 0 is the detail display (a Text3D with the kind's name and health), inactive until the game
+// switches it on (the dinosaur and drone modes do). It hides when the creature dies.
+class CreatureHealthBar : public Component {
+public:
+    Ref<CreatureAI> creature;
+    float width = 1.2f; // metres at full health
+
+    // Builds the bar object under `parent` at local height `height`: child 0 "Detail" (inactive Text3D),
+    // child 1 "Back", child 2 "Fill".
+    static CreatureHealthBar* build(Transform& parent, CreatureAI& creature, float height);
+
+protected:
+    void lateUpdate() override;
+
+private:
+    Ref<Transform> m_fill;
+    Ref<Text3D> m_detail;
+    int m_shownHealth = -1;
+};
+
+} // namespace eng

@@ -1,0 +1,87 @@
+// Touch controls: the on-screen controls panel (move stick, look area, fire, scope, zoom) as one
+// object that the game shows and hides, with the same controls on desktop and gamepad.
+//
+// TouchControls sits on the panel object. TouchControls::build makes the whole panel under a canvas:
+// child 0 the move stick (base with its knob), 1 the look area (right half of the screen), 2 the fire
+// button, 3 the scope button, 4 zoom in, 5 zoom out. A finger that lands on the stick drives the move
+// axes ("Horizontal", "Vertical"), a finger dragged over the look area drives the look axes ("Mouse X",
+// "Mouse Y"); both reach the player rig through eng::Input's injected axes, so the rig reads touch,
+// keys and gamepad alike. On desktop WASD moves and the mouse looks (eng::Input), the left mouse
+// button (or the right trigger) fires, the right button (or the left trigger) toggles the scope, and
+// the wheel zooms.
+//
+// While the panel is hidden (its object inactive) every control reads neutral: fireHeld() is false,
+// whatever the mouse or gamepad do, and the injected axes are released. Main thread only; the fire,
+// scope and zoom reads look at this frame's input whenever they are called; the stick is taken in
+// update.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
+namespace eng {
+
+class Button;
+class GameObject;
+class Transform;
+class UiRect;
+
+class TouchControls : public Component {
+public:
+    // Builds the panel "TouchControlsPanel" stretched over `canvas` (an object with a Canvas, or
+    // below one) and returns its TouchControls. The panel starts active.
+    static TouchControls* build(Transform& canvas);
+
+    // True while a fire control is held: the on-screen fire button, the left mouse button (unless it
+    // is pressing another on-screen control) or the right trigger. False while the panel is hidden.
+    bool fireHeld() const;
+    // True while the scope is on (toggled by the scope button, the right mouse button or the left
+    // trigger; turned off when the panel hides).
+    bool scopeHeld() const { return m_scoped && isActiveAndEnabled(); }
+    void setScoped(bool on) { m_scoped = on; }
+    // This frame's zoom input, signed: wheel steps plus the zoom buttons held (one unit per second of
+    // holding); negative narrows the view (zooms in).
+    float zoomInput() const;
+    // The move stick's deflection in [-1, 1] per axis (x right, y forward); zero without a finger on it.
+    glm::vec2 stick() const { return m_stick; }
+
+    // The panel's object, for the game to show and hide as a whole.
+    GameObject& panel() { return gameObject(); }
+
+    // Controls by role (set by build; a hand-made panel may assign its own).
+    Ref<UiRect> stickArea;
+    Ref<UiRect> stickKnob;
+    Ref<UiRect> lookArea;
+    Ref<Button> fireButton;
+    Ref<Button> scopeButton;
+    Ref<Button> zoomInButton;
+    Ref<Button> zoomOutButton;
+
+    float stickRadius = 90.0f;      // canvas pixels of full deflection
+    float lookPixelsToAxis = 0.15f; // look axis units per canvas pixel of finger drag
+    float zoomButtonRate = 1.0f;    // zoom units per second while a zoom button is held
+
+protected:
+    void update() override;
+    void onDisable() override;
+
+private:
+    void readTouches();
+    void injectAxes(const glm::vec2& move, const glm::vec2& look);
+    bool mousePressesOtherControl() const;
+
+    bool m_scoped = false;
+    glm::vec2 m_stick{0.0f};
+    glm::vec2 m_injectedMove{0.0f};
+    glm::vec2 m_injectedLook{0.0f};
+    std::int64_t m_stickFinger = -1;
+    std::int64_t m_lookFinger = -1;
+    bool m_hasStickFinger = false;
+    bool m_hasLookFinger = false;
+};
+
+} // namespace eng

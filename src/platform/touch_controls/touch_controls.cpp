@@ -1,0 +1,228 @@
+#include "platform/touch_controls.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_text.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+
+constexpr glm::vec4 kControlColour{1.0f, 1.0f, 1.0f, 0.28f};
+constexpr glm::vec4 kFireColour{0.85f, 0.2f, 0.15f, 0.55f};
+
+GameObject* makeControl(Transform& parent, const char* name, AnchorPreset anchor, glm::vec2 at,
+                        glm::vec2 size, const glm::vec4& colour, bool raycastTarget) {
+    GameObject* go = GameObject::create(name, &parent);
+    go->addComponent<UiRect>()->place(anchor, at, size);
+    go->addComponent<Image>(colour)->setRaycastTarget(raycastTarget);
+    return go;
+}
+
+Button* makeButton(Transform& parent, const char* name, const char* label, glm::vec2 at, glm::vec2 size,
+                   const glm::vec4& colour) {
+    GameObject* go = makeControl(parent, name, AnchorPreset::BottomRight, at, size, colour, true);
+    auto* button = go->addComponent<Button>();
+    GameObject* text = GameObject::create("Label", &go->transform());
+    text->addComponent<UiRect>()->stretchFull();
+    auto* t = text->addComponent<Text>(label, 22);
+    t->setAlignment(TextAlign::MiddleCenter);
+    t->setRaycastTarget(false);
+    return button;
+}
+
+glm::vec2 toCanvas(const glm::vec2& screen) {
+    if (Engine::exists()) {
+        if (UiSystem* ui = Engine::current().system<UiSystem>()) {
+            return ui->screenToCanvas(screen);
+        }
+    }
+    return screen;
+}
+
+// A finger that lands on a button presses it; it must not also turn the view.
+bool overButton(const glm::vec2& screen) {
+    if (!Engine::exists()) {
+        return false;
+    }
+    UiSystem* ui = Engine::current().system<UiSystem>();
+    return ui && ui->isPointerOverUi(screen);
+}
+
+bool held(const Ref<Button>& button) {
+    return button && button->isActiveAndEnabled() && button->state() == ButtonState::Pressed;
+}
+
+} // namespace
+
+TouchControls* TouchControls::build(Transform& canvas) {
+    GameObject* panel = GameObject::create("TouchControlsPanel", &canvas);
+    panel->addComponent<UiRect>()->stretchFull();
+    Transform& p = panel->transform();
+
+    GameObject* stick = makeControl(p, "MoveStick", AnchorPreset::BottomLeft, {60.0f, -60.0f},
+                                    {200.0f, 200.0f}, kControlColour, false);
+    GameObject* knob = makeControl(stick->transform(), "Knob", AnchorPreset::Center, {0.0f, 0.0f},
+                                   {80.0f, 80.0f}, glm::vec4(1.0f, 1.0f, 1.0f, 0.5f), false);
+    GameObject* look = GameObject::create("LookArea", &p);
+    auto* lookRect = look->addComponent<UiRect>();
+    lookRect->setAnchors({0.5f, 0.0f}, {1.0f, 1.0f});
+    lookRect->setSizeDelta({0.0f, 0.0f});
+    Button* fire = makeButton(p, "FireButton", "FIRE", {-60.0f, -80.0f}, {150.0f, 150.0f}, kFireColour);
+    Button* scope =
+        makeButton(p, "ScopeButton", "SCOPE", {-230.0f, -60.0f}, {110.0f, 110.0f}, kControlColour);
+    Button* zoomIn = makeButton(p, "ZoomIn", "+", {-60.0f, -260.0f}, {80.0f, 80.0f}, kControlColour);
+    Button* zoomOut = makeButton(p, "ZoomOut", "-", {-60.0f, -350.0f}, {80.0f, 80.0f}, kControlColour);
+
+    auto* controls = panel->addComponent<TouchControls>();
+    controls->stickArea = stick->getComponent<UiRect>();
+    controls->stickKnob = knob->getComponent<UiRect>();
+    controls->lookArea = lookRect;
+    controls->fireButton = fire;
+    controls->scopeButton = scope;
+    controls->zoomInButton = zoomIn;
+    controls->zoomOutButton = zoomOut;
+    scope->onClick.addListener([self = Ref<TouchControls>(controls)] {
+        if (self) {
+            self->m_scoped = !self->m_scoped;
+        }
+    });
+    return controls;
+}
+
+bool TouchControls::fireHeld() const {
+    if (!isActiveAndEnabled()) {
+        return false;
+    }
+    if (held(fireButton)) {
+        return true;
+    }
+    if (Input::getMouseButton(0) && !mousePressesOtherControl()) {
+        return true;
+    }
+    return Input::gamepadAxis(GamepadAxis::RightTrigger) > Input::kTriggerThreshold;
+}
+
+float TouchControls::zoomInput() const {
+    if (!isActiveAndEnabled()) {
+        return 0.0f;
+    }
+    float zoom = -Input::mouseWheel();
+    if (held(zoomInButton)) {
+        zoom -= zoomButtonRate;
+    }
+    if (held(zoomOutButton)) {
+        zoom += zoomButtonRate;
+    }
+    return zoom;
+}
+
+bool TouchControls::mousePressesOtherControl() const {
+    if (Input::pointerLocked() || !Engine::exists()) {
+        return false;
+    }
+    UiSystem* ui = Engine::current().system<UiSystem>();
+    if (!ui) {
+        return false;
+    }
+    Graphic* under = ui->raycast(Input::mousePosition());
+    if (!under) {
+        return false;
+    }
+    return !(fireButton && under->transform().isChildOf(fireButton->transform())) &&
+           !(fireButton && &under->gameObject() == &fireButton->gameObject());
+}
+
+void TouchControls::update() {
+    // The left trigger and the right mouse button toggle the scope, like the on-screen button.
+    if (Input::getButtonDown("Scope") && !mousePressesOtherControl()) {
+        m_scoped = !m_scoped;
+    }
+    readTouches();
+}
+
+void TouchControls::readTouches() {
+    glm::vec2 look{0.0f};
+    bool stickSeen = false;
+    bool lookSeen = false;
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const Touch& touch = Input::getTouch(i);
+        const glm::vec2 at = toCanvas(touch.position);
+        const bool ending = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+        if (touch.phase == TouchPhase::Began) {
+            if (!m_hasStickFinger && stickArea && stickArea->rect().contains(at)) {
+                m_stickFinger = touch.fingerId;
+                m_hasStickFinger = true;
+            } else if (!m_hasLookFinger && lookArea && lookArea->rect().contains(at) &&
+                       !overButton(touch.position)) {
+                m_lookFinger = touch.fingerId;
+                m_hasLookFinger = true;
+            }
+        }
+        if (m_hasStickFinger && touch.fingerId == m_stickFinger) {
+            stickSeen = !ending;
+            if (stickArea && !ending) {
+                glm::vec2 d = (at - stickArea->rect().center()) / std::max(1.0f, stickRadius);
+                if (glm::length(d) > 1.0f) {
+                    d = glm::normalize(d);
+                }
+                m_stick = {d.x, -d.y}; // canvas y grows downwards; pushing up walks forward
+            }
+        } else if (m_hasLookFinger && touch.fingerId == m_lookFinger) {
+            lookSeen = !ending;
+            if (!ending) {
+                const glm::vec2 delta = toCanvas(touch.deltaPosition) * lookPixelsToAxis;
+                look = {delta.x, -delta.y};
+            }
+        }
+    }
+    if (!stickSeen) {
+        m_hasStickFinger = false;
+        m_stick = glm::vec2(0.0f);
+    }
+    if (!lookSeen) {
+        m_hasLookFinger = false;
+    }
+    if (stickKnob) {
+        stickKnob->setAnchoredPosition(glm::vec2(m_stick.x, -m_stick.y) * stickRadius);
+    }
+    injectAxes(m_stick, look);
+}
+
+void TouchControls::injectAxes(const glm::vec2& move, const glm::vec2& look) {
+    Input* input = Input::current();
+    if (!input) {
+        return;
+    }
+    // Injected axes hold until injected again, so only changes are sent (a release sends 0).
+    if (move.x != m_injectedMove.x) {
+        input->injectAxis("Horizontal", move.x);
+    }
+    if (move.y != m_injectedMove.y) {
+        input->injectAxis("Vertical", move.y);
+    }
+    if (look.x != m_injectedLook.x) {
+        input->injectAxis("Mouse X", look.x);
+    }
+    if (look.y != m_injectedLook.y) {
+        input->injectAxis("Mouse Y", look.y);
+    }
+    m_injectedMove = move;
+    m_injectedLook = look;
+}
+
+void TouchControls::onDisable() {
+    m_scoped = false;
+    m_hasStickFinger = m_hasLookFinger = false;
+    m_stick = glm::vec2(0.0f);
+    injectAxes(glm::vec2(0.0f), glm::vec2(0.0f));
+}
+
+} // namespace eng

@@ -1,0 +1,123 @@
+#include "platform/touch_controls.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The built panel on a 1280 x 720 canvas (one screen pixel per canvas pixel).
+class TouchControlsTest : public ::testing::Test {
+protected:
+    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
+    eng::Input& input = engine.addSystem(std::make_unique<eng::Input>());
+    eng::UiSystem& ui = engine.addSystem(std::make_unique<eng::UiSystem>());
+    eng::GameObject* canvas = eng::GameObject::create("Canvas");
+    eng::TouchControls* controls = nullptr;
+
+    TouchControlsTest() {
+        canvas->addComponent<eng::Canvas>();
+        controls = eng::TouchControls::build(canvas->transform());
+        engine.runFrame();
+    }
+
+    glm::vec2 centreOf(const eng::Component& c) const {
+        return c.getComponent<eng::UiRect>()->rect().center();
+    }
+};
+
+TEST_F(TouchControlsTest, PanelHasTheControlsInOrder) {
+    eng::GameObject& panel = controls->panel();
+    ASSERT_EQ(panel.transform().childCount(), 6);
+    const char* names[] = {"MoveStick", "LookArea", "FireButton", "ScopeButton", "ZoomIn", "ZoomOut"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(panel.transform().child(i)->gameObject().name(), names[i]);
+    }
+}
+
+TEST_F(TouchControlsTest, FireIsHeldWhileTheButtonOrTheMouseIsDownAndNeverWhileHidden) {
+    EXPECT_FALSE(controls->fireHeld());
+    const glm::vec2 fire = centreOf(*controls->fireButton);
+    ui.pointerDown(fire, 1);
+    EXPECT_TRUE(controls->fireHeld());
+    ui.pointerUp(fire, 1);
+    EXPECT_FALSE(controls->fireHeld());
+
+    eng::Input::setPointerLocked(true);
+    input.injectMouseButton(0, true);
+    engine.runFrame();
+    EXPECT_TRUE(controls->fireHeld());
+    controls->panel().setActive(false);
+    EXPECT_FALSE(controls->fireHeld());
+    controls->panel().setActive(true);
+    EXPECT_TRUE(controls->fireHeld());
+}
+
+TEST_F(TouchControlsTest, MouseOnAnotherControlDoesNotFire) {
+    input.injectMousePosition(centreOf(*controls->scopeButton).x, centreOf(*controls->scopeButton).y);
+    input.injectMouseButton(0, true);
+    engine.runFrame();
+    EXPECT_FALSE(controls->fireHeld());
+}
+
+TEST_F(TouchControlsTest, ScopeButtonTogglesTheScopeAndHidingTurnsItOff) {
+    ASSERT_TRUE(ui.click(*controls->scopeButton));
+    EXPECT_TRUE(controls->scopeHeld());
+    ASSERT_TRUE(ui.click(*controls->scopeButton));
+    EXPECT_FALSE(controls->scopeHeld());
+    ui.click(*controls->scopeButton);
+    controls->panel().setActive(false);
+    controls->panel().setActive(true);
+    EXPECT_FALSE(controls->scopeHeld());
+}
+
+TEST_F(TouchControlsTest, StickFingerDrivesTheMoveAxesUntilLifted) {
+    const glm::vec2 stick = controls->stickArea->rect().center();
+    input.injectTouch(7, eng::TouchPhase::Began, stick);
+    engine.runFrame();
+    input.injectTouch(7, eng::TouchPhase::Moved, stick + glm::vec2(0.0f, -200.0f)); // pushed far up
+    engine.runFrames(2);
+    EXPECT_NEAR(controls->stick().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(eng::Input::getAxisRaw("Vertical"), 1.0f, 1e-4f);
+    EXPECT_NEAR(eng::Input::getAxisRaw("Horizontal"), 0.0f, 1e-4f);
+
+    input.injectTouch(7, eng::TouchPhase::Moved, stick + glm::vec2(45.0f, 0.0f));
+    engine.runFrames(2);
+    EXPECT_NEAR(controls->stick().x, 0.5f, 1e-3f);
+    EXPECT_NEAR(eng::Input::getAxisRaw("Horizontal"), 0.5f, 1e-3f);
+
+    input.injectTouch(7, eng::TouchPhase::Ended, stick + glm::vec2(45.0f, 0.0f));
+    engine.runFrames(3);
+    EXPECT_EQ(controls->stick(), glm::vec2(0.0f));
+    EXPECT_NEAR(eng::Input::getAxisRaw("Horizontal"), 0.0f, 1e-4f);
+}
+
+TEST_F(TouchControlsTest, HidingThePanelReleasesTheInjectedAxes) {
+    const glm::vec2 stick = controls->stickArea->rect().center();
+    input.injectTouch(3, eng::TouchPhase::Began, stick + glm::vec2(90.0f, 0.0f));
+    engine.runFrames(2);
+    ASSERT_NEAR(eng::Input::getAxisRaw("Horizontal"), 1.0f, 1e-4f);
+    controls->panel().setActive(false);
+    engine.runFrames(2);
+    EXPECT_NEAR(eng::Input::getAxisRaw("Horizontal"), 0.0f, 1e-4f);
+}
+
+TEST_F(TouchControlsTest, WheelAndZoomButtonsGiveSignedZoomInput) {
+    input.injectWheel(2.0f);
+    engine.runFrame();
+    EXPECT_FLOAT_EQ(controls->zoomInput(), -2.0f);
+    engine.runFrame();
+    EXPECT_FLOAT_EQ(controls->zoomInput(), 0.0f);
+    ui.pointerDown(centreOf(*controls->zoomOutButton), 2);
+    EXPECT_FLOAT_EQ(controls->zoomInput(), 1.0f);
+}
+
+} // namespace
