@@ -48,6 +48,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         {"-h", [&] { cl.help = true; }},
         {"--headless", [&] { cl.headless = true; }},
         {"--autoplay", [&] { cl.autoplay = true; }},
+        {"--notifications", [&] { cl.notifications = true; }},
     };
     const std::map<std::string, Valued> valued = {
         {"--scene",
@@ -191,6 +192,7 @@ display it runs headless.
   --ads FILE            ad network simulation settings (default: data/ads_sim.json)
   --screenshot FILE     write a PNG of the last frame (offscreen when headless)
   --seed N              seed of the random source (default 1)
+  --notifications       print the scheduled reminder notifications and exit
   --help                this text
 )";
 }

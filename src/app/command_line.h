@@ -13,8 +13,9 @@ namespace game {
 
 struct CommandLine {
     bool help = false;
-    bool headless = false; // no window, no audio device; renders offscreen only for --screenshot
-    bool autoplay = false; // the built-in player plays through the same input a person uses
+    bool headless = false;      // no window, no audio device; renders offscreen only for --screenshot
+    bool autoplay = false;      // the built-in player plays through the same input a person uses
+    bool notifications = false; // print the reminder schedule of the data directory and exit
     std::optional<std::string> scene;
     std::optional<int> level;
     std::optional<std::int64_t> frames;

@@ -122,6 +122,11 @@ void EngineSetup::runLoop(const std::function<bool()>& stop, std::int64_t& frame
         s.engine.runFrame(real);
         ++frames;
     }
+    // Closing the window is leaving the game: the components hear the focus go (the daily reminder is
+    // scheduled then), which SDL does not reliably report on its own when the window closes.
+    if (!s.options.headless) {
+        s.engine.setApplicationFocus(false);
+    }
 }
 
 bool EngineSetup::saveScreenshot(const std::string& path) {

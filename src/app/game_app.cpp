@@ -42,6 +42,10 @@ int runGame(const CommandLine& options) {
         std::fprintf(stderr, "zembrak: %s\n", error->c_str());
         return 1;
     }
+    if (options.notifications) {
+        std::fputs(describeNotificationSchedule(dataDir).c_str(), stdout);
+        return 0;
+    }
     eng::log::openFile(dataDir + "/zembrak.log");
 
     // Saved progress: a damaged file is moved aside by the store itself; if no file can be had at
@@ -61,7 +65,7 @@ int runGame(const CommandLine& options) {
     {
         eng::Engine engine(engineOptions);
         EngineSetup setup(engine, {.headless = headless, .screenshot = options.screenshot.has_value()});
-        registerScenes(engine.scenes());
+        registerScenes(engine.scenes(), designerDataDir());
 
         MonetizationConfig monetization;
         monetization.dataDir = dataDir;
@@ -81,6 +85,10 @@ int runGame(const CommandLine& options) {
                          start.c_str(), joinNames(engine.scenes().sceneNames()).c_str());
             status = 2;
         } else {
+            if (options.level && !selectLevel(start, *options.level)) {
+                eng::log::error(
+                    eng::cat("--level: ", start, " is not a mission scene; the level is ignored"));
+            }
             const int coinsBefore = eng::Prefs::getInt("Coins", 0);
             engine.scenes().loadScene(start);
 

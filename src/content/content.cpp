@@ -1,5 +1,6 @@
 #include "content/content.h"
 
+#include "content/mission_scenes.h"
 #include "content/proving_ground.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -8,8 +9,13 @@
 
 namespace game {
 
-void registerScenes(eng::SceneManager& scenes) {
+void registerScenes(eng::SceneManager& scenes, const std::string& dataDir) {
+    registerMissionScenes(scenes, dataDir);
     registerProvingGround(scenes);
+}
+
+bool selectLevel(const std::string& sceneName, int level) {
+    return selectMissionLevel(sceneName, level);
 }
 
 std::string firstScene() {
@@ -18,6 +24,15 @@ std::string firstScene() {
 
 RunReport reportRun() {
     RunReport report;
+    if (const MissionReport mission = missionReport(); !mission.level.empty()) {
+        report.level = mission.level;
+        report.outcome = mission.outcome;
+        report.kills = mission.kills;
+        report.details = eng::cat("targets=", mission.targets, " hp=", mission.hitPoints,
+                                  " damage_taken=", mission.damageTaken, " time_left=", mission.timeLeft,
+                                  " level_coins=", mission.levelCoins);
+        return report;
+    }
     if (auto* director = eng::findObjectOfType<ProvingGroundDirector>()) {
         const eng::NavSystem* nav = eng::Engine::current().system<eng::NavSystem>();
         report.details =

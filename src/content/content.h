@@ -10,8 +10,12 @@ class SceneManager;
 
 namespace game {
 
-// Registers all scenes in build order.
-void registerScenes(eng::SceneManager& scenes);
+// Registers all scenes in build order; designer data (levels, creatures, guns) is read from dataDir.
+void registerScenes(eng::SceneManager& scenes, const std::string& dataDir);
+
+// Stores the level a mission scene is to set up, as the menu does before loading it (--level). False,
+// with nothing written, for a scene that is not a mission.
+bool selectLevel(const std::string& sceneName, int level);
 
 // The scene a plain start opens.
 std::string firstScene();

@@ -3,13 +3,18 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
+#include "monetization/ads_manager_admob.h"
 #include "monetization/adsmanager.h"
 #include "monetization/firebase_initializer.h"
+#include "monetization/notification_handler.h"
 #include "monetization/remote_config_manager.h"
 #include "monetization/rewarded_data.h"
 #include "platform/ads_sim/ads_sim.h"
 #include "platform/analytics_local/local_analytics.h"
+#include "platform/notifications_local/local_notifications.h"
 #include "platform/remote_config_local/local_remote_config.h"
+
+#include <chrono>
 
 namespace game {
 namespace {
@@ -22,6 +27,18 @@ std::string* unitField(Adsmanager& ads, std::string_view name) {
     };
     for (std::size_t i = 0; i < std::size(kAdUnitNames); ++i) {
         if (name == kAdUnitNames[i]) {
+            return fields[i];
+        }
+    }
+    return nullptr;
+}
+
+std::string* admobUnitField(Ads_Manager_Admob& admob, std::string_view name) {
+    std::string* const fields[] = {&admob.AppOpenID,         &admob.BannerID,
+                                   &admob.RectangleBannerID, &admob.IntersititialID,
+                                   &admob.RewardedID,        &admob.RewardedInterstitialID_All};
+    for (std::size_t i = 0; i < std::size(kAdmobUnitNames); ++i) {
+        if (name == kAdmobUnitNames[i].field) {
             return fields[i];
         }
     }
@@ -68,6 +85,39 @@ void createMonetizationObjects(const std::map<std::string, std::string, std::les
     eng::GameObject::create("FirebaseInitializer")->addComponent<FirebaseInitializer>();
     eng::GameObject::create("RewardedData")->addComponent<RewardedData>();
     eng::GameObject::create("RewardedInterstitialData")->addComponent<RewardedInterstitialData>();
+
+    // The identifiers are in place before awake, which may replace them with the test units.
+    eng::GameObject* admobObject = eng::GameObject::create("Ads_Manager_Admob");
+    admobObject->setActive(false);
+    Ads_Manager_Admob* admob = admobObject->addComponent<Ads_Manager_Admob>();
+    for (const AdmobUnitName& unit : kAdmobUnitNames) {
+        auto it = adUnits.find(std::string("Admob_") + unit.field);
+        if (it == adUnits.end()) {
+            it = adUnits.find(unit.fallback);
+        }
+        if (it != adUnits.end()) {
+            *admobUnitField(*admob, unit.field) = it->second;
+        }
+    }
+    admob->bannerType = Ads_Manager_Admob::BannerType::AdaptiveBanner;
+    admob->bannerPosition = Ads_Manager_Admob::BannerPosition::Top;
+    admobObject->setActive(true);
+
+    eng::GameObject* notificationObject = eng::GameObject::create("NotificationHandler");
+    notificationObject->addComponent<NotificationHandler>();
+    eng::dontDestroyOnLoad(notificationObject);
+}
+
+std::string describeNotificationSchedule(const std::string& dataDir) {
+    const std::string path = dataDir + "/" + eng::kNotificationScheduleFile;
+    const eng::NotificationScheduleParse parse = eng::loadNotificationSchedule(path);
+    if (!parse.schedule) {
+        return eng::cat(parse.error, "\n");
+    }
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    return eng::cat(path, ": ", eng::describeSchedule(*parse.schedule, now));
 }
 
 MonetizationServices installMonetization(MonetizationConfig config) {
@@ -95,6 +145,9 @@ MonetizationServices installMonetization(MonetizationConfig config) {
     eng::CurrentService<eng::AdsSdk>::set(services.ads);
     eng::CurrentService<eng::RemoteConfigClient>::set(services.remoteConfig);
     eng::CurrentService<eng::AnalyticsClient>::set(services.analytics);
+    services.notifications = &engine.addSystem(std::make_unique<eng::LocalNotifications>(
+        eng::LocalNotificationsOptions{config.dataDir + "/" + eng::kNotificationScheduleFile, {}}));
+    eng::CurrentService<eng::NotificationClient>::set(services.notifications);
 
     auto& bootstrap =
         engine.addSystem(std::make_unique<MonetizationBootstrap>(std::move(adUnits), config.adsSettingsPath));

@@ -1,19 +1,22 @@
-// Monetization start-up: installs the local ads, remote-configuration and analytics services on the
-// engine and creates the long-lived monetization objects in the first scene that loads.
+// Monetization start-up: installs the local ads, remote-configuration, analytics and notification services
+// on the engine and creates the long-lived monetization objects in the first scene that loads.
 //
 // The program calls installMonetization once, after creating the Engine (best before running its first
 // frame; loading the first scene may be requested before or after; if a scene is already active, the
-// objects go into it at once). It adds three engine systems — the
-// simulated ad network, the file-served remote configuration and the JSON-lines analytics client — and
-// makes them current. When the first scene has been built it adds to it the objects "RemoteConfigManager",
-// "Adsmanager", "FirebaseInitializer", "RewardedData" and "RewardedInterstitialData", each with its
-// component; they keep themselves alive across later scene loads. The Adsmanager's twelve unit
-// identifiers come from the "adUnits" names of the ads settings file.
+// objects go into it at once). It adds four engine systems — the simulated ad network, the file-served
+// remote configuration, the JSON-lines analytics client and the file-kept notification schedule — and
+// makes them current. Creating the notification client reports (logs) the notifications that came due
+// while the game was not running. When the first scene has been built it adds to it the objects
+// "RemoteConfigManager", "Adsmanager", "FirebaseInitializer", "RewardedData", "RewardedInterstitialData",
+// "Ads_Manager_Admob" and "NotificationHandler", each with its component; they are kept alive across
+// later scene loads. The Adsmanager's twelve unit identifiers come from the "adUnits" names of the ads
+// settings file; the direct manager's from the names of kAdmobUnitNames.
 //
 // Files: the ads settings (ads_settings.h) and the remote configuration (remote_config_file.h) are read
-// from the given paths; the data directory receives "analytics.jsonl" and "remote_config_cache.json". A
-// missing or malformed settings file is reported (naming the file and the problem) and the game runs
-// without ads; remote configuration errors are handled by its client (the last good one stays in use).
+// from the given paths; the data directory receives "analytics.jsonl", "remote_config_cache.json" and
+// "notifications.json". A missing or malformed settings file is reported (naming the file and the
+// problem) and the game runs without ads; remote configuration errors are handled by its client (the
+// last good one stays in use); a malformed schedule is reported and replaced by an empty one.
 #pragma once
 
 #include "platform/ads_sim/ad_overlay.h"
@@ -28,6 +31,7 @@ namespace eng {
 class AdsSim;
 class LocalRemoteConfig;
 class LocalAnalytics;
+class LocalNotifications;
 } // namespace eng
 
 namespace game {
@@ -49,6 +53,7 @@ struct MonetizationServices {
     eng::AdsSim* ads = nullptr;
     eng::LocalRemoteConfig* remoteConfig = nullptr;
     eng::LocalAnalytics* analytics = nullptr;
+    eng::LocalNotifications* notifications = nullptr;
 };
 
 // Needs a current Engine. Call once per Engine.
@@ -60,6 +65,26 @@ inline constexpr const char* kAdUnitNames[] = {
     "BannerRectangleID", "InterstitialID",   "HighInterstitialID", "MediumInterstitialID",
     "RewardedID",        "MediumRewardedID", "HighRewardedID",     "RewardedInterstitialID",
 };
+
+// Ads_Manager_Admob's unit identifiers: each field is looked up in "adUnits" under its "Admob_" name and,
+// when that is absent, under the name of the Adsmanager unit of the same kind (so by default both
+// managers draw on the same units). Missing both, the field stays empty (not logged).
+struct AdmobUnitName {
+    const char* field;    // also the "Admob_" + field name
+    const char* fallback; // an entry of kAdUnitNames
+};
+inline constexpr AdmobUnitName kAdmobUnitNames[] = {
+    {"AppOpenID", "AppOpenID"},
+    {"BannerID", "BannerID"},
+    {"RectangleBannerID", "BannerRectangleID"},
+    {"IntersititialID", "InterstitialID"},
+    {"RewardedID", "RewardedID"},
+    {"RewardedInterstitialID_All", "RewardedInterstitialID"},
+};
+
+// The notification schedule kept in dataDir, as lines for people (the program's --notifications
+// option): what is pending and when it fires, or the problem with the file. Reads only; changes nothing.
+std::string describeNotificationSchedule(const std::string& dataDir);
 
 // Creates the long-lived monetization objects in the scene being built or the active scene, with the
 // Adsmanager's identifiers taken from adUnits by the names above (a missing name leaves it empty and is

@@ -9,9 +9,10 @@ using game::parseCommandLine;
 
 TEST(CommandLine, ParsesEveryOption) {
     const auto r =
-        parseCommandLine({"--headless", "--autoplay", "--scene", "Dino_Mode", "--level=3", "--seconds", "60",
-                          "--fixed-dt", "0.02", "--data-dir", "/tmp/z", "--seed", "9", "--screenshot",
-                          "a.png", "--remote-config", "rc.json", "--ads", "ads.json"});
+        parseCommandLine({"--headless",      "--autoplay", "--scene",    "Dino_Mode",    "--level=3",
+                          "--seconds",       "60",         "--fixed-dt", "0.02",         "--data-dir",
+                          "/tmp/z",          "--seed",     "9",          "--screenshot", "a.png",
+                          "--remote-config", "rc.json",    "--ads",      "ads.json",     "--notifications"});
     ASSERT_TRUE(r.options) << r.error;
     const game::CommandLine& c = *r.options;
     EXPECT_TRUE(c.headless);
@@ -25,6 +26,7 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(c.screenshot, "a.png");
     EXPECT_EQ(c.remoteConfig, "rc.json");
     EXPECT_EQ(c.ads, "ads.json");
+    EXPECT_TRUE(c.notifications);
 }
 
 TEST(CommandLine, RefusalsNameTheOptionAndTheProblem) {

@@ -1,0 +1,58 @@
+// Level data: the designer's numbers for every mission level, read from data/levels.json.
+//
+// The file holds one array per mission kind: "Dino_Mode" (10 levels), "Animal_Mode" (10 levels, also
+// played by the safari scene) and "Drone_Mode" (20 levels, the drone progression wraps at 20). A level:
+//   "time"       positive integer, the time limit in seconds
+//   "spawn"      [x, z] of the player's spawn point (metres; the height comes from the terrain)
+//   "creatures"  non-empty array of {"kind": name from data/creatures.json, "at": [x, z]}
+//   "waypoints"  non-empty array of [x, z] the creatures wander between
+//   "treasure"   non-empty array of [x, z] chest spots (the mission never draws the last one)
+//   "briefing"   Dino_Mode only: {"name", "period", "length", "pronunciation"}, non-empty texts
+// Validation stops at the first problem and names the file, the mode, the level (counted from 1, as the
+// player sees it) and the key: `data/levels.json: Dino_Mode level 3: "time" must be a positive integer`.
+// Pure functions; safe on any thread.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct CreaturePlacement {
+    std::string kind;
+    glm::vec2 at{0.0f};
+};
+
+struct DinoBriefing {
+    std::string name, period, length, pronunciation;
+};
+
+struct LevelData {
+    int time = 0;
+    glm::vec2 spawn{0.0f};
+    std::vector<CreaturePlacement> creatures;
+    std::vector<glm::vec2> waypoints;
+    std::vector<glm::vec2> treasure;
+    std::optional<DinoBriefing> briefing; // set for Dino_Mode levels
+};
+
+struct LevelCatalogue {
+    std::vector<LevelData> dino;   // "Dino_Mode"
+    std::vector<LevelData> animal; // "Animal_Mode" (animal and safari scenes)
+    std::vector<LevelData> drone;  // "Drone_Mode"
+};
+
+inline constexpr int kDinoLevelCount = 10;
+inline constexpr int kAnimalLevelCount = 10;
+inline constexpr int kDroneLevelCount = 20;
+
+// knownKinds, when not empty, lists the creature kind names a "kind" must be one of.
+std::optional<LevelCatalogue> parseLevels(const std::string& text, const std::string& fileName,
+                                          const std::vector<std::string>& knownKinds, std::string& error);
+std::optional<LevelCatalogue> loadLevels(const std::string& path, const std::vector<std::string>& knownKinds,
+                                         std::string& error);
+
+} // namespace game

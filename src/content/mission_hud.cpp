@@ -1,0 +1,236 @@
+#include "content/mission_hud.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
+#include "game/game_manager.h"
+#include "platform/touch_controls.h"
+
+#include <functional>
+#include <string>
+
+namespace game {
+namespace {
+
+using eng::AnchorPreset;
+
+const glm::vec4 kPanelColour{0.05f, 0.07f, 0.06f, 0.86f};
+const glm::vec4 kButtonColour{0.86f, 0.56f, 0.12f, 1.0f};
+const glm::vec4 kDeclineColour{0.45f, 0.45f, 0.45f, 1.0f};
+
+eng::GameObject* box(const char* name, eng::Transform& parent, AnchorPreset preset, glm::vec2 pos,
+                     glm::vec2 size, const glm::vec4& colour) {
+    eng::GameObject* go = eng::GameObject::create(name, &parent);
+    go->addComponent<eng::UiRect>()->place(preset, pos, size);
+    go->addComponent<eng::Image>(colour);
+    return go;
+}
+
+eng::Text* label(const char* name, eng::Transform& parent, std::string text, int size, AnchorPreset preset,
+                 glm::vec2 pos, glm::vec2 extent, eng::TextAlign align = eng::TextAlign::MiddleCenter) {
+    eng::GameObject* go = eng::GameObject::create(name, &parent);
+    go->addComponent<eng::UiRect>()->place(preset, pos, extent);
+    auto* t = go->addComponent<eng::Text>(std::move(text), size);
+    t->setAlignment(align);
+    t->setRaycastTarget(false);
+    return t;
+}
+
+// A button whose click runs op on the manager while it is alive.
+eng::GameObject* button(const char* name, eng::Transform& parent, const char* caption, AnchorPreset preset,
+                        glm::vec2 pos, eng::Ref<GameManager> manager, std::function<void(GameManager&)> op,
+                        const glm::vec4& colour = kButtonColour) {
+    eng::GameObject* go = box(name, parent, preset, pos, {220.0f, 64.0f}, colour);
+    label("Label", go->transform(), caption, 26, AnchorPreset::StretchFull, {0, 0}, {0, 0});
+    go->addComponent<eng::Button>()->onClick.addListener([manager, op = std::move(op)] {
+        if (GameManager* m = manager.get()) {
+            op(*m);
+        }
+    });
+    return go;
+}
+
+eng::GameObject* panel(const char* name, eng::Transform& canvas, const char* title,
+                       glm::vec2 size = {640, 400}) {
+    eng::GameObject* go = box(name, canvas, AnchorPreset::Center, {0, 0}, size, kPanelColour);
+    label("Title", go->transform(), title, 44, AnchorPreset::TopCenter, {0, 30}, {size.x - 40, 70});
+    go->setActive(false);
+    return go;
+}
+
+void buildTopBar(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref) {
+    m.TimeText = label("TimeText", canvas, "0:00", 40, AnchorPreset::TopCenter, {0, 16}, {200, 56});
+    m.EnemyCounterText = label("EnemyCounterText", canvas, "0/0", 32, AnchorPreset::TopLeft, {96, 20},
+                               {160, 48}, eng::TextAlign::MiddleLeft);
+    m.coins = {label("CoinsText", canvas, "0", 30, AnchorPreset::TopRight, {-120, 20}, {200, 48},
+                     eng::TextAlign::MiddleRight)};
+    eng::GameObject* dino =
+        box("DinoIcon", canvas, AnchorPreset::TopLeft, {24, 20}, {56, 48}, {0.4f, 0.6f, 0.3f, 1});
+    eng::GameObject* deer =
+        box("deerIcon", canvas, AnchorPreset::TopLeft, {24, 20}, {56, 48}, {0.7f, 0.5f, 0.3f, 1});
+    m.DinoIcon = dino;
+    m.deerIcon = deer;
+    m.levelNo = {label("LevelNo", canvas, "1", 28, AnchorPreset::TopLeft, {24, 76}, {200, 40},
+                       eng::TextAlign::MiddleLeft)};
+
+    eng::GameObject* barBack = box("HealthBarBack", canvas, AnchorPreset::BottomLeft, {24, -24}, {320, 26},
+                                   {0.15f, 0.05f, 0.05f, 0.8f});
+    eng::GameObject* bar = box("HealthBar", barBack->transform(), AnchorPreset::StretchFull, {0, 0}, {-6, -6},
+                               {0.85f, 0.12f, 0.1f, 1.0f});
+    auto* fill = bar->getComponent<eng::Image>();
+    fill->setFillMethod(eng::FillMethod::Horizontal);
+    fill->setRaycastTarget(false);
+    m.HealthBar = fill;
+
+    button("PauseBtn", canvas, "II", AnchorPreset::TopRight, {-20, 16}, ref,
+           [](GameManager& g) { g.Pause(); })
+        ->getComponent<eng::UiRect>()
+        ->setSizeDelta({72, 64});
+    // While driving, the get-out control stands in for the hidden touch controls.
+    m.CarInBtn =
+        button("CarInBtn", canvas, "Get in", AnchorPreset::MiddleRight, {-24, -60}, ref, [](GameManager& g) {
+            g.CarIn();
+            if (g.CarOutBtn) {
+                g.CarOutBtn->setActive(true);
+            }
+        });
+    m.CarOutBtn =
+        button("CarOutBtn", canvas, "Get out", AnchorPreset::MiddleRight, {-24, 20}, ref, [](GameManager& g) {
+            g.CarOut();
+            if (g.CarOutBtn) {
+                g.CarOutBtn->setActive(false);
+            }
+        });
+    m.CarInBtn->setActive(false);
+    m.CarOutBtn->setActive(false);
+    // Reward 9 of the rewarded-video table is the gun change.
+    button("ChangeGunBtn", canvas, "Next gun", AnchorPreset::MiddleLeft, {24, -120}, ref,
+           [](GameManager& g) { g.WatchVideoForGunChange(9); });
+    m.MainMenuBTN = button("MainMenuBTN", canvas, "Main menu", AnchorPreset::BottomRight, {-24, -24}, ref,
+                           [](GameManager& g) { g.MainMenu(); });
+    m.MainMenuBTN->setActive(false);
+}
+
+void buildBanners(GameManager& m, eng::Transform& canvas) {
+    eng::GameObject* win = eng::GameObject::create("WinText", &canvas);
+    win->addComponent<eng::UiRect>()->place(AnchorPreset::Center, {0, -140}, {800, 100});
+    label("Text", win->transform(), "TARGETS DOWN!", 64, AnchorPreset::StretchFull, {0, 0}, {0, 0})
+        ->setColour({1.0f, 0.85f, 0.2f, 1.0f});
+    eng::GameObject* lose = eng::GameObject::create("LoseText", &canvas);
+    lose->addComponent<eng::UiRect>()->place(AnchorPreset::Center, {0, -140}, {800, 100});
+    label("Text", lose->transform(), "MISSION FAILED", 64, AnchorPreset::StretchFull, {0, 0}, {0, 0})
+        ->setColour({1.0f, 0.3f, 0.25f, 1.0f});
+    m.WinText = win;
+    m.LoseText = lose;
+}
+
+// In the dinosaur mode the double-coin offer waits for the player: this control under the win banner
+// opens it (the other modes open it on a timer).
+void buildDinoClaim(GameManager& m, const eng::Ref<GameManager>& ref) {
+    if (m.Selected_Mode != Mode::Dino_Mode || !m.WinText) {
+        return;
+    }
+    button("ClaimBtn", m.WinText->transform(), "Collect", AnchorPreset::BottomCenter, {0, 90}, ref,
+           [](GameManager& g) { g.OpenDoubleCoinPanel(); });
+}
+
+void buildPanels(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref) {
+    eng::GameObject* pause = panel("PausePanel", canvas, "Paused");
+    button("ResumeBtn", pause->transform(), "Resume", AnchorPreset::Center, {0, -30}, ref,
+           [](GameManager& g) { g.Resume(); });
+    button("RestartBtn", pause->transform(), "Restart", AnchorPreset::Center, {-120, 60}, ref,
+           [](GameManager& g) { g.Restart(); });
+    button("MainMenuBtn", pause->transform(), "Main menu", AnchorPreset::Center, {120, 60}, ref,
+           [](GameManager& g) { g.MainMenu(); });
+    m.PausePanel = pause;
+
+    eng::GameObject* win = panel("WinPanel", canvas, "Level complete");
+    button("NextBtn", win->transform(), "Next", AnchorPreset::Center, {-120, 60}, ref,
+           [](GameManager& g) { g.Next(); });
+    button("MainMenuBtn", win->transform(), "Main menu", AnchorPreset::Center, {120, 60}, ref,
+           [](GameManager& g) { g.MainMenu(); });
+    m.WinPanel = win;
+
+    eng::GameObject* lose = panel("LosePanel", canvas, "Mission failed");
+    button("RestartBtn", lose->transform(), "Restart", AnchorPreset::Center, {-120, 60}, ref,
+           [](GameManager& g) { g.Restart(); });
+    button("MainMenuBtn", lose->transform(), "Main menu", AnchorPreset::Center, {120, 60}, ref,
+           [](GameManager& g) { g.MainMenu(); });
+    m.LosePanel = lose;
+
+    eng::GameObject* revive = panel("RevivePanel", canvas, "Revive for 120 s?");
+    button("AcceptBtn", revive->transform(), "Watch video", AnchorPreset::Center, {-120, 60}, ref,
+           [](GameManager& g) { g.WatchVideMethod(4); });
+    button(
+        "DeclineBtn", revive->transform(), "No thanks", AnchorPreset::Center, {120, 60}, ref,
+        [](GameManager& g) {
+            g.CloseRevivePanel();
+            g.LoseGame();
+        },
+        kDeclineColour);
+    m.RevivePanel = revive;
+
+    eng::GameObject* doubled = panel("DoubleCoinPanel", canvas, "Double your coins?");
+    button("AcceptBtn", doubled->transform(), "Watch video", AnchorPreset::Center, {-120, 60}, ref,
+           [](GameManager& g) { g.WatchVideMethod(2); });
+    button(
+        "DeclineBtn", doubled->transform(), "No thanks", AnchorPreset::Center, {120, 60}, ref,
+        [](GameManager& g) {
+            g.CloseDoubleCoin();
+            g.Win();
+        },
+        kDeclineColour);
+    m.DoubleCoinPanel = doubled;
+}
+
+void buildBriefing(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref) {
+    eng::GameObject* brief = panel("ObjectivePanel", canvas, "Objective", {900, 520});
+    eng::Transform& t = brief->transform();
+    m.ObjectiveText = label("ObjectiveText", t, "", 28, AnchorPreset::TopCenter, {0, 110}, {840, 120});
+    m.DinoNameTXT = label("DinoNameTXT", t, "", 30, AnchorPreset::TopLeft, {40, 240}, {400, 44},
+                          eng::TextAlign::MiddleLeft);
+    m.DinoPeriodTXT = label("DinoPeriodTXT", t, "", 26, AnchorPreset::TopLeft, {40, 290}, {400, 40},
+                            eng::TextAlign::MiddleLeft);
+    m.DinoLengthTXT = label("DinoLengthTXT", t, "", 26, AnchorPreset::TopLeft, {40, 334}, {400, 40},
+                            eng::TextAlign::MiddleLeft);
+    m.levelNo.push_back(label("LevelNo", t, "1", 26, AnchorPreset::TopRight, {-40, 40}, {200, 40},
+                              eng::TextAlign::MiddleRight));
+    m.NamePronTXT = label("NamePronTXT", t, "", 26, AnchorPreset::TopLeft, {40, 378}, {400, 40},
+                          eng::TextAlign::MiddleLeft);
+    eng::GameObject* go = button("ObjectiveContinueBtn", t, "Continue", AnchorPreset::BottomCenter, {0, -30},
+                                 ref, [](GameManager& g) {
+                                     if (g.ObjectivePanel) {
+                                         g.ObjectivePanel->setActive(false);
+                                     }
+                                 });
+    go->setActive(false);
+    m.ObjectiveContinueBtn = go;
+    m.ObjectivePanel = brief;
+}
+
+} // namespace
+
+void buildMissionHud(GameManager& manager) {
+    const eng::Ref<GameManager> ref(&manager);
+    eng::GameObject* canvasObject = eng::GameObject::create("MissionCanvas");
+    canvasObject->addComponent<eng::Canvas>();
+    eng::Transform& canvas = canvasObject->transform();
+
+    manager.TouchControlsPanel = &eng::TouchControls::build(canvas)->panel();
+    buildTopBar(manager, canvas, ref);
+    buildBanners(manager, canvas);
+    buildDinoClaim(manager, ref);
+    buildPanels(manager, canvas, ref);
+    buildBriefing(manager, canvas, ref);
+
+    eng::GameObject* loading =
+        box("loadingScreen", canvas, AnchorPreset::StretchFull, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.02f, 1.0f});
+    label("Text", loading->transform(), "Loading...", 48, AnchorPreset::StretchFull, {0, 0}, {0, 0});
+    loading->setActive(false);
+    manager.loadingScreen = loading;
+}
+
+} // namespace game

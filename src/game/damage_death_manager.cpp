@@ -1,0 +1,55 @@
+#include "game/damage_death_manager.h"
+
+#include "engine/core/game_object.h"
+#include "engine/render/particle_effect.h"
+#include "game/game_manager.h"
+#include "game/platform_kit_internal.h"
+
+namespace game {
+
+void Damage_Death_Manager::update() {
+    eng::Transform& self = transform();
+    if (self.childCount() == 0) {
+        return;
+    }
+    eng::Transform* last = self.child(self.childCount() - 1);
+    if (last->childCount() == 0) {
+        return;
+    }
+    eng::GameObject& marker = last->child(0)->gameObject();
+    if (!marker.activeSelf()) {
+        marker.setActive(true);
+    }
+}
+
+void Damage_Death_Manager::OnDamage() {
+    auto* ai = getComponent<eng::CreatureAI>();
+    GameManager* manager = GameManager::instance.get();
+    if (!ai || !manager) {
+        return;
+    }
+    switch (manager->Selected_Mode) {
+        case Mode::Drone_Mode:
+        case Mode::Safari_Mode:
+            old_Health = ai->health;
+            ai->reset();
+            ai->health = old_Health;
+            break;
+        case Mode::Animal_Mode:
+        case Mode::Dino_Mode:
+            ai->setCombatTarget(manager->player.get());
+            break;
+    }
+}
+
+void Damage_Death_Manager::OnDeath() {
+    if (GameManager* manager = GameManager::instance.get()) {
+        if (eng::ParticleEffect* skull = manager->Skull_Particle.get()) {
+            skull->playAt(transform().position());
+        }
+    }
+    eng::destroy(&gameObject(), kRemoveDelay);
+    gameObject().setLayerRecursively(kDeadLayer);
+}
+
+} // namespace game
