@@ -1,0 +1,42 @@
+// The scope as the player sees it while scoped: a full-screen overlay canvas with the round lens
+// picture in the middle (black beyond the lens rim, a thin crosshair, thick posts from the rim inward
+// and a red centre dot) and black side masks filling the rest of the screen. ScopeOverlay keeps the lens
+// square at the full canvas height and the masks fitted to the sides, whatever the screen's shape.
+// Scope::overlay takes the root object; it starts hidden. Main thread only.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+#include <memory>
+
+namespace eng {
+class Canvas;
+class GameObject;
+class UiRect;
+struct TextureData;
+} // namespace eng
+
+namespace game {
+
+// The lens picture: size x size RGBA, transparent inside the lens except for the reticle.
+std::shared_ptr<eng::TextureData> makeScopeReticleTexture(int size = 512);
+
+class ScopeOverlay : public eng::Component {
+public:
+    eng::Ref<eng::UiRect> lens;
+    eng::Ref<eng::UiRect> leftMask;
+    eng::Ref<eng::UiRect> rightMask;
+
+    // Builds the root object "ScopeOverlay" (a Canvas drawn above the HUD at sortOrder, inactive): child
+    // 0 "Lens", child 1 "MaskLeft", child 2 "MaskRight".
+    static ScopeOverlay* build(int sortOrder = 50);
+
+    // Fits the lens and masks to the canvas size now (also done every late update).
+    void fit();
+
+protected:
+    void lateUpdate() override;
+};
+
+} // namespace game

@@ -1,0 +1,148 @@
+#include "combat/player_movement_controller.h"
+#include "combat/rifle_model.h"
+#include "combat/scope.h"
+#include "combat/scope_overlay.h"
+#include "combat_fixture.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_list_2d.h"
+#include "engine/render/mesh.h"
+#include "engine/ui/ui_canvas.h"
+#include "platform/touch_controls.h"
+
+namespace combat_test {
+namespace {
+
+class ScopeView : public CombatFixture {
+protected:
+    ScopeView() {
+        input = &engine.addSystem(std::make_unique<eng::Input>());
+        eng::GameObject* rig = eng::GameObject::create("ScopeRig");
+        rig->addComponent<eng::Animator>();
+        camera = rig->addComponent<eng::Camera>();
+        camera->setFieldOfView(60.0f);
+        scope = rig->addComponent<game::Scope>();
+        scope->scopeCamera = camera;
+        scope->minScopeFOV = 10.0f;
+        scope->maxScopeFOV = 60.0f;
+        scope->scopeFOVChangeSpeed = 60.0f;
+        engine.runFrame();
+    }
+
+    game::PlayerMovementController& makePlayer(float yaw = 0.0f) {
+        eng::GameObject* player = eng::GameObject::create("Player");
+        player->transform().setEulerAngles({0.0f, yaw, 0.0f});
+        player->addComponent<eng::Rigidbody>()->setUseGravity(false);
+        eng::GameObject* pitch = eng::GameObject::create("RifleParent", &player->transform());
+        auto* move = player->addComponent<game::PlayerMovementController>();
+        move->scope = scope;
+        move->rifleTransformParent = &pitch->transform();
+        move->minMouseSensivity = 0.25f;
+        move->maxMouseSensivity = 1.0f;
+        move->rotationSpeed = 100.0f;
+        return *move;
+    }
+
+    eng::Input* input = nullptr;
+    eng::Ref<eng::Camera> camera;
+    eng::Ref<game::Scope> scope;
+};
+
+TEST_F(ScopeView, ZoomStaysWithinItsBounds) {
+    scope->ChangeScopeFOV(-1000.0f);
+    EXPECT_FLOAT_EQ(camera->fieldOfView(), 10.0f);
+    EXPECT_FLOAT_EQ(scope->GetZoomPrc(), 0.0f);
+    scope->ChangeScopeFOV(1000.0f);
+    EXPECT_FLOAT_EQ(camera->fieldOfView(), 60.0f);
+    scope->ChangeScopeFOV(-1.0f); // one frame of input: 1/60 s x 60 degrees
+    EXPECT_NEAR(camera->fieldOfView(), 59.0f, 1e-4f);
+    EXPECT_NEAR(scope->GetZoomPrc(), 49.0f / 50.0f, 1e-5f);
+    scope->ResetScopeFOV();
+    EXPECT_FLOAT_EQ(camera->fieldOfView(), 60.0f);
+}
+
+TEST_F(ScopeView, LookSlowsDownAsTheZoomGrows) {
+    game::PlayerMovementController& move = makePlayer();
+    for (const auto& [fov, sensitivity] : {std::pair{10.0f, 0.25f}, {35.0f, 0.625f}, {60.0f, 1.0f}}) {
+        camera->setFieldOfView(fov);
+        engine.runFrame();
+        EXPECT_NEAR(move.mouseSensivity, sensitivity, 1e-5f) << "fov " << fov;
+    }
+}
+
+TEST_F(ScopeView, PitchStopsAtNinetyDegrees) {
+    game::PlayerMovementController& move = makePlayer();
+    input->injectAxis("Mouse Y", 1.0f);
+    engine.runFrames(300);
+    EXPECT_FLOAT_EQ(move.currentRotationX, -90.0f);
+    input->injectAxis("Mouse Y", -1.0f);
+    engine.runFrames(600);
+    EXPECT_FLOAT_EQ(move.currentRotationX, 90.0f);
+    EXPECT_NEAR(move.rifleTransformParent->forward().y, -1.0f, 1e-4f);
+    EXPECT_TRUE(eng::Input::pointerLocked());
+}
+
+TEST_F(ScopeView, WalkPushesAlongTheRigOnTheGround) {
+    engine.addSystem(std::make_unique<eng::PhysicsWorld>());
+    game::PlayerMovementController& move = makePlayer(90.0f);
+    move.moveSpeed = 500.0f;
+    input->injectAxis("Vertical", 1.0f);
+    engine.runFrames(30);
+    const glm::vec3 velocity = move.rb->velocity();
+    EXPECT_GT(velocity.x, 1.0f);
+    EXPECT_NEAR(velocity.z, 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(velocity.y, 0.0f);
+}
+
+TEST_F(ScopeView, ScopeShowsTheOverlayInPlaceOfTheRifle) {
+    game::ScopeOverlay* overlay = game::ScopeOverlay::build();
+    ASSERT_EQ(overlay->transform().childCount(), 3);
+    EXPECT_FALSE(overlay->gameObject().activeSelf());
+    scope->overlay = &overlay->gameObject();
+    scope->rifleModel = game::buildRifleModel(&scope->transform());
+
+    eng::GameObject* canvas = eng::GameObject::create("Canvas");
+    canvas->addComponent<eng::Canvas>();
+    auto* controls = eng::TouchControls::build(canvas->transform());
+    auto* link = eng::GameObject::create("ScopeControls")->addComponent<game::ScopeControls>();
+    link->scope = scope;
+    link->controls = controls;
+
+    controls->setScoped(true);
+    engine.runFrame();
+    EXPECT_TRUE(scope->animator->getBool("Scope"));
+    EXPECT_TRUE(overlay->gameObject().activeSelf());
+    EXPECT_FALSE(scope->rifleModel->activeSelf());
+    camera->setFieldOfView(20.0f);
+    controls->setScoped(false);
+    engine.runFrame();
+    EXPECT_FALSE(scope->animator->getBool("Scope"));
+    EXPECT_FALSE(overlay->gameObject().activeSelf());
+    EXPECT_TRUE(scope->rifleModel->activeSelf());
+    EXPECT_FLOAT_EQ(camera->fieldOfView(), 60.0f);
+}
+
+TEST(ScopeReticle, ClearLensWithCrosshairAndBlackRim) {
+    const auto tex = game::makeScopeReticleTexture(256);
+    auto at = [&](int x, int y) { return &tex->rgba[static_cast<std::size_t>((y * 256 + x) * 4)]; };
+    EXPECT_EQ(at(0, 0)[3], 255); // corner: beyond the rim
+    EXPECT_EQ(at(0, 0)[0], 0);
+    EXPECT_GT(at(128, 128)[0], 200); // red centre dot
+    EXPECT_EQ(at(170, 170)[3], 0);   // clear lens between the lines
+    EXPECT_GT(at(160, 128)[3], 200); // the thin horizontal line
+    EXPECT_GT(at(128, 20)[3], 200);  // the thick post near the rim
+}
+
+TEST(RifleModel, PointsForwardAndIsOneMesh) {
+    const auto mesh = game::makeRifleMesh();
+    EXPECT_GT(mesh->triangleCount(), 100u);
+    EXPECT_EQ(mesh->colours.size(), mesh->positions.size());
+    const eng::Bounds& b = mesh->bounds();
+    EXPECT_GT(b.max.z, 0.8f); // muzzle ahead of the grip
+    EXPECT_LT(b.min.z, -0.4f);
+    EXPECT_LT(b.max.x - b.min.x, 0.15f);
+}
+
+} // namespace
+} // namespace combat_test

@@ -1,0 +1,82 @@
+#include "combat_fixture.h"
+#include "engine/core/device.h"
+#include "engine/prefs/prefs.h"
+#include "game/timer_chest.h"
+
+#include <optional>
+#include <string>
+
+namespace combat_test {
+namespace {
+
+constexpr std::int64_t kHour = eng::Device::kTicksPerSecond * 3600;
+
+struct TimerCase {
+    const char* name;
+    int firsttime;
+    std::optional<std::int64_t> lastInFromNow; // stored "LastIn" = now + this; none: absent
+    int givenHours;
+    bool shown;
+};
+
+void PrintTo(const TimerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TimedChest : public CombatFixture, public ::testing::WithParamInterface<TimerCase> {
+protected:
+    TimedChest() { eng::Device::current().setClockOverride(kNow); }
+    ~TimedChest() override { eng::Device::current().setClockOverride(std::nullopt); }
+
+    game::TimerChest& start(int givenHours) {
+        popup = eng::GameObject::create("WelcomePopUp");
+        auto* chest = eng::GameObject::create("TimerChest")->addComponent<game::TimerChest>();
+        chest->GivenHours = givenHours;
+        chest->WelocomePopUp = popup;
+        engine.runFrame();
+        return *chest;
+    }
+
+    const std::int64_t kNow = eng::Device::ticksFromCivil(2026, 12, 23, 12, 0, 0);
+    eng::Ref<eng::GameObject> popup;
+};
+
+TEST_P(TimedChest, ShowsWhenTheHoursHavePassed) {
+    const TimerCase& c = GetParam();
+    eng::Prefs::setInt("Firsttime", c.firsttime);
+    if (c.lastInFromNow) {
+        eng::Prefs::setString("LastIn", std::to_string(kNow + *c.lastInFromNow));
+    }
+    const std::string before = eng::Prefs::getString("LastIn");
+    game::TimerChest& chest = start(c.givenHours);
+    EXPECT_EQ(popup->activeSelf(), c.shown);
+    EXPECT_EQ(eng::Prefs::getInt("Firsttime"), 1);
+    EXPECT_EQ(eng::Prefs::getString("LastIn"), c.shown ? std::to_string(kNow) : before);
+    EXPECT_EQ(chest.LastIn, c.shown ? kNow : kNow + *c.lastInFromNow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimedChest,
+                         ::testing::Values(TimerCase{"FirstStart", 0, std::nullopt, 24, true},
+                                           TimerCase{"FirstStartIgnoresAStaleStamp", 0, 0, 24, true},
+                                           TimerCase{"ZeroHoursAlwaysShows", 1, 0, 0, true},
+                                           TimerCase{"HoursNotYetPassed", 1, -23 * kHour, 24, false},
+                                           TimerCase{"HoursPassed", 1, -24 * kHour, 24, true},
+                                           TimerCase{"ClockSetBackStaysHidden", 1, 5 * kHour, 1, false},
+                                           TimerCase{"ClockSetBackAtZeroHoursStaysHidden", 1, kHour, 0,
+                                                     false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TimedChest, ClosingStampsNowAndHides) {
+    eng::Prefs::setInt("Firsttime", 1);
+    eng::Prefs::setString("LastIn", "not a number");
+    game::TimerChest& chest = start(24);
+    EXPECT_TRUE(log.contains(eng::log::Level::Error, "\"LastIn\""));
+    EXPECT_TRUE(popup->activeSelf());
+    eng::Device::current().setClockOverride(kNow + kHour);
+    chest.ClaimReward();
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_EQ(eng::Prefs::getString("LastIn"), std::to_string(kNow + kHour));
+}
+
+} // namespace
+} // namespace combat_test
