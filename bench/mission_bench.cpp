@@ -1,0 +1,98 @@
+// A dinosaur mission frame as the game runs it headless: the mission controller, the creatures' AI and
+// animation, physics and the navmesh crowd, with the level's herd grown to N creatures.
+#include "content/mission_scenes.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/prefs/memory_prefs.h"
+#include "engine/ui/ui_system.h"
+#include "game/game_manager.h"
+#include "platform/creature_ai/creature_model.h"
+#include "platform/shooter_kit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#ifndef ZK_DATA_DIR
+#define ZK_DATA_DIR "data"
+#endif
+
+namespace {
+
+struct Mission {
+    eng::MemoryPrefs prefs;
+    eng::ScopedPrefsStore scope{prefs};
+    std::unique_ptr<eng::Engine> engine;
+    eng::FirstPersonPlayer* player = nullptr;
+
+    explicit Mission(int creatures) {
+        eng::log::setEcho(false, false);
+        engine = std::make_unique<eng::Engine>(eng::EngineOptions{.fixedRealStep = 1.0 / 60.0});
+        engine->addSystem(std::make_unique<eng::Input>());
+        engine->addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
+        engine->addSystem(std::make_unique<eng::PhysicsWorld>());
+        engine->addSystem(std::make_unique<eng::NavSystem>());
+        engine->addSystem(std::make_unique<eng::UiSystem>());
+        game::registerMissionScenes(engine->scenes(), ZK_DATA_DIR);
+        engine->scenes().loadScene("Dino_Mode");
+        engine->runFrames(2);
+
+        game::GameManager* manager = game::GameManager::instance.get();
+        const auto& targets = manager->targets();
+        auto* first = targets.empty() ? nullptr : targets.front()->getComponent<eng::CreatureAI>();
+        player = eng::findObjectOfType<eng::FirstPersonPlayer>();
+        const glm::vec3 centre = player ? player->transform().position() : glm::vec3(0.0f);
+        for (int i = static_cast<int>(targets.size()); i < creatures && first; ++i) {
+            // A ring of creatures between 20 and 80 m out, so some chase and some wander.
+            const float angle = 2.399963f * static_cast<float>(i);
+            const float radius = 20.0f + 60.0f * std::fmod(0.618034f * static_cast<float>(i), 1.0f);
+            const glm::vec3 at = centre + glm::vec3(radius * std::cos(angle), 0.0f, radius * std::sin(angle));
+            eng::CreatureAI* extra = eng::spawnCreature(first->kind, at, nullptr);
+            extra->waypoints = first->waypoints;
+        }
+        engine->runFrames(30);
+    }
+    ~Mission() {
+        engine.reset();
+        eng::log::setEcho(true, true);
+    }
+
+    void frame() {
+        // The player is kept standing, so the herd keeps hunting instead of the mission ending.
+        if (player) {
+            player->hitPoints = player->maxHitPoints;
+        }
+        engine->runFrame();
+    }
+};
+
+void BM_DinoMissionFrame(benchmark::State& state) {
+    Mission mission(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        mission.frame();
+    }
+    state.counters["creatures"] = static_cast<double>(eng::findObjectsOfType<eng::CreatureAI>().size());
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DinoMissionFrame)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// Loading the mission scene, terrain and navmesh included, as a level start does.
+void BM_DinoMissionLoad(benchmark::State& state) {
+    Mission mission(1);
+    for (auto _ : state) {
+        mission.engine->scenes().loadScene("Dino_Mode");
+        mission.engine->runFrame();
+    }
+}
+BENCHMARK(BM_DinoMissionLoad)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
