@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/log/log.h"
+#include "game/game_manager_internal.h"
 #include "game/platform_kit_internal.h"
 #include "monetization/adsmanager.h"
 #include "monetization/firebase_initializer.h"
@@ -16,11 +17,7 @@
 namespace game {
 namespace {
 
-void setActive(const eng::Ref<eng::GameObject>& object, bool active) {
-    if (eng::GameObject* go = object.get()) {
-        go->setActive(active);
-    }
-}
+using slots::setActive;
 
 void hideActive(const GameManager::ObjectList& list) {
     for (const auto& entry : list) {

@@ -8,6 +8,7 @@
 #include "engine/render/material.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/game_manager_internal.h"
 #include "game/platform_kit_internal.h"
 
 #include <string>
@@ -15,17 +16,8 @@
 namespace game {
 namespace {
 
-void setActive(const eng::Ref<eng::GameObject>& object, bool active) {
-    if (eng::GameObject* go = object.get()) {
-        go->setActive(active);
-    }
-}
-
-void setText(const eng::Ref<eng::Text>& label, std::string text) {
-    if (eng::Text* t = label.get()) {
-        t->setText(std::move(text));
-    }
-}
+using slots::setActive;
+using slots::setText;
 
 bool usesDinoList(Mode mode) {
     return mode != Mode::Animal_Mode && mode != Mode::Safari_Mode;

@@ -10,6 +10,7 @@
 #include "engine/render/light.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/ui_text.h"
+#include "game/game_manager_internal.h"
 #include "game/platform_kit_internal.h"
 #include "monetization/firebase_initializer.h"
 #include "monetization/remote_config_manager.h"
@@ -19,17 +20,8 @@
 namespace game {
 namespace {
 
-void setActive(const eng::Ref<eng::GameObject>& object, bool active) {
-    if (eng::GameObject* go = object.get()) {
-        go->setActive(active);
-    }
-}
-
-void setText(const eng::Ref<eng::Text>& label, std::string text) {
-    if (eng::Text* t = label.get()) {
-        t->setText(std::move(text));
-    }
-}
+using slots::setActive;
+using slots::setText;
 
 template <class T>
 const T* entry(const std::vector<T>& list, int index) {

@@ -1,9 +1,8 @@
 #include "platform/ads_sim/ads_settings.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/core/text_file.h"
 
-#include <fstream>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 namespace eng {
 namespace {
@@ -162,13 +161,11 @@ AdsSettingsResult parseAdsSettings(std::string_view text, std::string_view fileN
 }
 
 AdsSettingsResult loadAdsSettings(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = readTextFile(path);
+    if (!text) {
         return {std::nullopt, path + ": cannot be read"};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseAdsSettings(text.str(), path);
+    return parseAdsSettings(*text, path);
 }
 
 } // namespace eng

@@ -1,12 +1,11 @@
 #include "platform/creature_ai.h"
 
+#include "engine/core/text_file.h"
 #include "engine/log/log.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace eng {
 
@@ -143,15 +142,13 @@ std::optional<std::vector<CreatureKind>> parseCreatureKinds(const std::string& t
 }
 
 std::optional<std::vector<CreatureKind>> loadCreatureKinds(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = readTextFile(path);
+    if (!text) {
         error = cat(path, ": cannot be read");
         log::error(error);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto kinds = parseCreatureKinds(text.str(), path, error);
+    auto kinds = parseCreatureKinds(*text, path, error);
     if (!kinds) {
         log::error(error);
     }

@@ -1,5 +1,6 @@
 #include "platform/notifications_local/notification_schedule.h"
 
+#include "engine/core/text_file.h"
 #include "engine/log/log.h"
 
 #include <nlohmann/json.hpp>
@@ -140,13 +141,11 @@ NotificationScheduleParse loadNotificationSchedule(const std::string& path) {
     if (!std::filesystem::exists(path, ec)) {
         return {NotificationSchedule{}, {}};
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = readTextFile(path);
+    if (!text) {
         return {std::nullopt, cat(path, ": cannot be read")};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseNotificationSchedule(text.str(), path);
+    return parseNotificationSchedule(*text, path);
 }
 
 std::string formatNotificationSchedule(const NotificationSchedule& schedule) {

@@ -1,10 +1,10 @@
 #include "platform/remote_config_local/remote_config_file.h"
 
+#include "engine/core/text_file.h"
+
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace eng {
 namespace {
@@ -80,16 +80,11 @@ RemoteConfigParse parseRemoteConfig(std::string_view text, std::string_view file
 }
 
 RemoteConfigParse loadRemoteConfigFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = readTextFile(path);
+    if (!text) {
         return {std::nullopt, path + ": cannot be read"};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return {std::nullopt, path + ": cannot be read"};
-    }
-    return parseRemoteConfig(text.str(), path);
+    return parseRemoteConfig(*text, path);
 }
 
 std::string formatRemoteConfig(const RemoteConfigValues& values) {

@@ -1,12 +1,11 @@
 #include "platform/shooter_kit.h"
 
+#include "engine/core/text_file.h"
 #include "engine/log/log.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace eng {
 
@@ -117,15 +116,13 @@ std::optional<std::vector<GunStats>> parseGuns(const std::string& text, const st
 }
 
 std::optional<std::vector<GunStats>> loadGuns(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = readTextFile(path);
+    if (!text) {
         error = cat(path, ": cannot be read");
         log::error(error);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto guns = parseGuns(text.str(), path, error);
+    auto guns = parseGuns(*text, path, error);
     if (!guns) {
         log::error(error);
     }
