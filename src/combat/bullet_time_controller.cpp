@@ -104,6 +104,7 @@ void BulletTimeController::StartSequence(Bullet* bullet, const glm::vec3& target
         return;
     }
     activeBullet = bullet;
+    ++sequencesShown;
 
     const CameraPathController& candidate = *chosen->avaliableTrack;
     if (eng::GameObject* path = candidate.path.instantiateUnder(anchor)) {

@@ -75,6 +75,9 @@ public:
     std::vector<TargetTrackingSetup> clearTracks;
     bool isLastCameraActive = false;
     eng::Ref<eng::GameObject> TreeHider;
+    // Sequences that found a bullet-side camera and went on screen since the scene began (the headless
+    // summary reports whether the kill camera played).
+    int sequencesShown = 0;
 
     // Starts the sequence for a just-launched bullet; targetPosition is the kill shot's hit point. With
     // no clear bullet-side candidate in the shot's band nothing happens on screen (the bullet still

@@ -30,7 +30,8 @@ RunReport reportRun() {
         report.kills = mission.kills;
         report.details = eng::cat("targets=", mission.targets, " hp=", mission.hitPoints,
                                   " damage_taken=", mission.damageTaken, " time_left=", mission.timeLeft,
-                                  " level_coins=", mission.levelCoins);
+                                  " level_coins=", mission.levelCoins,
+                                  " kill_camera=", mission.killCameraPlayed ? "played" : "none");
         return report;
     }
     if (auto* director = eng::findObjectOfType<ProvingGroundDirector>()) {

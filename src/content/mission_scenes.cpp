@@ -1,8 +1,10 @@
 #include "content/mission_scenes.h"
 
+#include "combat/bullet_time_controller.h"
+#include "combat/kill_camera_rig.h"
 #include "content/level_data.h"
+#include "content/mission_combat.h"
 #include "content/mission_hud.h"
-#include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
@@ -111,8 +113,11 @@ eng::GameObject* buildDressing(const char* name, const eng::Terrain& terrain, co
         }
         eng::GameObject* prop = eng::GameObject::create("Prop", &root->transform());
         prop->transform().setPosition(ground(terrain, at));
+        // Scenery stops shots and keeps the kill camera's target views out of the trees.
+        prop->setLayer(kSceneryLayer);
         if (i % 3 == 2) {
             prop->addComponent<eng::MeshRenderer>(stone, material);
+            prop->addComponent<eng::BoxCollider>(glm::vec3(2.5f, 1.6f, 2.0f));
             prop->transform().setEulerAngles({0.0f, random.range(0.0f, 360.0f), 0.0f});
             continue;
         }
@@ -122,6 +127,7 @@ eng::GameObject* buildDressing(const char* name, const eng::Terrain& terrain, co
         eng::GameObject* top = eng::GameObject::create("Crown", &prop->transform());
         top->transform().setLocalPosition({0.0f, 4.5f, 0.0f});
         top->addComponent<eng::MeshRenderer>(crown, material);
+        prop->addComponent<eng::BoxCollider>(glm::vec3(0.8f, 6.5f, 0.8f), glm::vec3(0.0f, 3.25f, 0.0f));
         prop->setTag("Trees");
     }
     root->setActive(false);
@@ -129,27 +135,13 @@ eng::GameObject* buildDressing(const char* name, const eng::Terrain& terrain, co
 }
 
 void buildPlayer(GameManager& m, const PreparedMission& p, glm::vec3 at, bool airborne) {
-    eng::GameObject* body = eng::GameObject::create("Player");
-    body->transform().setPosition(at);
-    body->addComponent<eng::FirstPersonPlayer>();
-    eng::GameObject* head = eng::GameObject::create("FPS_Camera", &body->transform());
-    head->transform().setLocalPosition({0.0f, 1.6f, 0.0f});
-    auto* camera = head->addComponent<eng::Camera>();
-    if (airborne) {
-        head->transform().setLocalEulerAngles({20.0f, 0.0f, 0.0f});
-    }
-    head->addComponent<eng::CameraLook>();
-    head->addComponent<eng::AudioListener>();
-    eng::GameObject* rifle = eng::GameObject::create("FPS_Weapon", &head->transform());
-    auto* weapon = rifle->addComponent<eng::FirstPersonWeapon>();
-    weapon->guns = p.guns;
-    weapon->viewCamera = camera;
-    m.player = body;
-    m.FPS_Camera = head;
-    m.FPS_Weapon = rifle;
+    const PlayerRig rig = buildPlayerRig(at, p.guns, airborne);
+    m.player = rig.body;
+    m.FPS_Camera = rig.camera;
+    m.FPS_Weapon = rig.weapon;
     // The mission activates the body once it stands on the level's spawn (drone: left as built).
     if (!airborne) {
-        body->setActive(false);
+        rig.body->setActive(false);
     }
 }
 
@@ -266,6 +258,9 @@ void buildMission(Mode mode, std::any& preparedAny) {
     eng::GameObject* skull = eng::GameObject::create("Skull_Particle");
     m->Skull_Particle = skull->addComponent<eng::ParticleEffect>(eng::ParticlePreset::Skull);
     buildMissionHud(*m);
+    eng::Transform* hud = m->TouchControlsPanel ? m->TouchControlsPanel->transform().parent() : nullptr;
+    buildKillCamera(hud ? &hud->gameObject() : nullptr, m->FPS_Weapon.get());
+    m->TreasureBOX = makeTreasureBoxTemplate();
 
     if (mode == Mode::Safari_Mode) {
         // Parked beside the spawn, facing the plain, so the first thing the player sees is the ride.
@@ -323,6 +318,9 @@ MissionReport missionReport() {
     }
     report.timeLeft = m->c_Time;
     report.levelCoins = progress::read(progress::kLevelCoins);
+    if (const auto* camera = eng::findObjectOfType<BulletTimeController>(true)) {
+        report.killCameraPlayed = camera->sequencesShown > 0;
+    }
     return report;
 }
 

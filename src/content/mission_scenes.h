@@ -41,6 +41,7 @@ struct MissionReport {
     float damageTaken = 0.0f;
     float timeLeft = 0.0f;
     int levelCoins = 0;
+    bool killCameraPlayed = false; // the scene's kill camera went on screen at least once
 };
 MissionReport missionReport();
 
