@@ -8,6 +8,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/sqlite_prefs.h"
 #include "monetization/monetization_install.h"
+#include "monetization/rewards/reward_tables.h"
 #include "platform/ads_sim/ui_ad_overlay.h"
 
 #include <cstdio>
@@ -78,6 +79,7 @@ int runGame(const CommandLine& options) {
             monetization.overlay = std::make_unique<eng::UiAdOverlay>();
         }
         installMonetization(std::move(monetization));
+        installRewardTables();
 
         const std::string start = options.scene.value_or(firstScene());
         if (!engine.scenes().hasScene(start)) {

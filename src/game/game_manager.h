@@ -136,10 +136,6 @@ public:
     void AchievementWallshhow();
     void AchievementsPanelClose();
 
-    // The double-coin reward grant: CloseDoubleCoin, "Coins" += 2 x "LevelCoins", "LevelCoins" = 0,
-    // doubleCoinVideo_Bool = true, then Win (which credits nothing more). For the reward dispatch.
-    void creditDoubleCoins();
-
     // The mode's target list and kill counter (the dinosaur list for a mode outside 0..3).
     const ObjectList& targets() const;
     int kills() const;

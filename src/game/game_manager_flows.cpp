@@ -67,14 +67,6 @@ void GameManager::Win() {
     }
 }
 
-void GameManager::creditDoubleCoins() {
-    CloseDoubleCoin();
-    progress::add(progress::kCoins, 2LL * progress::read(progress::kLevelCoins));
-    progress::write(progress::kLevelCoins, 0);
-    doubleCoinVideo_Bool = true;
-    Win();
-}
-
 void GameManager::LoseGame() {
     setActive(PausePanel, false);
     setActive(WinPanel, false);

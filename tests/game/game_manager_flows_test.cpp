@@ -4,6 +4,7 @@
 #include "engine/audio/audio_source.h"
 #include "monetization/adsmanager.h"
 #include "monetization/rewarded_data.h"
+#include "monetization/rewards/reward_tables.h"
 
 namespace game_test {
 namespace {
@@ -33,7 +34,10 @@ TEST_P(WinCredit, CreditsLevelCoinsOnceOrTwiceAndClearsThem) {
     ASSERT_TRUE(shown(gm().DoubleCoinPanel));
 
     if (c.doubled) {
-        gm().creditDoubleCoins();
+        // The double-coin reward as the ad manager pays it out.
+        game::installRewardTables();
+        game::RewardedData::RewardedIndex = 2;
+        game::RewardedData::RewardedFunction();
     } else {
         gm().CloseDoubleCoin();
         gm().Win();
