@@ -1,9 +1,12 @@
 #include "monetization/rewards/reward_tables.h"
 
+#include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "game/game_manager.h"
 #include "game/saved_progress.h"
+#include "monetization/ads_manager_admob.h"
 #include "monetization/rewarded_data.h"
+#include "monetization/rewards/rewarded_interstitial_manager.h"
 
 #include <string>
 
@@ -140,6 +143,11 @@ void grantRewardedInterstitial() {
 void installRewardTables() {
     RewardedData::setRewardTable(grantRewardedVideo);
     RewardedInterstitialData::setRewardTable(grantRewardedInterstitial);
+    // The direct ad manager hides the countdown panel when the interstitial it offered pays out.
+    Ads_Manager_Admob::setCountdownPanelLookup([]() -> eng::GameObject* {
+        RewardedInterstitialManager* panel = RewardedInterstitialManager::instance.get();
+        return panel ? &panel->gameObject() : nullptr;
+    });
 }
 
 } // namespace game

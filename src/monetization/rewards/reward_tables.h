@@ -1,4 +1,5 @@
-// Reward tables: what each paid-out rewarded video and rewarded interstitial grants.
+// Reward tables: what each paid-out rewarded video and rewarded interstitial grants (the countdown
+// panel that offers one is in rewarded_interstitial_manager.h).
 //
 // The ad managers store a pending reward number before they show a rewarded ad and call
 // RewardedData::RewardedFunction / RewardedInterstitialData::RewardedFunction when the player earns it;
