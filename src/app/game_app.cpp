@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include "app/autoplay.h"
 #include "app/data_dir.h"
 #include "app/engine_setup.h"
 #include "content/content.h"
@@ -79,6 +80,9 @@ int runGame(const CommandLine& options) {
             monetization.overlay = std::make_unique<eng::UiAdOverlay>();
         }
         installMonetization(std::move(monetization));
+        if (options.autoplay) {
+            installAutoplay(engine, autoplayOptionsFromEnvironment());
+        }
         installRewardTables();
 
         const std::string start = options.scene.value_or(firstScene());

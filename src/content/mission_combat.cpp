@@ -26,10 +26,10 @@ namespace game {
 namespace {
 
 // Walking: the look rig pushes with moveSpeed x step time; with this mass and drag the player settles
-// at about 5 m/s, a little slower than a running raptor, so keeping a distance takes shooting too.
+// at about 6 m/s, a little slower than a running raptor, so keeping a distance takes shooting too.
 constexpr float kPlayerMass = 1.0f;
 constexpr float kPlayerDrag = 2.0f;
-constexpr float kMoveSpeed = 500.0f;
+constexpr float kMoveSpeed = 600.0f;
 constexpr float kViewFov = 60.0f;
 // The bullet leaves the muzzle: right of and below the eye, ahead of it.
 constexpr glm::vec3 kMuzzle{0.22f, -0.16f, 1.55f};

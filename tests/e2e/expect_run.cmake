@@ -1,5 +1,8 @@
 # Runs a program and checks its exit status and output.
-#   -DPROGRAM=... -DARGS="a;b" -DSTATUS=N -DEXPECT="regex" [-DFORBID="regex"] -P expect_run.cmake
+#   -DPROGRAM=... -DARGS="a;b" -DSTATUS=N -DEXPECT="regex" [-DFORBID="regex"] [-DFRESH=dir] -P expect_run.cmake
+if(DEFINED FRESH)
+  file(REMOVE_RECURSE ${FRESH})
+endif()
 execute_process(COMMAND ${PROGRAM} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 # Lines are joined so that one pattern can span them.
 string(REPLACE "\n" " " all "${out}${err}")

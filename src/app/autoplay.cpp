@@ -1,0 +1,405 @@
+#include "app/autoplay.h"
+
+#include "combat/bullet.h"
+#include "combat/bullet_time_controller.h"
+#include "combat/player_movement_controller.h"
+#include "combat/scope.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+#include "game/game_manager.h"
+#include "game/treasure_chest.h"
+#include "platform/camera_rig.h"
+#include "platform/creature_ai.h"
+#include "platform/shooter_kit.h"
+#include "platform/touch_controls.h"
+
+#include <glm/gtc/constants.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace game {
+
+namespace autoplay {
+
+int nearestLiving(const glm::vec3& from, const std::vector<TargetView>& targets) {
+    int best = -1;
+    float bestDistance = 0.0f;
+    for (int i = 0; i < static_cast<int>(targets.size()); ++i) {
+        const TargetView& t = targets[static_cast<std::size_t>(i)];
+        const float d = glm::distance(from, t.position);
+        if (t.alive && (best < 0 || d < bestDistance)) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+float strideFor(float distance, bool visible) {
+    if (distance < kComfortDistance) {
+        return -1.0f;
+    }
+    return visible ? 0.0f : 1.0f;
+}
+
+bool mayFire(bool reticleOnTarget, bool lethal, bool lastTarget, float distance) {
+    const bool killShotTooNear = lethal && lastTarget && distance <= kKeepAwayDistance;
+    return reticleOnTarget && (!killShotTooNear || distance < kSelfDefenceDistance);
+}
+
+glm::vec2 aimError(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& point) {
+    const glm::vec3 to = point - eye;
+    const float yawTo = glm::degrees(std::atan2(to.x, to.z));
+    const float yawNow = glm::degrees(std::atan2(forward.x, forward.z));
+    const float pitchTo = glm::degrees(std::atan2(to.y, glm::length(glm::vec2(to.x, to.z))));
+    const float pitchNow = glm::degrees(std::asin(std::clamp(forward.y, -1.0f, 1.0f)));
+    float yaw = std::fmod(yawTo - yawNow + 540.0f, 360.0f) - 180.0f;
+    return {yaw, pitchTo - pitchNow};
+}
+
+} // namespace autoplay
+
+namespace {
+
+using namespace autoplay;
+
+constexpr float kClickInterval = 0.4f;   // real seconds between two taps, as a person taps
+constexpr float kTurnGain = 0.5f;        // share of the aim error turned per frame
+constexpr float kMaxTurnPerFrame = 6.0f; // degrees
+constexpr float kScopeWithin = 20.0f;    // degrees of aim error within which the scope goes on
+constexpr int kKillCameraFramesBeforeStop = 12;
+constexpr float kChestSightRange = 120.0f; // metres
+
+bool active(const eng::Ref<eng::GameObject>& object) {
+    return object && object->activeInHierarchy();
+}
+
+eng::GameObject* childNamed(eng::GameObject* parent, std::string_view name) {
+    if (!parent) {
+        return nullptr;
+    }
+    for (int i = 0; i < parent->transform().childCount(); ++i) {
+        eng::GameObject& child = parent->transform().child(i)->gameObject();
+        if (child.name() == name) {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
+// The middle of the first collider on `layer` under root (the body of a creature, say), or null.
+const eng::Collider* colliderOnLayer(eng::GameObject& root, int layer) {
+    for (const eng::Collider* c : root.getComponentsInChildren<eng::Collider>()) {
+        if (c->gameObject().layer() == layer) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+glm::vec3 aimPoint(eng::GameObject& root, int layer) {
+    if (const eng::Collider* c = colliderOnLayer(root, layer)) {
+        return c->transform().transformPoint(c->center());
+    }
+    return root.transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+// Whether the first thing a ray from eye along dir meets belongs to root's hierarchy.
+bool rayMeets(const glm::vec3& eye, const glm::vec3& dir, float range, eng::GameObject& root) {
+    eng::PhysicsWorld* physics = eng::PhysicsWorld::current();
+    eng::RaycastHit hit;
+    if (!physics || !physics->raycast(eye, dir, range, hit) || !hit.gameObject) {
+        return false;
+    }
+    return hit.gameObject->transform().root() == &root.transform();
+}
+
+class AutoplayBot final : public eng::EngineSystem {
+public:
+    explicit AutoplayBot(AutoplayOptions options) : m_options(std::move(options)) {}
+
+    void afterLateUpdate() override {
+        eng::Input* input = eng::Input::current();
+        GameManager* m = GameManager::instance.get();
+        if (!input || !m || m_quit) {
+            return;
+        }
+        if (watchKillCamera(*input)) {
+            return;
+        }
+        if (handlePanels(*m, *input)) {
+            release(*input);
+            return;
+        }
+        play(*m, *input);
+    }
+
+    void sceneUnloading(eng::Scene&) override {
+        if (eng::Input* input = eng::Input::current()) {
+            release(*input);
+        }
+    }
+
+private:
+    struct Aim {
+        eng::GameObject* root = nullptr;
+        glm::vec3 point{0.0f};
+        bool creature = false;
+        bool lethal = false;
+        bool last = false;
+    };
+
+    void quit(eng::Input& input, const char* why) {
+        eng::log::info(eng::cat("autoplay: ", why, "; ending the run"));
+        release(input);
+        input.injectQuit();
+        m_quit = true;
+    }
+
+    // The kill camera hides the HUD; the bot waits it out (or stops there for a screenshot).
+    bool watchKillCamera(eng::Input& input) {
+        const auto* camera = eng::findObjectOfType<BulletTimeController>(true);
+        const eng::CameraBrain* brain = camera ? camera->cameraBrain.get() : nullptr;
+        if (!brain || !brain->gameObject().activeInHierarchy()) {
+            m_killCameraFrames = 0;
+            return false;
+        }
+        release(input);
+        if (m_options.stopAt == "kill_camera" && camera->activeBullet && !camera->isLastCameraActive &&
+            ++m_killCameraFrames >= kKillCameraFramesBeforeStop) {
+            quit(input, "the kill camera rides with the bullet");
+        }
+        return true;
+    }
+
+    bool tap(eng::GameObject* control) {
+        eng::UiSystem* ui = eng::Engine::current().system<eng::UiSystem>();
+        const eng::UiRect* rect = control ? control->getComponent<eng::UiRect>() : nullptr;
+        if (!ui || !rect || !control->activeInHierarchy()) {
+            return false;
+        }
+        const float now = eng::Time::realtimeSinceStartup();
+        if (now < m_nextTap) {
+            return true; // a tap is due; nothing else meanwhile
+        }
+        m_nextTap = now + kClickInterval;
+        ui->clickAt(rect->rect().center() * ui->scale());
+        return true;
+    }
+
+    // Returns true while a panel has the bot's attention.
+    bool handlePanels(GameManager& m, eng::Input& input) {
+        const char* offer = m_options.acceptOffers ? "AcceptBtn" : "DeclineBtn";
+        if (active(m.RevivePanel)) {
+            return tap(childNamed(m.RevivePanel.get(), offer));
+        }
+        if (active(m.DoubleCoinPanel)) {
+            return tap(childNamed(m.DoubleCoinPanel.get(), offer));
+        }
+        if (active(m.WinPanel)) {
+            if (tap(childNamed(m.WinPanel.get(), "NextBtn"))) {
+                quit(input, "level won and Next pressed");
+            }
+            return true;
+        }
+        if (active(m.LosePanel)) {
+            quit(input, "mission lost");
+            return true;
+        }
+        if (active(m.WinText)) {
+            tap(childNamed(m.WinText.get(), "ClaimBtn"));
+            return true; // the win is in; the offers follow
+        }
+        if (active(m.ObjectivePanel)) {
+            tap(m.ObjectiveContinueBtn.get());
+            return true;
+        }
+        return false;
+    }
+
+    bool chooseAim(GameManager& m, const glm::vec3& eye, float damage, Aim& aim) {
+        std::vector<TargetView> views;
+        std::vector<eng::GameObject*> roots;
+        int living = 0;
+        for (const auto& slot : m.targets()) {
+            eng::GameObject* target = slot.get();
+            const auto* ai = target ? target->getComponent<eng::CreatureAI>() : nullptr;
+            const bool alive = ai && ai->health > 0 && target->activeInHierarchy();
+            living += alive ? 1 : 0;
+            views.push_back({target ? target->transform().position() : glm::vec3(0.0f), alive});
+            roots.push_back(target);
+        }
+        const int pick = nearestLiving(eye, views);
+        const float nearest =
+            pick >= 0 ? glm::distance(eye, views[static_cast<std::size_t>(pick)].position) : 1.0e9f;
+        // The chest: when it is in sight and no target is close.
+        if (nearest > kComfortDistance) {
+            for (DestoryChest* chest : eng::findObjectsOfType<DestoryChest>()) {
+                eng::GameObject& root = chest->gameObject();
+                const glm::vec3 at = aimPoint(root, 7);
+                const float d = glm::distance(eye, at);
+                if (d < kChestSightRange && rayMeets(eye, glm::normalize(at - eye), d + 2.0f, root) &&
+                    std::find(m_chestsShot.begin(), m_chestsShot.end(), root.id()) == m_chestsShot.end()) {
+                    aim = {&root, at, false, false, false};
+                    return true;
+                }
+            }
+        }
+        if (pick < 0) {
+            return false;
+        }
+        eng::GameObject* root = roots[static_cast<std::size_t>(pick)];
+        const auto* ai = root->getComponent<eng::CreatureAI>();
+        aim = {root, aimPoint(*root, 6), true, damage >= static_cast<float>(ai->health), living == 1};
+        return true;
+    }
+
+    void play(GameManager& m, eng::Input& input) {
+        eng::GameObject* body = m.player.get();
+        eng::GameObject* weaponObject = m.FPS_Weapon.get();
+        auto* controls = eng::findObjectOfType<eng::TouchControls>();
+        auto* weapon = weaponObject ? weaponObject->getComponent<eng::FirstPersonWeapon>() : nullptr;
+        eng::Camera* view = weapon ? weapon->viewCamera.get() : nullptr;
+        if (!body || !body->activeInHierarchy() || !controls || !view || eng::Time::deltaTime() <= 0.0f) {
+            release(input);
+            return;
+        }
+        const eng::GunStats* gun = weapon->currentGun();
+        const glm::vec3 eye = view->transform().position();
+        const glm::vec3 forward = view->transform().forward();
+        Aim aim;
+        if (!gun || !chooseAim(m, eye, gun->damage, aim)) {
+            release(input);
+            return;
+        }
+        const float distance = glm::distance(eye, aim.point);
+        const glm::vec2 error = aimError(eye, forward, aim.point);
+        turn(input, body, error);
+
+        const bool visible = rayMeets(eye, glm::normalize(aim.point - eye), distance + 2.0f, *aim.root);
+        setAxis(input, "Vertical", m_vertical, aim.creature ? strideFor(distance, visible) : 0.0f);
+
+        const auto* scope = view->getComponent<Scope>();
+        const bool wantScope = std::abs(error.x) < kScopeWithin;
+        // A press and its release go in two frames, or the virtual button would not see the press.
+        if (m_scopeDown) {
+            input.injectMouseButton(1, false);
+            m_scopeDown = false;
+        } else if (scope && scope->scoped() != wantScope && m_scopeSettle <= 0) {
+            input.injectMouseButton(1, true);
+            m_scopeDown = true;
+            m_scopeSettle = 10; // frames for the toggle to show before trying again
+        }
+        --m_scopeSettle;
+        if (scope && scope->scoped()) {
+            const float wanted = std::clamp(glm::degrees(2.0f * std::atan(4.0f / std::max(distance, 1.0f))),
+                                            scope->minScopeFOV, scope->maxScopeFOV);
+            const float fov = view->fieldOfView();
+            if (fov > wanted + 1.0f) {
+                input.injectWheel(2.0f);
+            } else if (fov < wanted - 3.0f) {
+                input.injectWheel(-1.0f);
+            }
+        }
+
+        if (m_fireDown) {
+            input.injectMouseButton(0, false);
+            m_fireDown = false;
+            return;
+        }
+        const bool onTarget = rayMeets(eye, forward, gun->range, *aim.root);
+        if (!mayFire(onTarget, aim.lethal, aim.last, distance) || weapon->reloading()) {
+            return;
+        }
+        if (m_options.stopAt == "scope" && scope && scope->scoped()) {
+            quit(input, "the target sits in the scope's crosshair");
+            return;
+        }
+        input.injectMouseButton(0, true);
+        m_fireDown = true;
+        if (!aim.creature) {
+            m_chestsShot.push_back(aim.root->id());
+        }
+    }
+
+    void turn(eng::Input& input, eng::GameObject* body, const glm::vec2& error) {
+        // Degrees the look turns per unit of axis this frame, as the rig computes it.
+        float degreesPerUnit = eng::Time::deltaTime() * 100.0f;
+        if (const auto* look = body->getComponent<PlayerMovementController>()) {
+            degreesPerUnit = eng::Time::deltaTime() * look->rotationSpeed * look->mouseSensivity;
+        }
+        if (degreesPerUnit <= 0.0f) {
+            return;
+        }
+        const glm::vec2 step = glm::clamp(error * kTurnGain, -kMaxTurnPerFrame, kMaxTurnPerFrame);
+        setAxis(input, "Mouse X", m_lookX, step.x / degreesPerUnit);
+        setAxis(input, "Mouse Y", m_lookY, step.y / degreesPerUnit);
+    }
+
+    void setAxis(eng::Input& input, const char* name, float& last, float value) {
+        if (value != last) {
+            input.injectAxis(name, value);
+            last = value;
+        }
+    }
+
+    void release(eng::Input& input) {
+        setAxis(input, "Vertical", m_vertical, 0.0f);
+        setAxis(input, "Mouse X", m_lookX, 0.0f);
+        setAxis(input, "Mouse Y", m_lookY, 0.0f);
+        if (m_fireDown) {
+            input.injectMouseButton(0, false);
+            m_fireDown = false;
+        }
+        if (m_scopeDown) {
+            input.injectMouseButton(1, false);
+            m_scopeDown = false;
+        }
+    }
+
+    AutoplayOptions m_options;
+    float m_vertical = 0.0f;
+    float m_lookX = 0.0f;
+    float m_lookY = 0.0f;
+    bool m_fireDown = false;
+    bool m_scopeDown = false;
+    int m_scopeSettle = 0;
+    float m_nextTap = 0.0f;
+    bool m_quit = false;
+    int m_killCameraFrames = 0;
+    std::vector<eng::ObjectId> m_chestsShot; // shot once each: the opening takes 1.7 s
+};
+
+} // namespace
+
+void installAutoplay(eng::Engine& engine, AutoplayOptions options) {
+    engine.addSystem(std::make_unique<AutoplayBot>(std::move(options)));
+}
+
+AutoplayOptions autoplayOptionsFromEnvironment() {
+    AutoplayOptions options;
+    if (const char* accept = std::getenv("ZK_AUTOPLAY_ACCEPT")) {
+        options.acceptOffers = std::string_view(accept) == "1";
+    }
+    if (const char* stop = std::getenv("ZK_AUTOPLAY_STOP")) {
+        options.stopAt = stop;
+        if (options.stopAt != "scope" && options.stopAt != "kill_camera") {
+            eng::log::error(
+                eng::cat("ZK_AUTOPLAY_STOP: \"", stop, "\" is not scope or kill_camera; ignored"));
+            options.stopAt.clear();
+        }
+    }
+    return options;
+}
+
+} // namespace game

@@ -1,0 +1,68 @@
+// Autoplay: the built-in player behind --autoplay. It plays a mission scene the way a person does,
+// through injected input (look axes, the walking axis, mouse buttons for fire and scope, the wheel for
+// zoom) and taps on the UI (eng::UiSystem::clickAt at a control's screen position); it never calls a
+// game operation. It only reads the scene to decide: the mission's panels, the targets' placement and
+// health, the view camera and what lies under the reticle.
+//
+// One frame of the bot (after late update, so it sees the frame's final state):
+//   1. panels: close the briefing, decline (or, with acceptOffers, accept) the revive and double-coin
+//      offers, collect the dinosaur win, press Next on the win panel, and then end the run (an injected
+//      quit, as closing the window) — one won level per run. A lost mission ends the run as well.
+//   2. while the player can act: pick the nearest living target (or the chest when it is in sight and
+//      no target is near), turn the view onto it, scope and zoom in, walk back while a target is closer
+//      than kComfortDistance, walk forward when the target is out of sight, and fire when the reticle
+//      ray meets the target — but never the lethal shot at the last target from kKeepAwayDistance or
+//      nearer, so that the last kill is far enough for the kill camera.
+// With stopAt set it ends the run early for a screenshot: at the first shot taken through the zoomed
+// scope ("scope"), or while the kill camera rides with the bullet ("kill_camera"). Main thread only.
+#pragma once
+
+#include "engine/core/engine.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+// The bot's decisions, apart from the scene so that they can be tested alone.
+namespace autoplay {
+
+inline constexpr float kKeepAwayDistance = 28.0f;    // the kill shot needs more than 25 units
+inline constexpr float kSelfDefenceDistance = 12.0f; // nearer than this the bot fires regardless
+inline constexpr float kComfortDistance = 45.0f;     // walk back from nearer targets
+
+struct TargetView {
+    glm::vec3 position{0.0f};
+    bool alive = false;
+};
+
+// Index of the nearest living target to `from`, or -1 when none lives.
+int nearestLiving(const glm::vec3& from, const std::vector<TargetView>& targets);
+
+// The walking axis: -1 back, 0 stand, +1 forward. visible: the target is in the line of sight.
+float strideFor(float distance, bool visible);
+
+// Whether the bot may fire now: the reticle is on the target, and the shot is not a lethal one at the
+// last living target from too near for the kill camera (unless the target is upon the player).
+bool mayFire(bool reticleOnTarget, bool lethal, bool lastTarget, float distance);
+
+// Yaw and pitch (degrees; yaw right-positive, pitch up-positive) that the view must turn by to look from
+// `eye` along `forward` at `point`; yaw within [-180, 180].
+glm::vec2 aimError(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& point);
+
+} // namespace autoplay
+
+struct AutoplayOptions {
+    bool acceptOffers = false; // watch the revive and double-coin videos instead of declining
+    std::string stopAt;        // "", "scope" or "kill_camera"
+};
+
+// Adds the bot to the engine as a system; it acts in whatever mission scene is running.
+void installAutoplay(eng::Engine& engine, AutoplayOptions options);
+
+// Options from the environment: ZK_AUTOPLAY_ACCEPT=1, ZK_AUTOPLAY_STOP=scope|kill_camera.
+AutoplayOptions autoplayOptionsFromEnvironment();
+
+} // namespace game

@@ -1,0 +1,101 @@
+// The built-in player: its decisions (which target, walking, when to hold fire, how far to turn), and a
+// whole autoplayed dinosaur level whose win lands in the saved-progress file.
+#include "app/autoplay.h"
+#include "app/command_line.h"
+#include "app/game_app.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/sqlite_prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace game::autoplay;
+
+TEST(Autoplay, PicksTheNearestLivingTarget) {
+    const glm::vec3 eye{0.0f};
+    struct Case {
+        std::vector<TargetView> targets;
+        int expected;
+    };
+    const Case cases[] = {
+        {{}, -1},
+        {{{{5, 0, 0}, false}, {{50, 0, 0}, false}}, -1},
+        {{{{40, 0, 0}, true}, {{30, 0, 0}, true}, {{35, 0, 0}, true}}, 1},
+        // the nearest is dead: the next one is chosen
+        {{{{3, 0, 0}, false}, {{90, 0, 0}, true}, {{0, 0, 60}, true}}, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nearestLiving(eye, c.targets), c.expected);
+    }
+}
+
+TEST(Autoplay, WalksBackFromNearTargetsAndTowardsHiddenOnes) {
+    EXPECT_EQ(strideFor(20.0f, true), -1.0f);
+    EXPECT_EQ(strideFor(kComfortDistance - 0.1f, false), -1.0f);
+    EXPECT_EQ(strideFor(kComfortDistance + 1.0f, true), 0.0f);
+    EXPECT_EQ(strideFor(100.0f, false), 1.0f);
+}
+
+TEST(Autoplay, HoldsTheLastKillShotUntilItIsFarEnoughForTheKillCamera) {
+    struct Case {
+        bool onTarget, lethal, last;
+        float distance;
+        bool fire;
+    };
+    const Case cases[] = {
+        {false, false, false, 100.0f, false},                  // reticle off the target
+        {true, false, true, 15.0f, true},                      // not lethal: fire at any range
+        {true, true, false, 15.0f, true},                      // lethal, but others live
+        {true, true, true, kKeepAwayDistance, false},          // the kill shot from too near
+        {true, true, true, kKeepAwayDistance + 0.5f, true},    // far enough for the kill camera
+        {true, true, true, kSelfDefenceDistance - 1.0f, true}, // upon the player: shoot anyway
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mayFire(c.onTarget, c.lethal, c.last, c.distance), c.fire) << c.distance;
+    }
+    // The keep-away margin stays beyond the game's 25-unit kill-shot gate.
+    EXPECT_GT(kKeepAwayDistance, 25.0f);
+}
+
+TEST(Autoplay, AimErrorTurnsTheShortWayRoundAndUp) {
+    const glm::vec3 eye{0.0f, 2.0f, 0.0f};
+    const glm::vec3 north{0.0f, 0.0f, 1.0f};
+    glm::vec2 e = aimError(eye, north, {10.0f, 2.0f, 10.0f}); // ahead and to the right
+    EXPECT_NEAR(e.x, 45.0f, 1e-3f);
+    EXPECT_NEAR(e.y, 0.0f, 1e-3f);
+    e = aimError(eye, north, {0.0f, 12.0f, 10.0f}); // straight up at 45 degrees
+    EXPECT_NEAR(e.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(e.y, 45.0f, 1e-3f);
+    // Facing a little west of due south, a point a little east of it is a small turn to the left
+    // (east is on the left when facing south), not 349 degrees to the right.
+    const glm::vec3 southWest = glm::normalize(glm::vec3(-0.1f, 0.0f, -1.0f));
+    e = aimError(eye, southWest, {1.0f, 2.0f, -10.0f});
+    EXPECT_NEAR(e.x, -11.42f, 0.05f);
+}
+
+TEST(AutoplayRun, WonDinosaurLevelIsKeptInSavedProgress) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "autoplay_dino_progress";
+    std::filesystem::remove_all(dir);
+    game::CommandLine options;
+    options.headless = true;
+    options.autoplay = true;
+    options.scene = "Dino_Mode";
+    options.level = 0;
+    options.seconds = 40.0;
+    options.dataDir = dir.string();
+    ASSERT_EQ(game::runGame(options), 0);
+
+    eng::SqlitePrefs::OpenResult store = eng::SqlitePrefs::open((dir / "prefs.sqlite").string());
+    ASSERT_TRUE(store.store) << store.error;
+    eng::Prefs::setStore(store.store.get());
+    EXPECT_EQ(eng::Prefs::getInt("Dino_Level", 0), 1);
+    EXPECT_EQ(eng::Prefs::getInt("Dino_UnlockedLevel", 0), 1);
+    EXPECT_EQ(eng::Prefs::getInt("Coins", 0), 100); // the one raptor, the double-coin offer declined
+    EXPECT_EQ(eng::Prefs::getInt("LevelCoins", -1), 0);
+    eng::Prefs::setStore(nullptr);
+}
+
+} // namespace
