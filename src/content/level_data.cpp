@@ -1,11 +1,11 @@
 #include "content/level_data.h"
 
+#include "engine/core/text_file.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace game {
 namespace {
@@ -153,14 +153,12 @@ std::optional<LevelCatalogue> parseLevels(const std::string& text, const std::st
 
 std::optional<LevelCatalogue> loadLevels(const std::string& path, const std::vector<std::string>& knownKinds,
                                          std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = eng::readTextFile(path);
+    if (!text) {
         error = path + ": cannot be opened";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseLevels(text.str(), path, knownKinds, error);
+    return parseLevels(*text, path, knownKinds, error);
 }
 
 } // namespace game
