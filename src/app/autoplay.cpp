@@ -77,7 +77,7 @@ constexpr float kClickInterval = 0.4f;   // real seconds between two taps, as a 
 constexpr float kTurnGain = 0.5f;        // share of the aim error turned per frame
 constexpr float kMaxTurnPerFrame = 6.0f; // degrees
 constexpr float kScopeWithin = 20.0f;    // degrees of aim error within which the scope goes on
-constexpr int kKillCameraFramesBeforeStop = 12;
+constexpr int kKillCameraFramesBeforeStop = 20;
 constexpr float kChestSightRange = 120.0f; // metres
 
 bool active(const eng::Ref<eng::GameObject>& object) {
@@ -301,6 +301,7 @@ private:
             m_scopeSettle = 10; // frames for the toggle to show before trying again
         }
         --m_scopeSettle;
+        bool zoomed = false;
         if (scope && scope->scoped()) {
             const float wanted = std::clamp(glm::degrees(2.0f * std::atan(4.0f / std::max(distance, 1.0f))),
                                             scope->minScopeFOV, scope->maxScopeFOV);
@@ -310,6 +311,7 @@ private:
             } else if (fov < wanted - 3.0f) {
                 input.injectWheel(-1.0f);
             }
+            zoomed = fov <= wanted + 1.0f;
         }
 
         if (m_fireDown) {
@@ -321,8 +323,10 @@ private:
         if (!mayFire(onTarget, aim.lethal, aim.last, distance) || weapon->reloading()) {
             return;
         }
-        if (m_options.stopAt == "scope" && scope && scope->scoped()) {
-            quit(input, "the target sits in the scope's crosshair");
+        if (m_options.stopAt == "scope") {
+            if (zoomed) {
+                quit(input, "the target sits in the zoomed scope's crosshair");
+            }
             return;
         }
         input.injectMouseButton(0, true);
