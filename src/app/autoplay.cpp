@@ -79,6 +79,7 @@ constexpr float kMaxTurnPerFrame = 6.0f; // degrees
 constexpr float kScopeWithin = 20.0f;    // degrees of aim error within which the scope goes on
 constexpr int kKillCameraFramesBeforeStop = 20;
 constexpr float kChestSightRange = 120.0f; // metres
+constexpr float kChestSearchSeconds = 25.0f;
 
 bool active(const eng::Ref<eng::GameObject>& object) {
     return object && object->activeInHierarchy();
@@ -242,14 +243,26 @@ private:
         const int pick = nearestLiving(eye, views);
         const float nearest =
             pick >= 0 ? glm::distance(eye, views[static_cast<std::size_t>(pick)].position) : 1.0e9f;
-        // The chest: when it is in sight and no target is close.
+        // The chest: shot when it is in sight and no target is close; its marker shows where it is, so
+        // while it is nearer than any target the bot walks towards it for a while.
         if (nearest > kComfortDistance) {
             for (DestoryChest* chest : eng::findObjectsOfType<DestoryChest>()) {
                 eng::GameObject& root = chest->gameObject();
+                if (std::find(m_chestsDone.begin(), m_chestsDone.end(), root.id()) != m_chestsDone.end()) {
+                    continue;
+                }
                 const glm::vec3 at = aimPoint(root, 7);
                 const float d = glm::distance(eye, at);
-                if (d < kChestSightRange && rayMeets(eye, glm::normalize(at - eye), d + 2.0f, root) &&
-                    std::find(m_chestsShot.begin(), m_chestsShot.end(), root.id()) == m_chestsShot.end()) {
+                const bool seen =
+                    d < kChestSightRange && rayMeets(eye, glm::normalize(at - eye), d + 2.0f, root);
+                if (!seen && d < nearest) {
+                    m_chestSearch += eng::Time::deltaTime();
+                    if (m_chestSearch > kChestSearchSeconds) {
+                        m_chestsDone.push_back(root.id()); // out of reach: back to the hunt
+                        continue;
+                    }
+                }
+                if (seen || d < nearest) {
                     aim = {&root, at, false, false, false};
                     return true;
                 }
@@ -287,7 +300,8 @@ private:
         turn(input, body, error);
 
         const bool visible = rayMeets(eye, glm::normalize(aim.point - eye), distance + 2.0f, *aim.root);
-        setAxis(input, "Vertical", m_vertical, aim.creature ? strideFor(distance, visible) : 0.0f);
+        setAxis(input, "Vertical", m_vertical,
+                aim.creature ? strideFor(distance, visible) : (visible ? 0.0f : 1.0f));
 
         const auto* scope = view->getComponent<Scope>();
         const bool wantScope = std::abs(error.x) < kScopeWithin;
@@ -332,7 +346,7 @@ private:
         input.injectMouseButton(0, true);
         m_fireDown = true;
         if (!aim.creature) {
-            m_chestsShot.push_back(aim.root->id());
+            m_chestsDone.push_back(aim.root->id());
         }
     }
 
@@ -381,7 +395,8 @@ private:
     float m_nextTap = 0.0f;
     bool m_quit = false;
     int m_killCameraFrames = 0;
-    std::vector<eng::ObjectId> m_chestsShot; // shot once each: the opening takes 1.7 s
+    std::vector<eng::ObjectId> m_chestsDone; // shot (the opening takes 1.7 s) or given up
+    float m_chestSearch = 0.0f;              // seconds spent walking towards an unseen chest
 };
 
 } // namespace

@@ -8,11 +8,12 @@
 //   1. panels: close the briefing, decline (or, with acceptOffers, accept) the revive and double-coin
 //      offers, collect the dinosaur win, press Next on the win panel, and then end the run (an injected
 //      quit, as closing the window) — one won level per run. A lost mission ends the run as well.
-//   2. while the player can act: pick the nearest living target (or the chest when it is in sight and
-//      no target is near), turn the view onto it, scope and zoom in, walk back while a target is closer
-//      than kComfortDistance, walk forward when the target is out of sight, and fire when the reticle
-//      ray meets the target — but never the lethal shot at the last target from kKeepAwayDistance or
-//      nearer, so that the last kill is far enough for the kill camera.
+//   2. while the player can act: pick the nearest living target — or, while no target is near, the
+//      chest: shot once it is in sight, walked towards (for a limited time) while it is nearer than
+//      every target, as its marker shows the way — turn the view onto it, scope and zoom in, walk back while
+//      a target is closer than kComfortDistance, walk forward when the target is out of sight, and fire when
+//      the reticle ray meets the target — but never the lethal shot at the last target from kKeepAwayDistance
+//      or nearer, so that the last kill is far enough for the kill camera.
 // With stopAt set it ends the run early for a screenshot: at the first shot taken through the zoomed
 // scope ("scope"), or while the kill camera rides with the bullet ("kill_camera"). Main thread only.
 #pragma once
