@@ -99,3 +99,89 @@ TEST(AutoplayRun, WonDinosaurLevelIsKeptInSavedProgress) {
 }
 
 } // namespace
+
+#define STBI_ONLY_PNG
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A headless autoplayed dinosaur level stopped by ZK_AUTOPLAY_STOP, with its last frame drawn offscreen.
+class AutoplayScreenshot : public ::testing::Test {
+protected:
+    ~AutoplayScreenshot() override {
+        unsetenv("ZK_AUTOPLAY_STOP");
+        if (m_pixels) {
+            stbi_image_free(m_pixels);
+        }
+    }
+
+    // False when this machine cannot draw offscreen (the run still ends with its summary).
+    bool shoot(const char* stopAt) {
+        const std::filesystem::path dir =
+            std::filesystem::path(testing::TempDir()) / (std::string("shot_") + stopAt);
+        std::filesystem::remove_all(dir);
+        setenv("ZK_AUTOPLAY_STOP", stopAt, 1);
+        game::CommandLine options;
+        options.headless = true;
+        options.autoplay = true;
+        options.scene = "Dino_Mode";
+        options.level = 0;
+        options.seconds = 30.0;
+        options.dataDir = dir.string();
+        options.screenshot = (dir / "shot.png").string();
+        EXPECT_EQ(game::runGame(options), 0);
+        int channels = 0;
+        m_pixels = stbi_load(options.screenshot->c_str(), &m_width, &m_height, &channels, 3);
+        return m_pixels != nullptr;
+    }
+    Rgb at(int x, int y) const {
+        const stbi_uc* p = m_pixels + (y * m_width + x) * 3;
+        return {p[0], p[1], p[2]};
+    }
+
+    stbi_uc* m_pixels = nullptr;
+    int m_width = 0, m_height = 0;
+};
+
+TEST_F(AutoplayScreenshot, ScopeShowsTheLensBetweenBlackMasks) {
+    if (!shoot("scope")) {
+        GTEST_SKIP() << "no offscreen OpenGL here";
+    }
+    ASSERT_EQ(m_width, 1280);
+    for (const auto& [x, y] : {std::pair{20, 20}, {20, 700}, {1260, 360}}) {
+        const Rgb c = at(x, y);
+        EXPECT_LT(c.r + c.g + c.b, 30) << x << "," << y << " is not masked";
+    }
+    // Below the crosshair, inside the lens: the grass the raptor stands on.
+    const Rgb grass = at(560, 600);
+    EXPECT_GT(grass.g, grass.r);
+    EXPECT_GT(grass.g, grass.b);
+}
+
+TEST_F(AutoplayScreenshot, KillCameraRidesBesideTheBrassBullet) {
+    if (!shoot("kill_camera")) {
+        GTEST_SKIP() << "no offscreen OpenGL here";
+    }
+    // The cinematic camera looks at the bullet: brass (red over green over blue) near the middle, with
+    // the HUD hidden, so no black scope masks either.
+    int brass = 0;
+    for (int y = 320; y < 400; y += 2) {
+        for (int x = 560; x < 720; x += 2) {
+            const Rgb c = at(x, y);
+            brass += c.r > 120 && c.r > c.g && c.g > c.b + 20 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(brass, 20);
+    const Rgb corner = at(20, 700);
+    EXPECT_GT(corner.r + corner.g + corner.b, 60);
+}
+
+} // namespace
