@@ -32,8 +32,8 @@ constexpr float kPlayerDrag = 2.0f;
 constexpr float kMoveSpeed = 600.0f;
 constexpr float kViewFov = 60.0f;
 // The bullet leaves the muzzle: right of and below the eye, ahead of it.
-constexpr glm::vec3 kMuzzle{0.22f, -0.16f, 1.55f};
-constexpr glm::vec3 kRifleHold{0.22f, -0.22f, 0.4f};
+constexpr glm::vec3 kMuzzle{0.3f, -0.24f, 1.7f};
+constexpr glm::vec3 kRifleHold{0.3f, -0.32f, 0.55f};
 
 eng::GameObject* meshObject(const char* name, eng::Transform& parent, std::shared_ptr<eng::Mesh> mesh,
                             const glm::vec3& at) {
