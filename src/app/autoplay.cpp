@@ -183,33 +183,43 @@ private:
         return true;
     }
 
-    bool tap(eng::GameObject* control) {
+    enum class Tap { Unavailable, Waiting, Clicked };
+
+    // Taps the control's middle like a finger, at most once per kClickInterval of real time.
+    Tap tap(eng::GameObject* control) {
         eng::UiSystem* ui = eng::Engine::current().system<eng::UiSystem>();
         const eng::UiRect* rect = control ? control->getComponent<eng::UiRect>() : nullptr;
         if (!ui || !rect || !control->activeInHierarchy()) {
-            return false;
+            return Tap::Unavailable;
         }
         const float now = eng::Time::realtimeSinceStartup();
         if (now < m_nextTap) {
-            return true; // a tap is due; nothing else meanwhile
+            return Tap::Waiting;
         }
         m_nextTap = now + kClickInterval;
-        ui->clickAt(rect->rect().center() * ui->scale());
-        return true;
+        return ui->clickAt(rect->rect().center() * ui->scale()) ? Tap::Clicked : Tap::Waiting;
     }
 
     // Returns true while a panel has the bot's attention.
     bool handlePanels(GameManager& m, eng::Input& input) {
+        if (m_leaving == m.id()) {
+            return true; // Next was pressed; the level reloads shortly
+        }
         const char* offer = m_options.acceptOffers ? "AcceptBtn" : "DeclineBtn";
         if (active(m.RevivePanel)) {
-            return tap(childNamed(m.RevivePanel.get(), offer));
+            tap(childNamed(m.RevivePanel.get(), offer));
+            return true;
         }
         if (active(m.DoubleCoinPanel)) {
-            return tap(childNamed(m.DoubleCoinPanel.get(), offer));
+            tap(childNamed(m.DoubleCoinPanel.get(), offer));
+            return true;
         }
         if (active(m.WinPanel)) {
-            if (tap(childNamed(m.WinPanel.get(), "NextBtn"))) {
-                quit(input, "level won and Next pressed");
+            if (tap(childNamed(m.WinPanel.get(), "NextBtn")) == Tap::Clicked) {
+                m_leaving = m.id();
+                if (++m_levelsWon >= m_options.levels) {
+                    quit(input, "level won and Next pressed");
+                }
             }
             return true;
         }
@@ -394,6 +404,8 @@ private:
     int m_scopeSettle = 0;
     float m_nextTap = 0.0f;
     bool m_quit = false;
+    int m_levelsWon = 0;
+    eng::ObjectId m_leaving; // the manager of the level left through Next
     int m_killCameraFrames = 0;
     std::vector<eng::ObjectId> m_chestsDone; // shot (the opening takes 1.7 s) or given up
     float m_chestSearch = 0.0f;              // seconds spent walking towards an unseen chest
@@ -409,6 +421,15 @@ AutoplayOptions autoplayOptionsFromEnvironment() {
     AutoplayOptions options;
     if (const char* accept = std::getenv("ZK_AUTOPLAY_ACCEPT")) {
         options.acceptOffers = std::string_view(accept) == "1";
+    }
+    if (const char* levels = std::getenv("ZK_AUTOPLAY_LEVELS")) {
+        const int n = std::atoi(levels);
+        if (n >= 1) {
+            options.levels = n;
+        } else {
+            eng::log::error(
+                eng::cat("ZK_AUTOPLAY_LEVELS: \"", levels, "\" is not a positive number; playing 1"));
+        }
     }
     if (const char* stop = std::getenv("ZK_AUTOPLAY_STOP")) {
         options.stopAt = stop;

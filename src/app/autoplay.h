@@ -6,8 +6,8 @@
 //
 // One frame of the bot (after late update, so it sees the frame's final state):
 //   1. panels: close the briefing, decline (or, with acceptOffers, accept) the revive and double-coin
-//      offers, collect the dinosaur win, press Next on the win panel, and then end the run (an injected
-//      quit, as closing the window) — one won level per run. A lost mission ends the run as well.
+//      offers, collect the dinosaur win, press Next on the win panel and play the reloaded level; after
+//      `levels` wins the run ends (an injected quit, as closing the window). So does a lost mission.
 //   2. while the player can act: pick the nearest living target — or, while no target is near, the
 //      chest: shot once it is in sight, walked towards (for a limited time) while it is nearer than
 //      every target, as its marker shows the way — turn the view onto it, scope and zoom in, walk back while
@@ -58,12 +58,14 @@ glm::vec2 aimError(const glm::vec3& eye, const glm::vec3& forward, const glm::ve
 struct AutoplayOptions {
     bool acceptOffers = false; // watch the revive and double-coin videos instead of declining
     std::string stopAt;        // "", "scope" or "kill_camera"
+    int levels = 1;            // levels to win (each left through Next) before the run ends
 };
 
 // Adds the bot to the engine as a system; it acts in whatever mission scene is running.
 void installAutoplay(eng::Engine& engine, AutoplayOptions options);
 
-// Options from the environment: ZK_AUTOPLAY_ACCEPT=1, ZK_AUTOPLAY_STOP=scope|kill_camera.
+// Options from the environment: ZK_AUTOPLAY_ACCEPT=1, ZK_AUTOPLAY_LEVELS=n,
+// ZK_AUTOPLAY_STOP=scope|kill_camera. A bad value is logged and the default kept.
 AutoplayOptions autoplayOptionsFromEnvironment();
 
 } // namespace game
