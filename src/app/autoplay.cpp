@@ -98,7 +98,7 @@ eng::GameObject* childNamed(eng::GameObject* parent, std::string_view name) {
     return nullptr;
 }
 
-// The middle of the first collider on `layer` under root (the body of a creature, say), or null.
+// The first collider on `layer` under root (the body of a creature, say), or null.
 const eng::Collider* colliderOnLayer(eng::GameObject& root, int layer) {
     for (const eng::Collider* c : root.getComponentsInChildren<eng::Collider>()) {
         if (c->gameObject().layer() == layer) {
@@ -108,6 +108,7 @@ const eng::Collider* colliderOnLayer(eng::GameObject& root, int layer) {
     return nullptr;
 }
 
+// Where to aim at root: the middle of its collider on `layer`, else a metre above its feet.
 glm::vec3 aimPoint(eng::GameObject& root, int layer) {
     if (const eng::Collider* c = colliderOnLayer(root, layer)) {
         return c->transform().transformPoint(c->center());
@@ -149,6 +150,8 @@ public:
         if (eng::Input* input = eng::Input::current()) {
             release(*input);
         }
+        m_chestSearch = 0.0f;
+        m_chestsDone.clear();
     }
 
 private:
@@ -290,6 +293,7 @@ private:
     void play(GameManager& m, eng::Input& input) {
         eng::GameObject* body = m.player.get();
         eng::GameObject* weaponObject = m.FPS_Weapon.get();
+        // Hidden controls (win, loss, driving) read neutral: nothing to do until they come back.
         auto* controls = eng::findObjectOfType<eng::TouchControls>();
         auto* weapon = weaponObject ? weaponObject->getComponent<eng::FirstPersonWeapon>() : nullptr;
         eng::Camera* view = weapon ? weapon->viewCamera.get() : nullptr;
@@ -341,6 +345,10 @@ private:
         if (m_fireDown) {
             input.injectMouseButton(0, false);
             m_fireDown = false;
+            // A chest is left alone once a shot really went off at it (the opening takes 1.7 s).
+            if (m_chestAimed.valid() && weapon->shotsFired() > m_shotsAtPress) {
+                m_chestsDone.push_back(m_chestAimed);
+            }
             return;
         }
         const bool onTarget = rayMeets(eye, forward, gun->range, *aim.root);
@@ -355,9 +363,8 @@ private:
         }
         input.injectMouseButton(0, true);
         m_fireDown = true;
-        if (!aim.creature) {
-            m_chestsDone.push_back(aim.root->id());
-        }
+        m_shotsAtPress = weapon->shotsFired();
+        m_chestAimed = aim.creature ? eng::ObjectId{} : aim.root->id();
     }
 
     void turn(eng::Input& input, eng::GameObject* body, const glm::vec2& error) {
@@ -407,8 +414,10 @@ private:
     int m_levelsWon = 0;
     eng::ObjectId m_leaving; // the manager of the level left through Next
     int m_killCameraFrames = 0;
-    std::vector<eng::ObjectId> m_chestsDone; // shot (the opening takes 1.7 s) or given up
-    float m_chestSearch = 0.0f;              // seconds spent walking towards an unseen chest
+    std::vector<eng::ObjectId> m_chestsDone; // shot or given up
+    eng::ObjectId m_chestAimed;              // the chest the held fire button aims at, if any
+    int m_shotsAtPress = 0;
+    float m_chestSearch = 0.0f; // seconds spent walking towards an unseen chest
 };
 
 } // namespace
