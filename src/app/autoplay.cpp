@@ -116,14 +116,20 @@ glm::vec3 aimPoint(eng::GameObject& root, int layer) {
     return root.transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
 }
 
-// Whether the first thing a ray from eye along dir meets belongs to root's hierarchy.
-bool rayMeets(const glm::vec3& eye, const glm::vec3& dir, float range, eng::GameObject& root) {
+// Whether the first thing a ray from eye along dir meets belongs to root's hierarchy; if so, how far
+// away it met it (metres) goes to `at`.
+bool rayMeets(const glm::vec3& eye, const glm::vec3& dir, float range, eng::GameObject& root,
+              float* at = nullptr) {
     eng::PhysicsWorld* physics = eng::PhysicsWorld::current();
     eng::RaycastHit hit;
-    if (!physics || !physics->raycast(eye, dir, range, hit) || !hit.gameObject) {
+    if (!physics || !physics->raycast(eye, dir, range, hit) || !hit.gameObject ||
+        hit.gameObject->transform().root() != &root.transform()) {
         return false;
     }
-    return hit.gameObject->transform().root() == &root.transform();
+    if (at) {
+        *at = hit.distance;
+    }
+    return true;
 }
 
 class AutoplayBot final : public eng::EngineSystem {
@@ -351,8 +357,11 @@ private:
             }
             return;
         }
-        const bool onTarget = rayMeets(eye, forward, gun->range, *aim.root);
-        if (!mayFire(onTarget, aim.lethal, aim.last, distance) || weapon->reloading()) {
+        // The kill camera measures from the muzzle to where the shot lands, which on a big creature is
+        // well short of its middle: the distance that counts is the reticle ray's.
+        float hitDistance = distance;
+        const bool onTarget = rayMeets(eye, forward, gun->range, *aim.root, &hitDistance);
+        if (!mayFire(onTarget, aim.lethal, aim.last, hitDistance) || weapon->reloading()) {
             return;
         }
         if (m_options.stopAt == "scope") {

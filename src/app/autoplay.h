@@ -30,7 +30,7 @@ namespace game {
 // The bot's decisions, apart from the scene so that they can be tested alone.
 namespace autoplay {
 
-inline constexpr float kKeepAwayDistance = 28.0f;    // the kill shot needs more than 25 units
+inline constexpr float kKeepAwayDistance = 28.0f;    // eye to shot; the kill camera needs 25 from the muzzle
 inline constexpr float kSelfDefenceDistance = 12.0f; // nearer than this the bot fires regardless
 inline constexpr float kComfortDistance = 45.0f;     // walk back from nearer targets
 
