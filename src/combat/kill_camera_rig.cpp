@@ -95,7 +95,10 @@ void buildKillCameraCandidates(BulletTimeController& controller, eng::Transform*
             eng::GameObject* go = eng::GameObject::create(
                 eng::cat("BulletPath_", band.minDistance, "_", side > 0.0f ? "Right" : "Left"), parent);
             auto* track = go->addComponent<BulletPathController>();
-            auto* box = go->addComponent<eng::BoxCollider>(glm::vec3(0.6f * r), points[1]);
+            // The space the camera passes through, beside the bullet and a little above it: kept off the
+            // flight line's height so that ground rising towards the target does not count as blocking.
+            auto* box = go->addComponent<eng::BoxCollider>(glm::vec3(0.6f * r, 0.3f * r, 0.6f * r),
+                                                           glm::vec3(side * r, 0.3f * r, 0.0f));
             box->setEnabled(false);
             track->boxCollider = box;
             track->mask = kBulletSweepIgnores;
