@@ -71,8 +71,12 @@ eng::CreatureKind deer() {
 
 void addFloor(eng::TriangleSoup& s, float half) {
     const auto base = static_cast<std::uint32_t>(s.vertices.size());
-    s.vertices.insert(s.vertices.end(),
-                      {{-half, 0, -half}, {-half, 0, half}, {half, 0, half}, {half, 0, -half}});
+    // One vertex at a time: GCC 12 at -O3 misreads an initializer-list insert into an empty vector as
+    // an overflow (-Wstringop-overflow).
+    for (const glm::vec3& v : {glm::vec3(-half, 0, -half), glm::vec3(-half, 0, half),
+                               glm::vec3(half, 0, half), glm::vec3(half, 0, -half)}) {
+        s.vertices.push_back(v);
+    }
     s.indices.insert(s.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
