@@ -21,6 +21,8 @@ namespace game {
 namespace {
 
 constexpr double kDefaultHeadlessSeconds = 20.0;
+constexpr double kDemoSeconds = 240.0;
+constexpr const char* kDemoScene = "Dino_Mode";
 
 bool hasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
@@ -38,7 +40,15 @@ std::string joinNames(const std::vector<std::string>& names) {
 
 } // namespace
 
-int runGame(const CommandLine& options) {
+int runGame(const CommandLine& given) {
+    // A plain start on a machine without a display becomes the headless demo: the built-in player plays
+    // the next dinosaur level of the saved progress and the run prints its summary.
+    CommandLine options = given;
+    const bool demo = !given.headless && !hasDisplay() && !given.scene && !given.autoplay;
+    if (demo) {
+        options.autoplay = true;
+        options.scene = kDemoScene;
+    }
     const std::string dataDir = options.dataDir.value_or(defaultDataDir());
     if (auto error = ensureDirectory(dataDir)) {
         std::fprintf(stderr, "zembrak: %s\n", error->c_str());
@@ -60,6 +70,9 @@ int runGame(const CommandLine& options) {
     }
 
     const bool headless = options.headless || !hasDisplay();
+    if (demo) {
+        eng::log::info("zembrak: no display; the built-in player plays the headless demo");
+    }
     eng::EngineOptions engineOptions;
     engineOptions.fixedRealStep = options.fixedDt.value_or(headless ? 1.0 / 60.0 : 0.0);
     engineOptions.seed = options.seed.value_or(1);
@@ -102,7 +115,7 @@ int runGame(const CommandLine& options) {
             // without a limit stops after kDefaultHeadlessSeconds.
             std::optional<double> secondsLimit = options.seconds;
             if (!options.frames && !secondsLimit && headless) {
-                secondsLimit = kDefaultHeadlessSeconds;
+                secondsLimit = demo ? kDemoSeconds : kDefaultHeadlessSeconds;
             }
             std::int64_t frames = 0;
             setup.runLoop(
