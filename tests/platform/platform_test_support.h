@@ -1,6 +1,8 @@
 // Helpers for the platform tests: a scratch directory and whole-file reads and writes.
 #pragma once
 
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,40 +14,14 @@
 
 namespace platform_test {
 
-// A fresh directory under the test temp directory, removed with everything in it at destruction.
-class ScratchDir {
+using test_support::readFile;
+using test_support::writeFile;
+
+// The scratch directories of these tests are named after them.
+class ScratchDir : public test_support::ScratchDir {
 public:
-    ScratchDir() {
-        std::string pattern = testing::TempDir() + "zk_platform_XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "mkdtemp failed for " << pattern;
-        }
-        m_path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
+    ScratchDir() : test_support::ScratchDir("zk_platform") {}
 };
-
-inline void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 inline std::vector<std::string> readLines(const std::string& path) {
     std::ifstream in(path);

@@ -142,17 +142,9 @@ std::optional<std::vector<CreatureKind>> parseCreatureKinds(const std::string& t
 }
 
 std::optional<std::vector<CreatureKind>> loadCreatureKinds(const std::string& path, std::string& error) {
-    const std::optional<std::string> text = readTextFile(path);
-    if (!text) {
-        error = cat(path, ": cannot be read");
-        log::error(error);
-        return std::nullopt;
-    }
-    auto kinds = parseCreatureKinds(*text, path, error);
-    if (!kinds) {
-        log::error(error);
-    }
-    return kinds;
+    return loadDataFile(path, error, [](const std::string& text, const std::string& file, std::string& err) {
+        return parseCreatureKinds(text, file, err);
+    });
 }
 
 const CreatureKind* findCreatureKind(const std::vector<CreatureKind>& kinds, const std::string& name) {

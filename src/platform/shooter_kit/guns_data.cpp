@@ -116,17 +116,9 @@ std::optional<std::vector<GunStats>> parseGuns(const std::string& text, const st
 }
 
 std::optional<std::vector<GunStats>> loadGuns(const std::string& path, std::string& error) {
-    const std::optional<std::string> text = readTextFile(path);
-    if (!text) {
-        error = cat(path, ": cannot be read");
-        log::error(error);
-        return std::nullopt;
-    }
-    auto guns = parseGuns(*text, path, error);
-    if (!guns) {
-        log::error(error);
-    }
-    return guns;
+    return loadDataFile(path, error, [](const std::string& text, const std::string& file, std::string& err) {
+        return parseGuns(text, file, err);
+    });
 }
 
 } // namespace eng

@@ -2,6 +2,8 @@
 // SQLite, so checks of the file do not go through the code under test.
 #pragma once
 
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -14,39 +16,14 @@
 
 namespace prefs_test {
 
-// A fresh directory under the test temp directory, removed with everything in it at destruction.
-class ScratchDir {
+using test_support::readFile;
+using test_support::writeFile;
+
+// The scratch directories of these tests are named after them.
+class ScratchDir : public test_support::ScratchDir {
 public:
-    ScratchDir() {
-        std::string pattern = testing::TempDir() + "zk_prefs_XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "mkdtemp failed for " << pattern;
-        }
-        m_path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
+    ScratchDir() : test_support::ScratchDir("zk_prefs") {}
 };
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Deterministic bytes that are not an SQLite file.
 inline std::string garbage(std::size_t size, unsigned seed) {
