@@ -38,6 +38,17 @@ void openWithSystemOpener(const std::string& url) {
     }
 }
 
+// On a desktop the look rig captures the mouse; Esc hands the pointer back so that the panels can be
+// clicked, and Esc again captures it for aiming. (Phones have no pointer to capture.)
+class DesktopPointerToggle final : public eng::EngineSystem {
+public:
+    void afterUpdate(double) override {
+        if (eng::Input::getKeyDown(eng::Key::Escape)) {
+            eng::Input::setPointerLocked(!eng::Input::pointerLocked());
+        }
+    }
+};
+
 } // namespace
 
 struct EngineSetup::Impl {
@@ -78,6 +89,7 @@ EngineSetup::EngineSetup(eng::Engine& engine, SetupOptions options)
 
     if (!options.headless) {
         engine.device().onOpenUrl = openWithSystemOpener;
+        engine.addSystem(std::make_unique<DesktopPointerToggle>());
     }
 
     eng::Window* window = s.window.get();

@@ -18,8 +18,9 @@ bool selectLevel(const std::string& sceneName, int level) {
     return selectMissionLevel(sceneName, level);
 }
 
+// Until the boot scenes and the menu exist, a start opens the dinosaur mission of the saved progress.
 std::string firstScene() {
-    return kProvingGroundScene;
+    return "Dino_Mode";
 }
 
 RunReport reportRun() {
