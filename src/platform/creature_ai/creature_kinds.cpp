@@ -2,6 +2,7 @@
 
 #include "engine/core/text_file.h"
 #include "engine/log/log.h"
+#include "platform/json_record_reader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,42 +14,15 @@ namespace {
 
 using nlohmann::json;
 
-class KindReader {
+// A creature kind's record, with the kind-specific keys on top of the common ones.
+class KindReader : public JsonRecordReader {
 public:
-    KindReader(const json& kind, std::string prefix, std::string& error)
-        : m_kind(kind), m_prefix(std::move(prefix)), m_error(error) {}
+    using JsonRecordReader::JsonRecordReader;
 
-    bool positive(const char* key, float& out) {
-        const json* v = find(key);
-        if (!v || !v->is_number() || v->get<double>() <= 0.0 || v->get<double>() > 1e6) {
-            return fail(key, "a positive number");
-        }
-        out = v->get<float>();
-        return true;
-    }
-    bool nonNegative(const char* key, float& out) {
-        const json* v = find(key);
-        if (!v || !v->is_number() || v->get<double>() < 0.0 || v->get<double>() > 1e6) {
-            return fail(key, "a number >= 0");
-        }
-        out = v->get<float>();
-        return true;
-    }
+    bool positive(const char* key, float& out) { return number(key, out, 0.0, true, "a positive number"); }
+    bool nonNegative(const char* key, float& out) { return number(key, out, 0.0, false, "a number >= 0"); }
     bool positiveInt(const char* key, int& out) {
-        const json* v = find(key);
-        if (!v || !v->is_number_integer() || v->get<long long>() < 1 || v->get<long long>() > 1'000'000) {
-            return fail(key, "a positive integer");
-        }
-        out = v->get<int>();
-        return true;
-    }
-    bool boolean(const char* key, bool& out) {
-        const json* v = find(key);
-        if (!v || !v->is_boolean()) {
-            return fail(key, "true or false");
-        }
-        out = v->get<bool>();
-        return true;
+        return integer(key, out, 1, 1'000'000, "a positive integer");
     }
     bool shape(CreatureShape& out) {
         const json* v = find("shape");
@@ -76,19 +50,6 @@ public:
         }
         return true;
     }
-    bool fail(const char* key, const char* what) {
-        m_error = cat(m_prefix, "\"", key, "\" must be ", what);
-        return false;
-    }
-
-private:
-    const json* find(const char* key) const {
-        auto it = m_kind.find(key);
-        return it == m_kind.end() ? nullptr : &*it;
-    }
-    const json& m_kind;
-    std::string m_prefix;
-    std::string& m_error;
 };
 
 } // namespace
