@@ -1,5 +1,7 @@
 #include "content/mission_hud.h"
 
+#include "content/ui_kit.h"
+
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
@@ -17,49 +19,13 @@ namespace {
 
 using eng::AnchorPreset;
 
-const glm::vec4 kPanelColour{0.05f, 0.07f, 0.06f, 0.86f};
-const glm::vec4 kButtonColour{0.86f, 0.56f, 0.12f, 1.0f};
-const glm::vec4 kDeclineColour{0.45f, 0.45f, 0.45f, 1.0f};
-
-eng::GameObject* box(const char* name, eng::Transform& parent, AnchorPreset preset, glm::vec2 pos,
-                     glm::vec2 size, const glm::vec4& colour) {
-    eng::GameObject* go = eng::GameObject::create(name, &parent);
-    go->addComponent<eng::UiRect>()->place(preset, pos, size);
-    go->addComponent<eng::Image>(colour);
-    return go;
-}
-
-eng::Text* label(const char* name, eng::Transform& parent, std::string text, int size, AnchorPreset preset,
-                 glm::vec2 pos, glm::vec2 extent, eng::TextAlign align = eng::TextAlign::MiddleCenter) {
-    eng::GameObject* go = eng::GameObject::create(name, &parent);
-    go->addComponent<eng::UiRect>()->place(preset, pos, extent);
-    auto* t = go->addComponent<eng::Text>(std::move(text), size);
-    t->setAlignment(align);
-    t->setRaycastTarget(false);
-    return t;
-}
-
-// A button whose click runs op on the manager while it is alive.
-eng::GameObject* button(const char* name, eng::Transform& parent, const char* caption, AnchorPreset preset,
-                        glm::vec2 pos, eng::Ref<GameManager> manager, std::function<void(GameManager&)> op,
-                        const glm::vec4& colour = kButtonColour) {
-    eng::GameObject* go = box(name, parent, preset, pos, {220.0f, 64.0f}, colour);
-    label("Label", go->transform(), caption, 26, AnchorPreset::StretchFull, {0, 0}, {0, 0});
-    go->addComponent<eng::Button>()->onClick.addListener([manager, op = std::move(op)] {
-        if (GameManager* m = manager.get()) {
-            op(*m);
-        }
-    });
-    return go;
-}
-
-eng::GameObject* panel(const char* name, eng::Transform& canvas, const char* title,
-                       glm::vec2 size = {640, 400}) {
-    eng::GameObject* go = box(name, canvas, AnchorPreset::Center, {0, 0}, size, kPanelColour);
-    label("Title", go->transform(), title, 44, AnchorPreset::TopCenter, {0, 30}, {size.x - 40, 70});
-    go->setActive(false);
-    return go;
-}
+using ui::box;
+using ui::button;
+using ui::kButtonColour;
+using ui::kDeclineColour;
+using ui::kPanelColour;
+using ui::label;
+using ui::panel;
 
 void buildTopBar(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref) {
     m.TimeText = label("TimeText", canvas, "0:00", 40, AnchorPreset::TopCenter, {0, 16}, {200, 56});
