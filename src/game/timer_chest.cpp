@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "game/saved_progress.h"
+#include "monetization/ads_manager_admob.h"
 
 #include <charconv>
 #include <string>
@@ -70,6 +71,9 @@ void TimerChest::WelcomePopUpHide() {
 
 void TimerChest::ClaimReward() {
     WelcomePopUpHide();
+    if (Ads_Manager_Admob* ads = Ads_Manager_Admob::instance.get()) {
+        ads->ShowRewardedAd(10);
+    }
 }
 
 } // namespace game

@@ -32,8 +32,8 @@ public:
     void WelcomePopUpHide();
     // LastIn = now, written to "LastIn".
     void ResetTimer();
-    // The popup's claim control: WelcomePopUpHide. The direct ad network's rewarded video 10 that
-    // follows it grants nothing, so no reward is asked for here.
+    // The popup's claim control: WelcomePopUpHide, then the direct ad manager's rewarded video 10
+    // (1000 coins once it pays out; nothing without a manager or a loaded video).
     void ClaimReward();
 
 protected:

@@ -2,6 +2,8 @@
 #include "engine/core/device.h"
 #include "engine/prefs/prefs.h"
 #include "game/timer_chest.h"
+#include "monetization/ads_manager_admob.h"
+#include "monetization/rewarded_data.h"
 
 #include <optional>
 #include <string>
@@ -66,16 +68,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimedChest,
                                                      false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TimedChest, ClosingStampsNowAndHides) {
+TEST_F(TimedChest, ClaimStampsNowHidesAndAsksForVideoTen) {
     eng::Prefs::setInt("Firsttime", 1);
     eng::Prefs::setString("LastIn", "not a number");
     game::TimerChest& chest = start(24);
     EXPECT_TRUE(log.contains(eng::log::Level::Error, "\"LastIn\""));
     EXPECT_TRUE(popup->activeSelf());
     eng::Device::current().setClockOverride(kNow + kHour);
+    game::RewardedData::RewardedIndex = 0;
+    eng::GameObject::create("Ads_Manager_Admob")->addComponent<game::Ads_Manager_Admob>();
     chest.ClaimReward();
     EXPECT_FALSE(popup->activeSelf());
     EXPECT_EQ(eng::Prefs::getString("LastIn"), std::to_string(kNow + kHour));
+    EXPECT_EQ(game::RewardedData::RewardedIndex, 10); // the claim asked the direct manager for video 10
 }
 
 } // namespace
