@@ -1,5 +1,8 @@
 #include "app/autoplay.h"
 
+#include "app/autoplay_menus.h"
+#include "app/autoplay_ui.h"
+
 #include "combat/bullet.h"
 #include "combat/bullet_time_controller.h"
 #include "combat/player_movement_controller.h"
@@ -11,8 +14,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
-#include "engine/ui/ui_rect.h"
-#include "engine/ui/ui_system.h"
+#include "game/drone_tutorial.h"
 #include "game/game_manager.h"
 #include "game/treasure_chest.h"
 #include "platform/camera_rig.h"
@@ -73,7 +75,6 @@ namespace {
 
 using namespace autoplay;
 
-constexpr float kClickInterval = 0.4f;   // real seconds between two taps, as a person taps
 constexpr float kTurnGain = 0.5f;        // share of the aim error turned per frame
 constexpr float kMaxTurnPerFrame = 6.0f; // degrees
 constexpr float kScopeWithin = 20.0f;    // degrees of aim error within which the scope goes on
@@ -83,19 +84,6 @@ constexpr float kChestSearchSeconds = 25.0f;
 
 bool active(const eng::Ref<eng::GameObject>& object) {
     return object && object->activeInHierarchy();
-}
-
-eng::GameObject* childNamed(eng::GameObject* parent, std::string_view name) {
-    if (!parent) {
-        return nullptr;
-    }
-    for (int i = 0; i < parent->transform().childCount(); ++i) {
-        eng::GameObject& child = parent->transform().child(i)->gameObject();
-        if (child.name() == name) {
-            return &child;
-        }
-    }
-    return nullptr;
 }
 
 // The first collider on `layer` under root (the body of a creature, say), or null.
@@ -138,8 +126,12 @@ public:
 
     void afterLateUpdate() override {
         eng::Input* input = eng::Input::current();
+        if (!input || m_quit) {
+            return;
+        }
         GameManager* m = GameManager::instance.get();
-        if (!input || !m || m_quit) {
+        if (!m) {
+            m_menus.step(m_tapper); // before the mission: consent, splash, main menu
             return;
         }
         if (watchKillCamera(*input)) {
@@ -192,22 +184,7 @@ private:
         return true;
     }
 
-    enum class Tap { Unavailable, Waiting, Clicked };
-
-    // Taps the control's middle like a finger, at most once per kClickInterval of real time.
-    Tap tap(eng::GameObject* control) {
-        eng::UiSystem* ui = eng::Engine::current().system<eng::UiSystem>();
-        const eng::UiRect* rect = control ? control->getComponent<eng::UiRect>() : nullptr;
-        if (!ui || !rect || !control->activeInHierarchy()) {
-            return Tap::Unavailable;
-        }
-        const float now = eng::Time::realtimeSinceStartup();
-        if (now < m_nextTap) {
-            return Tap::Waiting;
-        }
-        m_nextTap = now + kClickInterval;
-        return ui->clickAt(rect->rect().center() * ui->scale()) ? Tap::Clicked : Tap::Waiting;
-    }
+    Tap tap(eng::GameObject* control) { return m_tapper.tap(control); }
 
     // Returns true while a panel has the bot's attention.
     bool handlePanels(GameManager& m, eng::Input& input) {
@@ -242,6 +219,11 @@ private:
         }
         if (active(m.ObjectivePanel)) {
             tap(m.ObjectiveContinueBtn.get());
+            return true;
+        }
+        // The drone tutorial stands in for the controls until the first drone win; the bot skips it.
+        if (auto* tutorial = eng::findObjectOfType<DroneTutorial>()) {
+            tap(findActive(&tutorial->gameObject(), "CloseTutorial"));
             return true;
         }
         return false;
@@ -418,7 +400,8 @@ private:
     bool m_fireDown = false;
     bool m_scopeDown = false;
     int m_scopeSettle = 0;
-    float m_nextTap = 0.0f;
+    UiTapper m_tapper;
+    MenuWalker m_menus;
     bool m_quit = false;
     int m_levelsWon = 0;
     eng::ObjectId m_leaving; // the manager of the level left through Next

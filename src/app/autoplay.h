@@ -4,8 +4,12 @@
 // game operation. It only reads the scene to decide: the mission's panels, the targets' placement and
 // health, the view camera and what lies under the reticle.
 //
-// One frame of the bot (after late update, so it sees the frame's final state):
-//   1. panels: close the briefing, decline (or, with acceptOffers, accept) the revive and double-coin
+// Before a mission (no mission controller in the scene) the bot goes through the consent form, the
+// splash and the main menu's forward path into the next dinosaur level (autoplay_menus.h).
+//
+// One frame of the bot in a mission (after late update, so it sees the frame's final state):
+//   1. panels: close the briefing (and skip the drone tutorial), decline (or, with acceptOffers, accept) the
+//   revive and double-coin
 //      offers, collect the dinosaur win, press Next on the win panel and play the reloaded level; after
 //      `levels` wins the run ends (an injected quit, as closing the window). So does a lost mission.
 //   2. while the player can act: pick the nearest living target — or, while no target is near, the
@@ -61,7 +65,7 @@ struct AutoplayOptions {
     int levels = 1;            // levels to win (each left through Next) before the run ends
 };
 
-// Adds the bot to the engine as a system; it acts in whatever mission scene is running.
+// Adds the bot to the engine as a system; it acts in whatever scene is running.
 void installAutoplay(eng::Engine& engine, AutoplayOptions options);
 
 // Options from the environment: ZK_AUTOPLAY_ACCEPT=1, ZK_AUTOPLAY_LEVELS=n,

@@ -21,8 +21,7 @@ namespace game {
 namespace {
 
 constexpr double kDefaultHeadlessSeconds = 20.0;
-constexpr double kDemoSeconds = 240.0;
-constexpr const char* kDemoScene = "Dino_Mode";
+constexpr double kAutoplaySeconds = 240.0; // the bot ends its run itself; this bounds a stuck one
 
 bool hasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
@@ -41,13 +40,12 @@ std::string joinNames(const std::vector<std::string>& names) {
 } // namespace
 
 int runGame(const CommandLine& given) {
-    // A plain start on a machine without a display becomes the headless demo: the built-in player plays
-    // the next dinosaur level of the saved progress and the run prints its summary.
+    // A plain start on a machine without a display becomes the headless demo: the built-in player goes
+    // from the first screen through the menu into the next dinosaur level, and the run prints its summary.
     CommandLine options = given;
     const bool demo = !given.headless && !hasDisplay() && !given.scene && !given.autoplay;
     if (demo) {
         options.autoplay = true;
-        options.scene = kDemoScene;
     }
     const std::string dataDir = options.dataDir.value_or(defaultDataDir());
     if (auto error = ensureDirectory(dataDir)) {
@@ -112,10 +110,10 @@ int runGame(const CommandLine& given) {
             engine.scenes().loadScene(start);
 
             // --seconds counts real time (simulated real time with a fixed step); a headless run
-            // without a limit stops after kDefaultHeadlessSeconds.
+            // without a limit stops after kDefaultHeadlessSeconds (kAutoplaySeconds with the bot).
             std::optional<double> secondsLimit = options.seconds;
             if (!options.frames && !secondsLimit && headless) {
-                secondsLimit = demo ? kDemoSeconds : kDefaultHeadlessSeconds;
+                secondsLimit = options.autoplay ? kAutoplaySeconds : kDefaultHeadlessSeconds;
             }
             std::int64_t frames = 0;
             setup.runLoop(

@@ -1,5 +1,7 @@
 #include "content/content.h"
 
+#include "content/boot_scenes.h"
+#include "content/main_menu_scene.h"
 #include "content/mission_scenes.h"
 #include "content/proving_ground.h"
 #include "engine/core/engine.h"
@@ -10,6 +12,8 @@
 namespace game {
 
 void registerScenes(eng::SceneManager& scenes, const std::string& dataDir) {
+    registerBootScenes(scenes, dataDir); // "Boot", "Consent", "Splash"
+    registerMainMenuScene(scenes, dataDir);
     registerMissionScenes(scenes, dataDir);
     registerProvingGround(scenes);
 }
@@ -18,9 +22,8 @@ bool selectLevel(const std::string& sceneName, int level) {
     return selectMissionLevel(sceneName, level);
 }
 
-// Until the boot scenes and the menu exist, a start opens the dinosaur mission of the saved progress.
 std::string firstScene() {
-    return "Dino_Mode";
+    return "Boot";
 }
 
 RunReport reportRun() {

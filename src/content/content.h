@@ -10,14 +10,15 @@ class SceneManager;
 
 namespace game {
 
-// Registers all scenes in build order; designer data (levels, creatures, guns) is read from dataDir.
+// Registers all scenes in build order — "Boot", "Consent", "Splash", "MainMenu", the four missions and
+// the test range; designer data (levels, creatures, guns, characters) is read from dataDir.
 void registerScenes(eng::SceneManager& scenes, const std::string& dataDir);
 
 // Stores the level a mission scene is to set up, as the menu does before loading it (--level). False,
 // with nothing written, for a scene that is not a mission.
 bool selectLevel(const std::string& sceneName, int level);
 
-// The scene a plain start opens.
+// The scene a plain start opens: "Boot", the title card before the consent step.
 std::string firstScene();
 
 // What the active scene says about the run, for the headless summary.

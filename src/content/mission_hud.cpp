@@ -1,7 +1,9 @@
 #include "content/mission_hud.h"
 
+#include "content/mission_panels.h"
 #include "content/ui_kit.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
@@ -9,6 +11,8 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/game_manager.h"
+#include "game/objective_panel_ad.h"
+#include "game/type_writer.h"
 #include "platform/touch_controls.h"
 
 #include <functional>
@@ -111,6 +115,9 @@ void buildPanels(GameManager& m, eng::Transform& canvas, const eng::Ref<GameMana
            [](GameManager& g) { g.Restart(); });
     button("MainMenuBtn", pause->transform(), "Main menu", AnchorPreset::Center, {120, 60}, ref,
            [](GameManager& g) { g.MainMenu(); });
+    button(
+        "PopupShow", pause->transform(), "Hunting tips", AnchorPreset::Center, {0, 140}, ref,
+        [](GameManager& g) { g.PopupShow(); }, kDeclineColour);
     m.PausePanel = pause;
 
     eng::GameObject* win = panel("WinPanel", canvas, "Level complete");
@@ -125,6 +132,9 @@ void buildPanels(GameManager& m, eng::Transform& canvas, const eng::Ref<GameMana
            [](GameManager& g) { g.Restart(); });
     button("MainMenuBtn", lose->transform(), "Main menu", AnchorPreset::Center, {120, 60}, ref,
            [](GameManager& g) { g.MainMenu(); });
+    button(
+        "PopupShow", lose->transform(), "Hunting tips", AnchorPreset::Center, {0, 140}, ref,
+        [](GameManager& g) { g.PopupShow(); }, kDeclineColour);
     m.LosePanel = lose;
 
     eng::GameObject* revive = panel("RevivePanel", canvas, "Revive for 120 s?");
@@ -152,51 +162,134 @@ void buildPanels(GameManager& m, eng::Transform& canvas, const eng::Ref<GameMana
     m.DoubleCoinPanel = doubled;
 }
 
-void buildBriefing(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref) {
-    eng::GameObject* brief = panel("ObjectivePanel", canvas, "Objective", {900, 520});
+// The dinosaur briefing: what to do, then who to find — the showcase picture on the left, the facts on
+// the right, the continue control once the spoken briefing has ended.
+void buildDinoBriefing(GameManager& m, eng::Transform& t, const eng::Ref<GameManager>& ref,
+                       const MissionHudData& data) {
+    eng::GameObject* frame =
+        box("PictureFrame", t, AnchorPreset::TopLeft, {40, 196}, {492, 310}, {0.6f, 0.48f, 0.2f, 1.0f});
+    frame->getComponent<eng::Image>()->setRaycastTarget(false);
+    for (std::size_t i = 0; i < m.DinoName.size(); ++i) {
+        eng::GameObject* picture = box("DinoImage", frame->transform(), AnchorPreset::StretchFull, {0, 0},
+                                       {-12, -12}, data.showcasePicture ? glm::vec4(1) : kPanelColour);
+        auto* image = picture->getComponent<eng::Image>();
+        image->setSprite(data.showcasePicture);
+        image->setRaycastTarget(false);
+        picture->setActive(false);
+        m.DinoImages.emplace_back(picture);
+    }
+    m.ObjImg = m.DinoImages;
+    const glm::vec4 caption{0.62f, 0.7f, 0.64f, 1.0f};
+    const float x = 620.0f;
+    struct Row {
+        const char* caption;
+        const char* name;
+        eng::Ref<eng::Text>* slot;
+        int size;
+    };
+    const Row rows[] = {{"HUNT THE", "DinoNameTXT", &m.DinoNameTXT, 44},
+                        {"SAY IT", "NamePronTXT", &m.NamePronTXT, 28},
+                        {"LIVED IN THE", "DinoPeriodTXT", &m.DinoPeriodTXT, 28},
+                        {"LENGTH", "DinoLengthTXT", &m.DinoLengthTXT, 28}};
+    float y = 196.0f;
+    for (const Row& r : rows) {
+        label("Caption", t, r.caption, 18, AnchorPreset::TopLeft, {x, y}, {440, 24},
+              eng::TextAlign::MiddleLeft)
+            ->setColour(caption);
+        const float h = static_cast<float>(r.size) + 16.0f;
+        eng::Text* value = label(r.name, t, "", r.size, AnchorPreset::TopLeft, {x, y + 24}, {460, h},
+                                 eng::TextAlign::MiddleLeft);
+        if (r.slot == &m.DinoNameTXT) {
+            value->setColour({1.0f, 0.85f, 0.2f, 1.0f});
+        }
+        *r.slot = value;
+        y += 24.0f + h + 10.0f;
+    }
+    // Under the continue control: shows while the voice speaks, covered once the control appears.
+    label("ListenHint", t, "Listening...", 22, AnchorPreset::BottomCenter, {0, -46}, {200, 30})
+        ->setColour(caption);
+    if (m.CheckFirstLevelCompleted()) {
+        button("ShowCompletedLevelsButton", t, "My hunts", AnchorPreset::BottomLeft, {40, -30}, ref,
+               [](GameManager& g) { g.ShowCompletedLevelsButton(); }, kDeclineColour, {180, 56});
+    }
+}
+
+void buildBriefing(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref,
+                   const MissionHudData& data) {
+    const bool dino = m.Selected_Mode == Mode::Dino_Mode;
+    eng::GameObject* brief =
+        panel("ObjectivePanel", canvas, "Objective", dino ? glm::vec2(1120, 620) : glm::vec2(820, 380));
+    // Below the timer and the kill counter, which keep running during the briefing.
+    brief->getComponent<eng::UiRect>()->setAnchoredPosition({0, 40});
     eng::Transform& t = brief->transform();
-    m.ObjectiveText = label("ObjectiveText", t, "", 28, AnchorPreset::TopCenter, {0, 110}, {840, 120});
-    m.DinoNameTXT = label("DinoNameTXT", t, "", 30, AnchorPreset::TopLeft, {40, 240}, {400, 44},
-                          eng::TextAlign::MiddleLeft);
-    m.DinoPeriodTXT = label("DinoPeriodTXT", t, "", 26, AnchorPreset::TopLeft, {40, 290}, {400, 40},
-                            eng::TextAlign::MiddleLeft);
-    m.DinoLengthTXT = label("DinoLengthTXT", t, "", 26, AnchorPreset::TopLeft, {40, 334}, {400, 40},
-                            eng::TextAlign::MiddleLeft);
-    m.levelNo.push_back(label("LevelNo", t, "1", 26, AnchorPreset::TopRight, {-40, 40}, {200, 40},
-                              eng::TextAlign::MiddleRight));
-    m.NamePronTXT = label("NamePronTXT", t, "", 26, AnchorPreset::TopLeft, {40, 378}, {400, 40},
-                          eng::TextAlign::MiddleLeft);
+    m.ObjectiveText = label("ObjectiveText", t, "", 26, AnchorPreset::TopCenter, {0, 96},
+                            {dino ? 1040.0f : 740.0f, dino ? 80.0f : 120.0f});
+    // The objective types itself out behind a blinking-free cursor.
+    auto* typing = m.ObjectiveText->gameObject().addComponent<typeWriterScript>();
+    typing->delayBeforeStart = 0.3f;
+    typing->timeBtwChars = 0.015f; // one letter a frame at 60 Hz
+    typing->leadingChar.assign(1, '_');
+    typing->leadingCharBeforeDelay = true;
+    label("LevelCaption", t, "LEVEL", 18, AnchorPreset::TopRight, {-110, 40}, {80, 30},
+          eng::TextAlign::MiddleRight)
+        ->setColour({0.62f, 0.7f, 0.64f, 1.0f});
+    m.levelNo.push_back(label("LevelNo", t, "1", 30, AnchorPreset::TopRight, {-40, 38}, {64, 34},
+                              eng::TextAlign::MiddleLeft));
+    if (dino) {
+        buildDinoBriefing(m, t, ref, data);
+        auto* voice = brief->addComponent<eng::AudioSource>();
+        voice->setPlayOnAwake(false);
+        m.ObjectiveAudio = voice;
+    }
+    m.ObjectiveClips = data.objectiveClips;
     eng::GameObject* go = button("ObjectiveContinueBtn", t, "Continue", AnchorPreset::BottomCenter, {0, -30},
                                  ref, [](GameManager& g) {
                                      if (g.ObjectivePanel) {
                                          g.ObjectivePanel->setActive(false);
                                      }
                                  });
-    go->setActive(false);
+    // The dinosaur mission shows the control when the spoken briefing ends; the others at once.
+    go->setActive(!dino);
     m.ObjectiveContinueBtn = go;
+    brief->addComponent<ObjectivePanelAD>();
+    brief->setActive(!dino);
     m.ObjectivePanel = brief;
 }
 
 } // namespace
 
-void buildMissionHud(GameManager& manager) {
+MissionHud buildMissionHud(GameManager& manager, const MissionHudData& data) {
     const eng::Ref<GameManager> ref(&manager);
     eng::GameObject* canvasObject = eng::GameObject::create("MissionCanvas");
     canvasObject->addComponent<eng::Canvas>();
     eng::Transform& canvas = canvasObject->transform();
 
+    // Children draw in order: later ones cover earlier ones.
     manager.TouchControlsPanel = &eng::TouchControls::build(canvas)->panel();
     buildTopBar(manager, canvas, ref);
     buildBanners(manager, canvas);
     buildDinoClaim(manager, ref);
+    if (manager.Selected_Mode == Mode::Dino_Mode) {
+        // Under the offer and the win panel: the timers bring them up whatever the player is doing.
+        buildDinoInfoPanels(manager, canvas, ref, data.levelFacts);
+    }
     buildPanels(manager, canvas, ref);
-    buildBriefing(manager, canvas, ref);
+    buildBriefing(manager, canvas, ref, data);
+    MissionHud hud;
+    if (manager.Selected_Mode == Mode::Dino_Mode) {
+        buildCompletedHunts(manager, canvas, ref);
+    }
+    if (manager.Selected_Mode == Mode::Drone_Mode) {
+        hud.tutorial = buildDroneTutorial(canvas);
+    }
+    buildTipPopups(manager, canvas, ref);
 
     eng::GameObject* loading =
         box("loadingScreen", canvas, AnchorPreset::StretchFull, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.02f, 1.0f});
     label("Text", loading->transform(), "Loading...", 48, AnchorPreset::StretchFull, {0, 0}, {0, 0});
     loading->setActive(false);
     manager.loadingScreen = loading;
+    return hud;
 }
 
 } // namespace game

@@ -2,9 +2,14 @@
 
 #include "combat/bullet_time_controller.h"
 #include "combat/kill_camera_rig.h"
+#include "content/briefing_voice.h"
+#include "content/creature_looks.h"
 #include "content/level_data.h"
+#include "content/mission_cinematics.h"
 #include "content/mission_combat.h"
 #include "content/mission_hud.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/sound_bank.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
@@ -35,6 +40,7 @@ struct PreparedMission {
     std::vector<eng::GunStats> guns;
     eng::Terrain terrain;
     eng::NavMeshData navMesh;
+    std::vector<std::shared_ptr<eng::AudioClip>> briefingClips; // dinosaur levels
 };
 
 eng::TerrainOptions terrainFor(Mode mode) {
@@ -71,6 +77,13 @@ std::any prepareMission(Mode mode, const std::string& dataDir, eng::LoadProgress
     }
     if (auto guns = eng::loadGuns(dataDir + "/guns.json", error)) {
         prepared.guns = std::move(*guns);
+    }
+    if (mode == Mode::Dino_Mode && prepared.levels) {
+        for (const LevelData& level : prepared.levels->dino) {
+            const std::optional<DinoBriefing>& b = level.briefing;
+            prepared.briefingClips.push_back(
+                b ? synthesizeBriefingVoice(b->name, {b->pronunciation, b->period, b->length}) : nullptr);
+        }
     }
     progress.report(0.1f);
     prepared.terrain = eng::buildTerrain(terrainFor(mode));
@@ -161,8 +174,8 @@ void buildLevels(GameManager& m, const PreparedMission& p, const std::vector<Lev
             if (!kind) {
                 continue; // the loader already refused unknown kinds
             }
-            eng::CreatureAI* ai =
-                eng::spawnCreature(*kind, ground(p.terrain, c.at), nullptr, &level->transform());
+            eng::CreatureAI* ai = eng::spawnCreature(*kind, ground(p.terrain, c.at),
+                                                     creatureLookMaterial(*kind), &level->transform());
             ai->waypoints = waypoints;
             ai->gameObject().addComponent<Damage_Death_Manager>();
             if (drone) {
@@ -185,23 +198,48 @@ void buildLevels(GameManager& m, const PreparedMission& p, const std::vector<Lev
     }
 }
 
-// The chest spots of the level the mission will set up (the saved one, or level 0 as the manager falls
-// back to).
+// The level the mission will set up: the saved one, or level 0 as the manager falls back to.
+int levelToPlay(Mode mode, std::size_t levelCount) {
+    const ModeInfo* info = modeInfo(mode);
+    const int index = info ? progress::read(info->levelKey) : 0;
+    return index < 0 || index >= static_cast<int>(levelCount) ? 0 : index;
+}
+
+// The chest spots of the level the mission will set up.
 void addTreasureSpots(GameManager& m, const PreparedMission& p, const std::vector<LevelData>& levels) {
-    const ModeInfo* info = modeInfo(m.Selected_Mode);
-    int index = info ? progress::read(info->levelKey) : 0;
-    if (index < 0 || index >= static_cast<int>(levels.size())) {
-        index = 0;
-    }
     if (levels.empty()) {
         return;
     }
+    const int index = levelToPlay(m.Selected_Mode, levels.size());
     eng::GameObject* spots = eng::GameObject::create("TreasurePositions");
     for (const glm::vec2& t : levels[static_cast<std::size_t>(index)].treasure) {
         eng::GameObject* spot = eng::GameObject::create("TreasurePosition", &spots->transform());
         spot->transform().setPosition(ground(p.terrain, t, 0.3f));
         m.TreasurePosition.emplace_back(&spot->transform());
     }
+}
+
+const eng::CreatureKind* firstKind(const PreparedMission& p, const LevelData& level) {
+    return level.creatures.empty() ? nullptr : eng::findCreatureKind(p.kinds, level.creatures.front().kind);
+}
+
+// The dinosaur briefing's data: the facts of every level's creature, the showcase picture, the voices.
+MissionHudData dinoHudData(const PreparedMission& p, const std::vector<LevelData>& levels) {
+    MissionHudData data;
+    std::vector<const eng::CreatureKind*> kinds;
+    for (const LevelData& level : levels) {
+        const eng::CreatureKind* kind = firstKind(p, level);
+        kinds.push_back(kind);
+        if (kind) {
+            data.levelFacts.push_back({kind->name, static_cast<int>(level.creatures.size()), kind->health,
+                                       kind->runSpeed, kind->attackDamage});
+        } else {
+            data.levelFacts.emplace_back();
+        }
+    }
+    data.showcasePicture = buildCreatureShowcase(kinds, levelToPlay(Mode::Dino_Mode, levels.size()));
+    data.objectiveClips = p.briefingClips;
+    return data;
 }
 
 void buildMission(Mode mode, std::any& preparedAny) {
@@ -255,12 +293,22 @@ void buildMission(Mode mode, std::any& preparedAny) {
     pond->addComponent<eng::MeshRenderer>(eng::makePlane(26.0f, 26.0f, 4), water);
     m->WaterMaterial = water;
 
+    // Two seconds after the briefing closes a call from the wild opens the hunt.
+    m->gameStartClip =
+        eng::SoundBank::get(mode == Mode::Animal_Mode || mode == Mode::Safari_Mode ? "growl" : "roar");
+
     eng::GameObject* skull = eng::GameObject::create("Skull_Particle");
     m->Skull_Particle = skull->addComponent<eng::ParticleEffect>(eng::ParticlePreset::Skull);
-    buildMissionHud(*m);
+    const MissionHud panels =
+        buildMissionHud(*m, mode == Mode::Dino_Mode ? dinoHudData(p, levels) : MissionHudData{});
     eng::Transform* hud = m->TouchControlsPanel ? m->TouchControlsPanel->transform().parent() : nullptr;
     buildKillCamera(hud ? &hud->gameObject() : nullptr, m->FPS_Weapon.get());
     m->TreasureBOX = makeTreasureBoxTemplate();
+    // After the manager, so that its start has filled the target lists when the sweep starts.
+    const eng::CreatureKind* focus =
+        levels.empty() ? nullptr
+                       : firstKind(p, levels[static_cast<std::size_t>(levelToPlay(mode, levels.size()))]);
+    buildOpeningSweep(mode, focus ? focus->size : 1.0f, panels.tutorial);
 
     if (mode == Mode::Safari_Mode) {
         // Parked beside the spawn, facing the plain, so the first thing the player sees is the ride.

@@ -102,6 +102,8 @@ public:
     eng::Ref<eng::AudioSource> ObjectiveAudio;
     ObjectList ObjImg, dinoDetailPanels, AchievementWallPanels;
     eng::Ref<eng::GameObject> Popup1st, Popup2nd, Popup3rd, Popup4th, Popup5th, Popup6th;
+    eng::Ref<eng::GameObject> Popup7th, Popup8th, Popup9th, Popup10th;
+    eng::Ref<eng::GameObject> Level1stCompleted; // may be unset
 
     // ---- Public operations (scene controls, timed calls, reward grants) ----
     void RespawnPlayer();
@@ -135,6 +137,35 @@ public:
     void AchievmentsPanelActive();
     void AchievementWallshhow();
     void AchievementsPanelClose();
+    // Briefing pictures: hides every set entry of ObjImg (the briefing panel's closing calls it).
+    void ObjImgTermination();
+    // The ten popups, each shown and hidden as a whole; an unset popup does nothing. The spellings are
+    // the ones the scene controls are bound to.
+    void PopupShow();
+    void PopupHide();
+    void Popup2ndShow();
+    void Popup2ndHide();
+    void Popup3rdShow();
+    void Popup3rdHide();
+    void Popup4thShow();
+    void Popup4thHide();
+    void Popup5thShow();
+    void Popup5thHide();
+    void Pop6thShow();
+    void popup6thHide();
+    void popup7thShow();
+    void Popup7thHide();
+    void Popup8thShow();
+    void Popup8thHide();
+    void Popup9thShow();
+    void Popup9thHide();
+    void Popup10thShow();
+    void popup10thHide();
+    // Level1stCompleted, when set.
+    void ShowCompletedLevelsButton();
+    void HideCompletedLevelsButton();
+    // True when the saved "Dino_Level" is above 0.
+    bool CheckFirstLevelCompleted() const;
 
     // The mode's target list and kill counter (the dinosaur list for a mode outside 0..3).
     const ObjectList& targets() const;

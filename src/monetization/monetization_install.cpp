@@ -11,10 +11,12 @@
 #include "monetization/rewarded_data.h"
 #include "platform/ads_sim/ads_sim.h"
 #include "platform/analytics_local/local_analytics.h"
+#include "platform/consent_sim/consent_sim.h"
 #include "platform/notifications_local/local_notifications.h"
 #include "platform/remote_config_local/local_remote_config.h"
 
 #include <chrono>
+#include <filesystem>
 
 namespace game {
 namespace {
@@ -108,6 +110,29 @@ void createMonetizationObjects(const std::map<std::string, std::string, std::les
     eng::dontDestroyOnLoad(notificationObject);
 }
 
+namespace {
+
+// The consent settings sit beside the ads settings unless the program names their file.
+eng::ConsentSim& installConsent(const MonetizationConfig& config) {
+    std::string path = config.consentSettingsPath;
+    if (path.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(config.adsSettingsPath).parent_path();
+        path = (folder / "consent_sim.json").string();
+    }
+    eng::ConsentSettingsResult settings = eng::loadConsentSettings(path);
+    if (!settings.settings) {
+        eng::log::error(eng::cat(settings.error, "; the consent service runs on its default settings"));
+        settings.settings.emplace();
+    }
+    eng::ConsentSim& consent =
+        eng::Engine::current().addSystem(std::make_unique<eng::ConsentSim>(eng::ConsentSimOptions{
+            std::move(*settings.settings), config.dataDir + "/" + eng::kConsentAnswerFile}));
+    eng::CurrentService<eng::ConsentInformation>::set(&consent);
+    return consent;
+}
+
+} // namespace
+
 std::string describeNotificationSchedule(const std::string& dataDir) {
     const std::string path = dataDir + "/" + eng::kNotificationScheduleFile;
     const eng::NotificationScheduleParse parse = eng::loadNotificationSchedule(path);
@@ -143,6 +168,7 @@ MonetizationServices installMonetization(MonetizationConfig config) {
     services.analytics =
         &engine.addSystem(std::make_unique<eng::LocalAnalytics>(config.dataDir + "/analytics.jsonl"));
     eng::CurrentService<eng::AdsSdk>::set(services.ads);
+    services.consent = &installConsent(config);
     eng::CurrentService<eng::RemoteConfigClient>::set(services.remoteConfig);
     eng::CurrentService<eng::AnalyticsClient>::set(services.analytics);
     services.notifications = &engine.addSystem(std::make_unique<eng::LocalNotifications>(

@@ -1,22 +1,25 @@
-// Monetization start-up: installs the local ads, remote-configuration, analytics and notification services
-// on the engine and creates the long-lived monetization objects in the first scene that loads.
+// Monetization start-up: installs the local ads, consent, remote-configuration, analytics and notification
+// services on the engine and creates the long-lived monetization objects in the first scene that loads.
 //
 // The program calls installMonetization once, after creating the Engine (best before running its first
 // frame; loading the first scene may be requested before or after; if a scene is already active, the
-// objects go into it at once). It adds four engine systems — the simulated ad network, the file-served
-// remote configuration, the JSON-lines analytics client and the file-kept notification schedule — and
-// makes them current. Creating the notification client reports (logs) the notifications that came due
-// while the game was not running. When the first scene has been built it adds to it the objects
-// "RemoteConfigManager", "Adsmanager", "FirebaseInitializer", "RewardedData", "RewardedInterstitialData",
-// "Ads_Manager_Admob" and "NotificationHandler", each with its component; they are kept alive across
-// later scene loads. The Adsmanager's twelve unit identifiers come from the "adUnits" names of the ads
-// settings file; the direct manager's from the names of kAdmobUnitNames.
+// objects go into it at once). It adds five engine systems — the simulated ad network, the simulated
+// consent service, the file-served remote configuration, the JSON-lines analytics client and the
+// file-kept notification schedule — and makes them current. Creating the notification client reports (logs)
+// the notifications that came due while the game was not running. When the first scene has been built it adds
+// to it the objects "RemoteConfigManager", "Adsmanager", "FirebaseInitializer", "RewardedData",
+// "RewardedInterstitialData", "Ads_Manager_Admob" and "NotificationHandler", each with its component; they
+// are kept alive across later scene loads. The Adsmanager's twelve unit identifiers come from the "adUnits"
+// names of the ads settings file; the direct manager's from the names of kAdmobUnitNames.
 //
-// Files: the ads settings (ads_settings.h) and the remote configuration (remote_config_file.h) are read
-// from the given paths; the data directory receives "analytics.jsonl", "remote_config_cache.json" and
-// "notifications.json". A missing or malformed settings file is reported (naming the file and the
-// problem) and the game runs without ads; remote configuration errors are handled by its client (the
-// last good one stays in use); a malformed schedule is reported and replaced by an empty one.
+// Files: the ads settings (ads_settings.h), the consent settings (consent_settings.h) and the remote
+// configuration (remote_config_file.h) are read from the given paths; the data directory receives
+// "analytics.jsonl", "remote_config_cache.json", "notifications.json" and the consent answer
+// "consent.json". A missing or malformed ads settings file is reported (naming the file and the
+// problem) and the game runs without ads; a bad consent settings file is reported and the consent
+// service runs on its defaults (not in the EEA, so no form unless a request's debug settings say so); remote
+// configuration errors are handled by its client (the last good one stays in use); a malformed schedule is
+// reported and replaced by an empty one.
 #pragma once
 
 #include "platform/ads_sim/ad_overlay.h"
@@ -29,6 +32,7 @@
 
 namespace eng {
 class AdsSim;
+class ConsentSim;
 class LocalRemoteConfig;
 class LocalAnalytics;
 class LocalNotifications;
@@ -40,6 +44,8 @@ struct MonetizationConfig {
     std::string dataDir;                                      // must exist
     std::string remoteConfigPath = "data/remote_config.json"; // --remote-config
     std::string adsSettingsPath = "data/ads_sim.json";        // --ads
+    // Empty: "consent_sim.json" in the folder of adsSettingsPath.
+    std::string consentSettingsPath;
     // Headless: a shown ad closes itself when its countdown ends. Windowed: the player closes it.
     bool headless = true;
     // Draws the ads in a window; null draws nothing (headless).
@@ -51,6 +57,7 @@ struct MonetizationConfig {
 // The installed services, owned by the engine; for the built-in player and diagnostics.
 struct MonetizationServices {
     eng::AdsSim* ads = nullptr;
+    eng::ConsentSim* consent = nullptr;
     eng::LocalRemoteConfig* remoteConfig = nullptr;
     eng::LocalAnalytics* analytics = nullptr;
     eng::LocalNotifications* notifications = nullptr;

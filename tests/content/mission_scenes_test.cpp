@@ -13,6 +13,7 @@
 #include "game/game_manager.h"
 #include "game/platform_kit_internal.h"
 #include "game/saved_progress.h"
+#include "game/type_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,8 @@ TEST_F(MissionScenes, DinosaursHuntTheStandingPlayerUntilTheMissionIsLost) {
     engine.runFrame();
     game::GameManager* m = game::GameManager::instance.get();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->ObjectiveText->text(),
+    // The objective types itself out; the full sentence is the typewriter's.
+    EXPECT_EQ(m->ObjectiveText->gameObject().getComponent<game::typeWriterScript>()->writer,
               "Find the Raptor Dinosaur, as shown below & kill it. And be carefull, it can attack you back.");
     eng::Transform* claim = m->WinText->transform().find("ClaimBtn");
     ASSERT_NE(claim, nullptr);

@@ -15,7 +15,9 @@
 #include "game/game_manager.h"
 #include "game/platform_kit_internal.h"
 #include "game/saved_progress.h"
+#include "platform/fakes/fake_ads_sdk.h"
 #include "platform/fakes/fake_analytics.h"
+#include "platform/fakes/fake_remote_config.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,10 @@ protected:
     // Services outlive the engine, so objects destroyed with it still find them.
     eng::FakeAnalytics analytics;
     eng::ScopedService<eng::AnalyticsClient> analyticsScope{analytics};
+    eng::FakeAdsSdk ads;
+    eng::ScopedService<eng::AdsSdk> adsScope{ads};
+    eng::FakeRemoteConfig config;
+    eng::ScopedService<eng::RemoteConfigClient> configScope{config};
     eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
     std::vector<std::vector<eng::Ref<eng::CreatureAI>>> creatures;
     std::vector<eng::Ref<eng::GameObject>> levelObjects;

@@ -4,12 +4,13 @@
 // The ad managers store a pending reward number before they show a rewarded ad and call
 // RewardedData::RewardedFunction / RewardedInterstitialData::RewardedFunction when the player earns it;
 // these tables are what those calls grant. The grants change saved progress and call back into the
-// mission controller (GameManager::instance). Grants that act on the main menu change their saved
-// progress now; their steps on the menu's panels join when the menu exists, and until then are skipped
-// exactly as they are when a reward arrives with no menu present.
+// mission controller (GameManager::instance) and the main menu (MenuManager::instance). When the
+// controller an entry needs is absent, its saved-progress changes still happen and the steps on the
+// absent controller are skipped; the gun and skin unlocks need the menu's shown gun to know what to
+// unlock, so without a menu they change nothing.
 //
-// This library sits above both the game flow and the ad managers, because the grants reach into the
-// one and the pending numbers live in the other. Main thread only.
+// This library sits above the game flow, the menu and the ad managers, because the grants reach into
+// the first two and the pending numbers live in the last. Main thread only.
 #pragma once
 
 namespace game {

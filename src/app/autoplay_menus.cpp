@@ -1,0 +1,96 @@
+#include "app/autoplay_menus.h"
+
+#include "app/autoplay_ui.h"
+#include "engine/core/game_object.h"
+#include "menu/menu_manager.h"
+
+#include <string_view>
+
+namespace game::autoplay {
+namespace {
+
+bool shown(const eng::Ref<eng::GameObject>& object) {
+    return object && object->activeInHierarchy();
+}
+
+eng::GameObject* child(const eng::Ref<eng::GameObject>& parent, int index) {
+    if (!parent || index >= parent->transform().childCount()) {
+        return nullptr;
+    }
+    return &parent->transform().child(index)->gameObject();
+}
+
+bool childShown(const eng::Ref<eng::GameObject>& parent, int index) {
+    const eng::GameObject* c = child(parent, index);
+    return c && c->activeInHierarchy();
+}
+
+// The last level button that is neither locked nor the next level behind the skip offer.
+eng::GameObject* highestOpenLevel(const MenuManager::ObjectList& levels) {
+    eng::GameObject* best = nullptr;
+    for (const eng::Ref<eng::GameObject>& level : levels) {
+        if (shown(level) && !childShown(level, 1) && !childShown(level, 2)) {
+            best = level.get();
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+bool MenuWalker::step(UiTapper& tapper) {
+    if (eng::GameObject* agree = eng::GameObject::find("ConsentAgreeBtn")) {
+        tapper.tap(agree);
+        return true;
+    }
+    MenuManager* menu = MenuManager::instance.get();
+    if (!menu) {
+        return false;
+    }
+    const MenuManager& m = *menu;
+    auto tapIn = [&tapper](const eng::Ref<eng::GameObject>& panel, std::string_view name) {
+        tapper.tap(findActive(panel.get(), name));
+    };
+
+    if (shown(m.loadingScreen)) {
+        if (shown(m.TapToPlay)) {
+            tapper.tap(m.TapToPlay.get());
+        }
+    } else if (shown(m.MainMenuPanel)) {
+        tapIn(m.MainMenuPanel, "GunSelectionButton");
+    } else if (shown(m.GunSelectionPanel)) {
+        // Children 1 and 3 of the gun panel: the equip control and the equipped marker.
+        if (childShown(m.GunSelectionPanel, 1)) {
+            tapper.tap(child(m.GunSelectionPanel, 1));
+        } else if (childShown(m.GunSelectionPanel, 3)) {
+            tapIn(m.GunSelectionPanel, "GunEquiped");
+        } else {
+            tapIn(m.GunSelectionPanel, "GunSelect:0");
+        }
+    } else if (shown(m.DinoThemePanel)) {
+        tapIn(m.DinoThemePanel, "DinoThemeSelected");
+    } else if (shown(m.CharacterSelection)) {
+        tapIn(m.CharacterSelection, "CharacterSelectedNext");
+    } else if (shown(m.WeatherPanel)) {
+        tapIn(m.WeatherPanel, "WeatherSelection:Sunny");
+    } else if (shown(m.EnvironmentPanel)) {
+        tapIn(m.EnvironmentPanel, "EnvironmentSelection:Forest");
+    } else if (shown(m.ModeSelectionPanel)) {
+        tapper.tap(child(m.DinoModeBtn, 0));
+    } else if (shown(m.DinoLevelSelectionPanel)) {
+        tapper.tap(highestOpenLevel(m.Dino_Levels));
+    } else {
+        for (const eng::Ref<eng::GameObject>& panel :
+             {m.SkinSelectionPanel, m.LessCoinsPanel, m.SettingsPanel, m.ExitPanel, m.PopupPanel,
+              m.AchievmentsPanel, m.AnimalLevelSelectionPanel, m.SafariLevelSelectionPanel,
+              m.DroneLevelSelectionPanel}) {
+            if (shown(panel)) {
+                tapIn(panel, "MainMenuButton");
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace game::autoplay
