@@ -122,7 +122,8 @@ bool rayMeets(const glm::vec3& eye, const glm::vec3& dir, float range, eng::Game
 
 class AutoplayBot final : public eng::EngineSystem {
 public:
-    explicit AutoplayBot(AutoplayOptions options) : m_options(std::move(options)) {}
+    explicit AutoplayBot(AutoplayOptions options)
+        : m_options(std::move(options)), m_menus(m_options.acceptOffers) {}
 
     void afterLateUpdate() override {
         eng::Input* input = eng::Input::current();

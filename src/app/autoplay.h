@@ -60,7 +60,7 @@ glm::vec2 aimError(const glm::vec3& eye, const glm::vec3& forward, const glm::ve
 } // namespace autoplay
 
 struct AutoplayOptions {
-    bool acceptOffers = false; // watch the revive and double-coin videos instead of declining
+    bool acceptOffers = false; // watch the revive, double-coin and daily-chest videos instead of declining
     std::string stopAt;        // "", "scope" or "kill_camera"
     int levels = 1;            // levels to win (each left through Next) before the run ends
 };

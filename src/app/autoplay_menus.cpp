@@ -47,6 +47,10 @@ bool MenuWalker::step(UiTapper& tapper) {
     if (!menu) {
         return false;
     }
+    if (eng::GameObject* chest = eng::GameObject::find("WelcomePopUp")) {
+        tapper.tap(findActive(chest, m_acceptOffers ? "ClaimReward" : "WelcomePopUpHide"));
+        return true;
+    }
     const MenuManager& m = *menu;
     auto tapIn = [&tapper](const eng::Ref<eng::GameObject>& panel, std::string_view name) {
         tapper.tap(findActive(panel.get(), name));
@@ -56,6 +60,8 @@ bool MenuWalker::step(UiTapper& tapper) {
         if (shown(m.TapToPlay)) {
             tapper.tap(m.TapToPlay.get());
         }
+    } else if (shown(m.LessCoinsPanel) || shown(m.PopupPanel)) {
+        tapIn(shown(m.LessCoinsPanel) ? m.LessCoinsPanel : m.PopupPanel, "Close"); // overlays: just close
     } else if (shown(m.MainMenuPanel)) {
         tapIn(m.MainMenuPanel, "GunSelectionButton");
     } else if (shown(m.GunSelectionPanel)) {
@@ -81,9 +87,8 @@ bool MenuWalker::step(UiTapper& tapper) {
         tapper.tap(highestOpenLevel(m.Dino_Levels));
     } else {
         for (const eng::Ref<eng::GameObject>& panel :
-             {m.SkinSelectionPanel, m.LessCoinsPanel, m.SettingsPanel, m.ExitPanel, m.PopupPanel,
-              m.AchievmentsPanel, m.AnimalLevelSelectionPanel, m.SafariLevelSelectionPanel,
-              m.DroneLevelSelectionPanel}) {
+             {m.SkinSelectionPanel, m.SettingsPanel, m.ExitPanel, m.AchievmentsPanel,
+              m.AnimalLevelSelectionPanel, m.SafariLevelSelectionPanel, m.DroneLevelSelectionPanel}) {
             if (shown(panel)) {
                 tapIn(panel, "MainMenuButton");
                 break;

@@ -4,6 +4,8 @@
 #include "app/data_dir.h"
 #include "app/engine_setup.h"
 #include "content/content.h"
+#include "content/creature_looks.h"
+#include "content/menu_stage.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
@@ -142,6 +144,9 @@ int runGame(const CommandLine& given) {
             std::fflush(stdout);
         }
     }
+    // The run-wide creature and gun materials outlive every scene; they go with the engine.
+    releaseCreatureLooks();
+    releaseGunLooks();
     eng::Prefs::setStore(nullptr);
     eng::log::closeFile();
     return status;

@@ -120,6 +120,7 @@ void buildMainMenu(std::any& prepared) {
     menu_scene::buildAchievementsPanel(b);
     menu_scene::buildCoinBadge(b);
     menu_scene::buildDialogs(b);
+    menu_scene::buildOffers(b);
     menu_scene::buildLoadingScreen(b);
 
     auto* stageSwitch = managerObject->addComponent<MenuStageSwitch>();

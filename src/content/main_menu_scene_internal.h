@@ -90,14 +90,22 @@ void frame(eng::Transform& parent, const glm::vec4& colour, float width);
 void highlight(const std::vector<eng::Ref<eng::GameObject>>& group, const eng::GameObject* chosen,
                const glm::vec4& chosenColour = kAmber, const glm::vec4& otherColour = kDim);
 
-// Keeps labels in step with what the menu shows (skin names of the shown gun, the shown character).
+// Keeps labels and marks in step with what the menu shows (skin names of the shown gun, the shown
+// character, which gun tile and character tile are the shown ones). Updated after every frame's
+// updates, only while the label or mark is shown.
 class MenuLiveLabels final : public eng::Component {
 public:
     struct Entry {
         eng::Ref<eng::Text> text;
         std::function<std::string()> source;
     };
+    struct Mark {
+        eng::Ref<eng::Image> image;
+        std::function<bool()> on;
+        glm::vec4 onColour, offColour;
+    };
     std::vector<Entry> entries;
+    std::vector<Mark> marks;
 
 protected:
     void lateUpdate() override;
@@ -118,5 +126,6 @@ void buildEnvironmentPanel(const Build& b);                     // main_menu_sce
 void buildModePanel(const Build& b);                            // main_menu_scene_path.cpp
 void buildLevelPanels(const Build& b);                          // main_menu_scene_path.cpp
 void buildCoinBadge(const Build& b);                            // main_menu_scene_panels.cpp
+void buildOffers(const Build& b); // daily chest, locked-skin countdown (main_menu_scene_offers.cpp)
 
 } // namespace game::menu_scene

@@ -132,6 +132,12 @@ void MenuLiveLabels::lateUpdate() {
             }
         }
     }
+    for (Mark& mark : marks) {
+        if (eng::Image* image = mark.image.get();
+            image && image->gameObject().activeInHierarchy() && mark.on) {
+            image->setColour(mark.on() ? mark.onColour : mark.offColour);
+        }
+    }
 }
 
 void buildCoinBadge(const Build& b) {

@@ -15,6 +15,8 @@ using eng::AnchorPreset;
 
 namespace {
 
+const glm::vec4 kShownTile{0.42f, 0.3f, 0.08f, 0.95f};
+
 // A group node that fills its parent and draws nothing, so its children keep the parent's layout.
 eng::GameObject* group(const char* name, eng::Transform& parent) {
     eng::GameObject* go = eng::GameObject::create(name, &parent);
@@ -153,6 +155,12 @@ void buildGunPanel(const Build& b, MenuLiveLabels& live) {
         ui::label("Name", gunBtn->transform(), b.guns[static_cast<std::size_t>(i)].name, 18,
                   AnchorPreset::StretchFull, {0, 12}, {-12, -30});
         frame(gunBtn->transform(), {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.35f}, 2);
+        live.marks.push_back({eng::Ref<eng::Image>(gunBtn->getComponent<eng::Image>()),
+                              [ref, i] {
+                                  const MenuManager* m = ref.get();
+                                  return m && m->c_Weapon == i;
+                              },
+                              kShownTile, kCard});
         b.m.GunBtns.emplace_back(gunBtn);
         b.m.GunsWVRGPCounter.push_back(b.guns[static_cast<std::size_t>(i)].videos);
     }
@@ -250,6 +258,15 @@ void buildCharacterPanel(const Build& b, MenuLiveLabels& live) {
             b, "CharacterSelected:" + std::to_string(i), view, ch.name, AnchorPreset::TopLeft,
             {20.0f + static_cast<float>(slot % 2) * 220.0f, 96.0f + static_cast<float>(slot / 2) * 84.0f},
             {210, 72}, [i](MenuManager& m) { m.CharacterSelected(i); }, kDim, 24);
+        const eng::Ref<MenuManager> ref = b.ref;
+        live.marks.push_back({eng::Ref<eng::Image>(tile->getComponent<eng::Image>()),
+                              [ref, i] {
+                                  const MenuManager* m = ref.get();
+                                  const auto index = static_cast<std::size_t>(i);
+                                  return m && index < m->Characters.size() && m->Characters[index] &&
+                                         m->Characters[index]->activeSelf();
+                              },
+                              kShownTile, kDim});
         ui::box("Swatch", tile->transform(), AnchorPreset::StretchLeft, {0, 0}, {10, 0},
                 glm::vec4(ch.topColour, 1.0f))
             ->getComponent<eng::Image>()

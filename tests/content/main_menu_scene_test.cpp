@@ -2,11 +2,13 @@
 #include "content/main_menu_scene.h"
 #include "content/menu_stage.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/device.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/prefs/memory_prefs.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/draw_list_2d.h"
 #include "engine/render/material.h"
 #include "engine/ui/ui_image.h"
@@ -16,6 +18,7 @@
 #include "game/saved_progress.h"
 #include "menu/gun_description.h"
 #include "menu/menu_manager.h"
+#include "monetization/rewards/rewarded_interstitial_manager.h"
 #include "platform/creature_ai.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +61,9 @@ protected:
         game::registerMainMenuScene(engine.scenes(), ZK_DATA_DIR);
         // The mission stands in as an empty scene: only its arrival matters here.
         engine.scenes().registerScene("Dino_Mode", [this](eng::Scene&, std::any&) { missionBuilt = true; });
+        // Today's daily chest was already answered, so it does not cover the menu (see DailyChest...).
+        eng::Prefs::setInt("Firsttime", 1);
+        eng::Prefs::setString("LastIn", std::to_string(engine.device().localDateTime()));
         engine.scenes().loadScene("MainMenu");
         engine.runFrames(2);
         menu = MenuManager::instance.get();
@@ -234,6 +240,30 @@ TEST_F(MainMenuScene, TapsWalkTheForwardPathIntoTheMission) {
     EXPECT_TRUE(missionBuilt);
 }
 
+TEST_F(MainMenuScene, DailyChestGreetsAFreshPlayerAndHoldsTheMenuUntilAnswered) {
+    const std::int64_t now = eng::Device::ticksFromCivil(2026, 12, 23, 9, 0, 0);
+    engine.device().setClockOverride(now);
+    eng::Prefs::setInt("Firsttime", 0);
+    engine.scenes().loadScene("MainMenu");
+    engine.runFrames(2);
+    const MenuManager& m = *MenuManager::instance.get();
+    eng::GameObject* chest = eng::GameObject::find("WelcomePopUp");
+    ASSERT_NE(chest, nullptr);
+    // Its veil takes the tap meant for the play control.
+    ui->refresh();
+    eng::GameObject* play = findShown(*m.MainMenuPanel, "GunSelectionButton");
+    ui->clickAt(play->getComponent<eng::UiRect>()->rect().center());
+    engine.runFrame();
+    EXPECT_FALSE(m.GunSelectionPanel->activeSelf());
+
+    tap(eng::Ref<eng::GameObject>(chest), "WelcomePopUpHide");
+    EXPECT_FALSE(chest->activeSelf());
+    EXPECT_EQ(eng::Prefs::getString("LastIn"), std::to_string(now)); // not again for a day
+    tap(m.MainMenuPanel, "GunSelectionButton");
+    EXPECT_TRUE(m.GunSelectionPanel->activeSelf());
+    engine.device().setClockOverride(std::nullopt);
+}
+
 TEST_F(MainMenuScene, TappedSkinsAndLooksChangeTheSharedMaterials) {
     ASSERT_NE(menu, nullptr);
     const MenuManager& m = *menu;
@@ -252,8 +282,15 @@ TEST_F(MainMenuScene, TappedSkinsAndLooksChangeTheSharedMaterials) {
     EXPECT_GT(glm::length(factory - skin), 0.1f);
     EXPECT_TRUE(m.GunsParent->activeSelf());
 
-    // A locked skin is only tried on; the forward control returns with an owned one.
+    // A locked skin is only tried on; the forward control returns with an owned one. Its offer counts
+    // down to the direct manager's rewarded interstitial for this skin (reward 1).
     EXPECT_FALSE(m.SkinpanelNextBtn->activeSelf());
+    ASSERT_TRUE(m.RewardedInt_Panel->activeInHierarchy());
+    const auto* countdown = m.RewardedInt_Panel->getComponent<game::RewardedInterstitialManager>();
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->AdNumber, 1);
+    engine.runFor(1.05);
+    EXPECT_EQ(countdown->TimerText->text(), "3");
     tap(m.SkinSelectionPanel, "GunSkinSeletion:0");
     EXPECT_EQ(gun->Body[0]->mainTexture(), gun->GunTexture[0]);
 
