@@ -1,6 +1,7 @@
 #include "platform/ads_sim/ads_settings.h"
 
 #include "engine/core/text_file.h"
+#include "platform/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,16 +14,6 @@ using nlohmann::json;
 struct Bad {
     std::string message;
 };
-
-std::string jsonQuoted(std::string_view s) {
-    return json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-std::string withoutExceptionId(const char* what) {
-    std::string text = what;
-    const std::size_t close = text.find("] ");
-    return close == std::string::npos ? text : text.substr(close + 2);
-}
 
 std::optional<AdUnitKind> kindFromName(const std::string& name) {
     static const std::pair<const char*, AdUnitKind> kNames[] = {

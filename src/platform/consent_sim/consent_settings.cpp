@@ -2,6 +2,7 @@
 
 #include "engine/core/text_file.h"
 #include "engine/log/log.h"
+#include "platform/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,16 +18,6 @@ using nlohmann::json;
 struct Bad {
     std::string message;
 };
-
-std::string jsonQuoted(std::string_view s) {
-    return json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-std::string withoutExceptionId(const char* what) {
-    std::string text = what;
-    const std::size_t close = text.find("] ");
-    return close == std::string::npos ? text : text.substr(close + 2);
-}
 
 std::string nonEmptyText(const json& v, const std::string& what) {
     if (!v.is_string() || v.get<std::string>().empty()) {

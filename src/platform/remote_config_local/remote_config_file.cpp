@@ -1,6 +1,7 @@
 #include "platform/remote_config_local/remote_config_file.h"
 
 #include "engine/core/text_file.h"
+#include "platform/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,16 +11,6 @@ namespace eng {
 namespace {
 
 using nlohmann::json;
-
-std::string jsonQuoted(std::string_view s) {
-    return json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-std::string withoutExceptionId(const char* what) {
-    std::string text = what;
-    const std::size_t close = text.find("] ");
-    return close == std::string::npos ? text : text.substr(close + 2);
-}
 
 // The problem with the document, or nothing when it is a valid configuration (then stored in out).
 std::optional<std::string> read(const json& root, RemoteConfigValues& out) {

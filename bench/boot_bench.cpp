@@ -1,0 +1,83 @@
+// Start to the first menu frame, splash timers aside: building the title card, the consent and splash
+// scenes and the main menu (its preparer paints the gun skins, the creature hides and the menu art)
+// and drawing one frame of each, headless. The first run in a process paints everything; the pictures
+// are then kept for the run, so the warm figure is what every later return to the menu costs.
+#include "content/boot_scenes.h"
+#include "content/creature_looks.h"
+#include "content/main_menu_scene.h"
+#include "content/menu_stage.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/prefs/memory_prefs.h"
+#include "engine/ui/ui_system.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#ifndef ZK_DATA_DIR
+#define ZK_DATA_DIR "data"
+#endif
+
+namespace {
+
+struct Boot {
+    eng::MemoryPrefs prefs;
+    eng::ScopedPrefsStore scope{prefs};
+    std::unique_ptr<eng::Engine> engine;
+
+    Boot() {
+        eng::log::setEcho(false, false);
+        engine = std::make_unique<eng::Engine>(eng::EngineOptions{.fixedRealStep = 1.0 / 60.0});
+        engine->addSystem(std::make_unique<eng::Input>());
+        engine->addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
+        engine->addSystem(std::make_unique<eng::UiSystem>());
+        game::registerBootScenes(engine->scenes(), ZK_DATA_DIR);
+        game::registerMainMenuScene(engine->scenes(), ZK_DATA_DIR);
+    }
+    ~Boot() {
+        engine.reset();
+        game::releaseCreatureLooks();
+        game::releaseGunLooks();
+    }
+
+    // Each scene built and one frame run, in boot order; the menu loads synchronously, preparation
+    // included. With a state, each scene's wall time goes into a counter of its name (milliseconds).
+    void throughTheScreens(benchmark::State* state = nullptr) {
+        for (const char* scene : {"Boot", "Consent", "Splash", "MainMenu"}) {
+            const auto start = std::chrono::steady_clock::now();
+            engine->scenes().loadScene(scene);
+            engine->runFrame();
+            if (state) {
+                const std::chrono::duration<double, std::milli> took =
+                    std::chrono::steady_clock::now() - start;
+                state->counters[scene] = took.count();
+            }
+        }
+    }
+};
+
+void BM_BootToFirstMenuFrameCold(benchmark::State& state) {
+    for (auto _ : state) {
+        Boot boot;
+        boot.throughTheScreens(&state);
+    }
+}
+// Once: only the first pass in a process paints the pictures.
+BENCHMARK(BM_BootToFirstMenuFrameCold)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BootToFirstMenuFrameWarm(benchmark::State& state) {
+    Boot boot;
+    boot.throughTheScreens();
+    for (auto _ : state) {
+        boot.throughTheScreens();
+    }
+}
+BENCHMARK(BM_BootToFirstMenuFrameWarm)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
