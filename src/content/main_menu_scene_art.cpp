@@ -241,26 +241,12 @@ Texture lookCard(const Texture& hide, bool armoured) {
     return c.toTexture();
 }
 
+// The menu's own icons; the coin, tick and video icons are the game's (ui_look.h).
 Texture icon(int kind) {
     constexpr int n = 64;
     Canvas c(n, n);
     const V m(n * 0.5f, n * 0.5f);
     switch (kind) {
-        case 0: // coin
-            c.fillCircle(m, 30, {0.75f, 0.5f, 0.08f, 1});
-            c.fillCircle(m, 25, {1.0f, 0.8f, 0.25f, 1});
-            c.strokeCircle(m, 18, 3, {0.85f, 0.6f, 0.12f, 1});
-            c.fillRect({28, 22}, {36, 42}, {0.85f, 0.6f, 0.12f, 1});
-            break;
-        case 1: // check
-            c.fillCircle(m, 30, {0.2f, 0.65f, 0.32f, 1});
-            c.line({18, 33}, {28, 43}, 7, {1, 1, 1, 1});
-            c.line({28, 43}, {47, 22}, 7, {1, 1, 1, 1});
-            break;
-        case 2: // video
-            c.fillRoundedRect({4, 12}, {60, 52}, 9, {1, 1, 1, 1});
-            c.fillPolygon({{25, 21}, {25, 43}, {44, 32}}, {0.56f, 0.28f, 0.78f, 1});
-            break;
         case 3: // medal
             c.fillPolygon({{18, 2}, {30, 2}, {34, 30}, {24, 30}}, {0.75f, 0.15f, 0.15f, 1});
             c.fillPolygon({{34, 2}, {46, 2}, {40, 30}, {30, 30}}, {0.2f, 0.3f, 0.7f, 1});
@@ -324,9 +310,9 @@ Texture loadingArt() {
 
 MenuArt paintMenuArt(const Texture& plainHide, const Texture& armouredHide) {
     MenuArt art;
-    art.coin = icon(0);
-    art.check = icon(1);
-    art.video = icon(2);
+    art.coin = ui::paintIcon(ui::Icon::Coin);
+    art.check = ui::paintIcon(ui::Icon::Check);
+    art.video = ui::paintIcon(ui::Icon::Video);
     art.medal = icon(3);
     art.crosshair = icon(4);
     art.padlock = padlockIcon(64);

@@ -1,62 +1,24 @@
-// The menu's look, and the panels off the forward path: main, settings, dialogs, loading, coins.
+// The pieces every menu screen shares, and the panels off the forward path: main, settings, dialogs, loading,
+// coins.
 #include "content/main_menu_scene_internal.h"
 
 #include "engine/core/game_object.h"
 #include "engine/render/quality_settings.h"
 #include "engine/ui/ui_button.h"
-#include "engine/ui/ui_font.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/saved_progress.h"
 
-#include <filesystem>
-
 namespace game::menu_scene {
 
 using eng::AnchorPreset;
 
-namespace {
-
-std::shared_ptr<eng::Font> boldFont() {
-    static const std::shared_ptr<eng::Font> font = [] {
-        std::string path = eng::Font::defaultFontPath();
-        const auto dot = path.rfind(".ttf");
-        if (dot != std::string::npos) {
-            path.insert(dot, "-Bold");
-        }
-        std::error_code ec;
-        return std::filesystem::exists(path, ec) ? eng::Font::load(path) : eng::Font::defaultFont();
-    }();
-    return font;
-}
-
-void setCaption(eng::GameObject& button, int size, const glm::vec4& colour) {
-    if (auto* text = eng::uiChild<eng::Text>(button, 0)) {
-        text->setFontSize(size);
-        text->setColour(colour);
-        text->setFont(boldFont());
-    }
-}
-
-} // namespace
-
 eng::GameObject* control(const Build& b, const std::string& name, eng::Transform& parent,
                          const std::string& caption, AnchorPreset preset, glm::vec2 pos, glm::vec2 size,
                          Op op, const glm::vec4& colour, int fontSize) {
-    eng::GameObject* go =
-        ui::button(name.c_str(), parent, caption, preset, pos, b.ref, std::move(op), colour, size);
-    setCaption(*go, fontSize, glm::vec4(1.0f));
-    return go;
-}
-
-eng::GameObject* picture(const char* name, eng::Transform& parent, const Texture& texture,
-                         AnchorPreset preset, glm::vec2 pos, glm::vec2 size, const glm::vec4& tint) {
-    eng::GameObject* go = ui::box(name, parent, preset, pos, size, tint);
-    auto* image = go->getComponent<eng::Image>();
-    image->setSprite(texture);
-    image->setRaycastTarget(false);
-    return go;
+    return ui::boldButton(name.c_str(), parent, caption, preset, pos, b.ref, std::move(op), colour, size,
+                          fontSize);
 }
 
 eng::GameObject* screen(const char* name, eng::Transform& canvas, float veil, bool topBand) {
@@ -71,13 +33,6 @@ eng::GameObject* screen(const char* name, eng::Transform& canvas, float veil, bo
     }
     go->setActive(false);
     return go;
-}
-
-eng::Text* boldLabel(const char* name, eng::Transform& parent, std::string text, int size,
-                     AnchorPreset preset, glm::vec2 pos, glm::vec2 extent, eng::TextAlign align) {
-    eng::Text* t = ui::label(name, parent, std::move(text), size, preset, pos, extent, align);
-    t->setFont(boldFont());
-    return t;
 }
 
 void heading(eng::Transform& s, const std::string& title, const std::string& subtitle) {
@@ -97,21 +52,6 @@ void backAndHome(const Build& b, eng::Transform& s, const std::string& backName,
     control(
         b, "MainMenuButton", s, "\u2302", AnchorPreset::TopLeft, {196, 20}, {70, 56},
         [](MenuManager& m) { m.MainMenuButton(); }, kDim, 30);
-}
-
-void frame(eng::Transform& parent, const glm::vec4& colour, float width) {
-    const struct {
-        AnchorPreset preset;
-        glm::vec2 size;
-    } sides[] = {{AnchorPreset::StretchTop, {0, width}},
-                 {AnchorPreset::StretchBottom, {0, width}},
-                 {AnchorPreset::StretchLeft, {width, 0}},
-                 {AnchorPreset::StretchRight, {width, 0}}};
-    for (const auto& side : sides) {
-        ui::box("Frame", parent, side.preset, {0, 0}, side.size, colour)
-            ->getComponent<eng::Image>()
-            ->setRaycastTarget(false);
-    }
 }
 
 void highlight(const std::vector<eng::Ref<eng::GameObject>>& group, const eng::GameObject* chosen,
@@ -141,14 +81,7 @@ void MenuLiveLabels::lateUpdate() {
 }
 
 void buildCoinBadge(const Build& b) {
-    eng::GameObject* badge =
-        ui::box("CoinBadge", b.canvas, AnchorPreset::TopRight, {-24, 20}, {210, 56}, kInk);
-    frame(badge->transform(), {kGold.r, kGold.g, kGold.b, 0.6f}, 2);
-    picture("CoinIcon", badge->transform(), b.art.coin, AnchorPreset::MiddleLeft, {8, 0}, {42, 42});
-    b.m.Coins = boldLabel("Coins", badge->transform(), "0", 28, AnchorPreset::MiddleRight, {-16, 0},
-                          {140, 48}, eng::TextAlign::MiddleRight);
-    b.m.Coins->setColour(kGold);
-    badge->getComponent<eng::Image>()->setRaycastTarget(false);
+    b.m.Coins = ui::coinBadge("CoinBadge", "Coins", b.canvas, AnchorPreset::TopRight, {-24, 20}).amount;
 }
 
 void buildMainPanel(const Build& b) {
@@ -273,12 +206,7 @@ namespace {
 
 eng::GameObject* dialog(const char* name, eng::Transform& canvas, const char* title, glm::vec2 size) {
     eng::GameObject* d = ui::panel(name, canvas, title, size);
-    d->getComponent<eng::Image>()->setColour(kCard);
-    if (auto* t = eng::uiChild<eng::Text>(*d, 0)) {
-        t->setFont(boldFont());
-        t->setColour(kGold);
-        t->setFontSize(38);
-    }
+    ui::dressCard(*d);
     return d;
 }
 

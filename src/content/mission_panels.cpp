@@ -1,6 +1,6 @@
 #include "content/mission_panels.h"
 
-#include "content/ui_kit.h"
+#include "content/ui_look.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
@@ -18,22 +18,37 @@ namespace game {
 namespace {
 
 using eng::AnchorPreset;
+using ui::boldButton;
+using ui::boldLabel;
 using ui::box;
-using ui::button;
+using ui::frame;
+using ui::kCardEdge;
+using ui::kDim;
+using ui::kGold;
+using ui::kGreen;
+using ui::kTextMuted;
 using ui::label;
 using ui::panel;
 
-const glm::vec4 kGold{1.0f, 0.85f, 0.2f, 1.0f};
-const glm::vec4 kCaption{0.62f, 0.7f, 0.64f, 1.0f};
-const glm::vec4 kTileHunted{0.36f, 0.28f, 0.08f, 1.0f};
-const glm::vec4 kTileOpen{0.16f, 0.18f, 0.17f, 1.0f};
+const glm::vec4 kTileHunted{0.36f, 0.27f, 0.07f, 1.0f};
+const glm::vec4 kTileOpen{0.14f, 0.17f, 0.16f, 1.0f};
 // Panels that open over another panel are nearly opaque, so the one below does not show through.
-const glm::vec4 kOverlayColour{0.03f, 0.05f, 0.04f, 0.97f};
+const glm::vec4 kOverlayColour{ui::kCard.r, ui::kCard.g, ui::kCard.b, 0.97f};
+
+// A framed card with a bold gold title; its frame comes last (finishCard), after the content.
+eng::GameObject* card(const char* name, eng::Transform& canvas, const char* title, glm::vec2 size,
+                      const glm::vec4& colour = ui::kCard) {
+    eng::GameObject* go = panel(name, canvas, title, size);
+    ui::dressCard(*go, 40, colour);
+    return go;
+}
 
 eng::GameObject* overlayPanel(const char* name, eng::Transform& canvas, const char* title, glm::vec2 size) {
-    eng::GameObject* go = panel(name, canvas, title, size);
-    go->getComponent<eng::Image>()->setColour(kOverlayColour);
-    return go;
+    return card(name, canvas, title, size, kOverlayColour);
+}
+
+void finishCard(eng::GameObject& card) {
+    frame(card.transform(), kCardEdge, 2);
 }
 
 std::string oneDecimal(float v) {
@@ -44,10 +59,11 @@ std::string oneDecimal(float v) {
 
 // "CAPTION" in small grey letters above its value.
 void fact(eng::Transform& parent, const char* caption, const std::string& value, glm::vec2 at, float width) {
-    label("Caption", parent, caption, 18, AnchorPreset::TopLeft, at, {width, 26}, eng::TextAlign::MiddleLeft)
-        ->setColour(kCaption);
-    label("Value", parent, value, 28, AnchorPreset::TopLeft, at + glm::vec2(0, 26), {width, 38},
-          eng::TextAlign::MiddleLeft);
+    boldLabel("Caption", parent, caption, 16, AnchorPreset::TopLeft, at, {width, 26},
+              eng::TextAlign::MiddleLeft)
+        ->setColour(kTextMuted);
+    boldLabel("Value", parent, value, 26, AnchorPreset::TopLeft, at + glm::vec2(0, 26), {width, 38},
+              eng::TextAlign::MiddleLeft);
 }
 
 // Until the player has been through the offer and the win panel, the reward control opens the offer;
@@ -55,23 +71,29 @@ void fact(eng::Transform& parent, const char* caption, const std::string& value,
 void rewardControl(eng::Transform& panelTransform, const eng::Ref<GameManager>& ref, AnchorPreset preset,
                    glm::vec2 at) {
     eng::Ref<eng::GameObject> self(&panelTransform.gameObject());
-    button("OpenDoubleCoinPanel", panelTransform, "Collect reward", preset, at, ref, [self](GameManager& g) {
-        if (g.WinPanel && g.WinPanel->activeSelf()) {
-            if (self) {
-                self->setActive(false);
+    eng::GameObject* control = boldButton(
+        "OpenDoubleCoinPanel", panelTransform, "COLLECT REWARD", preset, at, ref,
+        [self](GameManager& g) {
+            if (g.WinPanel && g.WinPanel->activeSelf()) {
+                if (self) {
+                    self->setActive(false);
+                }
+                return;
             }
-            return;
-        }
-        g.OpenDoubleCoinPanel();
-    });
+            g.OpenDoubleCoinPanel();
+        },
+        kGreen, {300, 64}, 24);
+    frame(control->transform(), kGold, 2);
 }
 
 eng::GameObject* detailPanel(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref,
                              std::size_t i, const LevelFacts* facts) {
-    eng::GameObject* go = panel("DinoDetailPanel", canvas, "Hunt report", {1000, 560});
+    eng::GameObject* go = card("DinoDetailPanel", canvas, "HUNT REPORT", {1000, 560});
+    go->getComponent<eng::UiRect>()->setAnchoredPosition({0, 50}); // below the top bar
     eng::Transform& t = go->transform();
     const std::string& name = m.DinoName[i];
-    label("Headline", t, name + " down!", 48, AnchorPreset::TopCenter, {0, 96}, {900, 60})->setColour(kGold);
+    boldLabel("Headline", t, name + " down!", 46, AnchorPreset::TopCenter, {0, 96}, {900, 60})
+        ->setColour(kGold);
     const float col = 60.0f;
     if (i < m.NamePron.size()) {
         fact(t, "SAY IT", m.NamePron[i], {col, 180}, 420);
@@ -93,9 +115,10 @@ eng::GameObject* detailPanel(GameManager& m, eng::Transform& canvas, const eng::
     eng::GameObject* trophy = box("Trophy", t, AnchorPreset::TopRight, {-50, 190}, {180, 180}, glm::vec4(1));
     trophy->getComponent<eng::Image>()->setSprite(loadSpriteResource("Level1"));
     trophy->getComponent<eng::Image>()->setRaycastTarget(false);
-    label("TrophyNote", t, "Trophy won", 22, AnchorPreset::TopRight, {-50, 380}, {180, 30})
-        ->setColour(kCaption);
+    boldLabel("TrophyNote", t, "TROPHY WON", 18, AnchorPreset::TopRight, {-50, 380}, {180, 30})
+        ->setColour(kGold);
     rewardControl(t, ref, AnchorPreset::BottomCenter, {0, -30});
+    finishCard(*go);
     return go;
 }
 
@@ -104,32 +127,35 @@ eng::Prefab badgeTemplate() {
     return eng::Prefab("LevelCompleteBadge", [](eng::GameObject& root) {
         root.setName("showPopup");
         root.addComponent<eng::UiRect>()->place(AnchorPreset::Center, {0, 0}, {300, 60});
-        root.addComponent<eng::Image>(ui::kButtonColour);
+        root.addComponent<eng::Image>(ui::kAmber);
         root.addComponent<eng::Button>();
-        label("Label", root.transform(), "", 26, AnchorPreset::StretchFull, {0, 0}, {0, 0});
+        boldLabel("Label", root.transform(), "", 24, AnchorPreset::StretchFull, {0, 0}, {0, 0});
+        frame(root.transform(), kGold, 2);
     });
 }
 
 // The popup template: a dark card with the trophy picture and a close control.
 eng::Prefab trophyPopupTemplate() {
     return eng::Prefab("TrophyPopup", [](eng::GameObject& root) {
-        // Centred on the wall: the badge sits 350 px left of and 160 px below the wall's centre.
-        root.addComponent<eng::UiRect>()->place(AnchorPreset::Center, {350, -160}, {420, 380});
+        // Centred on the wall: the badge sits 350 px left of and 154 px below the wall's centre.
+        root.addComponent<eng::UiRect>()->place(AnchorPreset::Center, {350, -154}, {420, 380});
         root.addComponent<eng::Image>(kOverlayColour);
-        label("Title", root.transform(), "Your trophy", 34, AnchorPreset::TopCenter, {0, 20}, {380, 50})
+        boldLabel("Title", root.transform(), "YOUR TROPHY", 32, AnchorPreset::TopCenter, {0, 20}, {380, 50})
             ->setColour(kGold);
         eng::GameObject* picture =
             box("Picture", root.transform(), AnchorPreset::TopCenter, {0, 80}, {200, 200}, glm::vec4(1));
         picture->getComponent<eng::Image>()->setRaycastTarget(false);
-        button("ClosePopup", root.transform(), "Close", AnchorPreset::BottomCenter, {0, -16}, [] {},
-               ui::kDeclineColour, {180, 56});
+        boldButton(
+            "ClosePopup", root.transform(), "CLOSE", AnchorPreset::BottomCenter, {0, -16}, [] {}, kDim,
+            {180, 56}, 22);
+        frame(root.transform(), kCardEdge, 2);
     });
 }
 
 eng::GameObject* achievementWall(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref,
                                  std::size_t level) {
-    eng::GameObject* go = panel("AchievementWall", canvas, "Achievement wall", {1120, 600});
-    go->getComponent<eng::UiRect>()->setAnchoredPosition({0, 40}); // below the timer
+    eng::GameObject* go = card("AchievementWall", canvas, "ACHIEVEMENT WALL", {1120, 588});
+    go->getComponent<eng::UiRect>()->setAnchoredPosition({0, 62}); // below the top bar
     eng::Transform& t = go->transform();
     const std::size_t n = m.DinoName.size();
     const int columns = 5;
@@ -143,14 +169,17 @@ eng::GameObject* achievementWall(GameManager& m, eng::Transform& canvas, const e
         eng::GameObject* cell =
             box("Tile", t, AnchorPreset::TopLeft, at, tile, hunted ? kTileHunted : kTileOpen);
         cell->getComponent<eng::Image>()->setRaycastTarget(false);
-        label("Level", cell->transform(), "Level " + std::to_string(k + 1), 18, AnchorPreset::TopCenter,
-              {0, 10}, {tile.x - 12, 24})
-            ->setColour(kCaption);
-        label("Name", cell->transform(), hunted ? m.DinoName[k] : "?", 26, AnchorPreset::Center, {0, 0},
-              {tile.x - 12, 40})
+        boldLabel("Level", cell->transform(), "LEVEL " + std::to_string(k + 1), 16, AnchorPreset::TopCenter,
+                  {0, 10}, {tile.x - 12, 24})
+            ->setColour(kTextMuted);
+        boldLabel("Name", cell->transform(), hunted ? m.DinoName[k] : "?", 26, AnchorPreset::Center, {0, 0},
+                  {tile.x - 12, 40})
             ->setColour(hunted ? kGold : glm::vec4(0.5f, 0.52f, 0.5f, 1.0f));
-        label("State", cell->transform(), hunted ? "HUNTED" : "NOT YET", 18, AnchorPreset::BottomCenter,
-              {0, -10}, {tile.x - 12, 24});
+        boldLabel("State", cell->transform(), hunted ? "HUNTED" : "NOT YET", 16, AnchorPreset::BottomCenter,
+                  {0, -10}, {tile.x - 12, 24})
+            ->setColour(hunted ? glm::vec4(0.55f, 0.9f, 0.55f, 1.0f) : kTextMuted);
+        frame(cell->transform(), hunted ? kCardEdge : glm::vec4(kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.3f),
+              2);
     }
     // The level-complete badge sits under the tiles; its popup opens over the wall.
     eng::GameObject* records = eng::GameObject::create("AchievementRecords", &t);
@@ -161,8 +190,9 @@ eng::GameObject* achievementWall(GameManager& m, eng::Transform& canvas, const e
     badge->popupTemplate = trophyPopupTemplate();
     label("Hint", t, "Tap your badge to see the trophy", 20, AnchorPreset::BottomLeft, {60, -74}, {420, 30},
           eng::TextAlign::MiddleLeft)
-        ->setColour(kCaption);
+        ->setColour(kTextMuted);
     rewardControl(t, ref, AnchorPreset::BottomRight, {-60, -40});
+    finishCard(*go);
     return go;
 }
 
@@ -236,45 +266,49 @@ void buildTipPopups(GameManager& m, eng::Transform& canvas, const eng::Ref<GameM
         eng::GameObject* go = overlayPanel("Popup", canvas, "", {640, 360});
         go->setName("Popup" + std::to_string(k + 1));
         eng::Transform& t = go->transform();
-        label("Tip", t, title, 22, AnchorPreset::TopCenter, {0, 20}, {600, 30})->setColour(kCaption);
-        label("Heading", t, kTips[k].title, 38, AnchorPreset::TopCenter, {0, 56}, {600, 50})
+        boldLabel("Tip", t, title, 18, AnchorPreset::TopCenter, {0, 22}, {600, 30})->setColour(kTextMuted);
+        boldLabel("Heading", t, kTips[k].title, 36, AnchorPreset::TopCenter, {0, 56}, {600, 50})
             ->setColour(kGold);
         label("Body", t, kTips[k].body, 26, AnchorPreset::TopCenter, {0, 120}, {560, 130});
         const Op hide = e.hide;
         const Op show = next.show;
-        button(
-            e.hideName, t, "Close", AnchorPreset::BottomCenter, {-130, -26}, ref,
-            [hide](GameManager& g) { (g.*hide)(); }, ui::kDeclineColour);
-        button(next.showName, t, "Next tip", AnchorPreset::BottomCenter, {130, -26}, ref,
-               [hide, show](GameManager& g) {
-                   (g.*hide)();
-                   (g.*show)();
-               });
+        boldButton(
+            e.hideName, t, "CLOSE", AnchorPreset::BottomCenter, {-130, -26}, ref,
+            [hide](GameManager& g) { (g.*hide)(); }, kDim, ui::kButtonSize, 24);
+        boldButton(
+            next.showName, t, "NEXT TIP  \u25B6", AnchorPreset::BottomCenter, {130, -26}, ref,
+            [hide, show](GameManager& g) {
+                (g.*hide)();
+                (g.*show)();
+            },
+            kGreen, ui::kButtonSize, 24);
+        finishCard(*go);
         *e.slot = go;
     }
 }
 
 void buildCompletedHunts(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref) {
-    eng::GameObject* go = overlayPanel("Level1stCompleted", canvas, "Completed hunts", {640, 520});
+    eng::GameObject* go = overlayPanel("Level1stCompleted", canvas, "COMPLETED HUNTS", {640, 520});
     eng::Transform& t = go->transform();
     const int done = std::min(progress::read(progress::kDinoLevel), static_cast<int>(m.DinoName.size()));
     for (int k = 0; k < done; ++k) {
         const float y = 100.0f + 34.0f * static_cast<float>(k);
-        label("Level", t, "Level " + std::to_string(k + 1), 24, AnchorPreset::TopLeft, {70, y}, {160, 32},
-              eng::TextAlign::MiddleLeft)
-            ->setColour(kCaption);
-        label("Name", t, m.DinoName[static_cast<std::size_t>(k)], 26, AnchorPreset::TopLeft, {230, y},
-              {340, 32}, eng::TextAlign::MiddleLeft)
+        boldLabel("Level", t, "LEVEL " + std::to_string(k + 1), 20, AnchorPreset::TopLeft, {70, y}, {160, 32},
+                  eng::TextAlign::MiddleLeft)
+            ->setColour(kTextMuted);
+        boldLabel("Name", t, m.DinoName[static_cast<std::size_t>(k)], 26, AnchorPreset::TopLeft, {230, y},
+                  {340, 32}, eng::TextAlign::MiddleLeft)
             ->setColour(kGold);
     }
-    button(
-        "HideCompletedLevelsButton", t, "Close", AnchorPreset::BottomCenter, {0, -26}, ref,
-        [](GameManager& g) { g.HideCompletedLevelsButton(); }, ui::kDeclineColour);
+    boldButton(
+        "HideCompletedLevelsButton", t, "CLOSE", AnchorPreset::BottomCenter, {0, -26}, ref,
+        [](GameManager& g) { g.HideCompletedLevelsButton(); }, kDim, ui::kButtonSize, 24);
+    finishCard(*go);
     m.Level1stCompleted = go;
 }
 
 eng::GameObject* buildDroneTutorial(eng::Transform& canvas) {
-    eng::GameObject* go = overlayPanel("Tutorial", canvas, "Drone training", {820, 420});
+    eng::GameObject* go = overlayPanel("Tutorial", canvas, "DRONE TRAINING", {820, 420});
     eng::Transform& t = go->transform();
     auto* tutorial = go->addComponent<DroneTutorial>();
     const std::array<Tip, 3> steps{{
@@ -290,18 +324,20 @@ eng::GameObject* buildDroneTutorial(eng::Transform& canvas) {
     for (const Tip& s : steps) {
         eng::GameObject* step = eng::GameObject::create("Step", &t);
         step->addComponent<eng::UiRect>()->stretchFull();
-        label("Heading", step->transform(), s.title, 34, AnchorPreset::TopCenter, {0, 100}, {760, 48})
-            ->setColour(kGold);
+        boldLabel("Heading", step->transform(), s.title, 32, AnchorPreset::TopCenter, {0, 100}, {760, 48})
+            ->setColour(ui::kAmber);
         label("Body", step->transform(), s.body, 26, AnchorPreset::TopCenter, {0, 160}, {720, 130});
         step->setActive(false);
         tutorial->steps.emplace_back(step);
     }
     const eng::Ref<DroneTutorial> ref(tutorial);
-    button(
-        "CloseTutorial", t, "Skip", AnchorPreset::BottomCenter, {-130, -26}, ref,
-        [](DroneTutorial& d) { d.CloseTutorial(); }, ui::kDeclineColour);
-    button("NextStep", t, "Next", AnchorPreset::BottomCenter, {130, -26}, ref,
-           [](DroneTutorial& d) { d.NextStep(); });
+    boldButton(
+        "CloseTutorial", t, "SKIP", AnchorPreset::BottomCenter, {-130, -26}, ref,
+        [](DroneTutorial& d) { d.CloseTutorial(); }, kDim, ui::kButtonSize, 24);
+    boldButton(
+        "NextStep", t, "NEXT  \u25B6", AnchorPreset::BottomCenter, {130, -26}, ref,
+        [](DroneTutorial& d) { d.NextStep(); }, kGreen, ui::kButtonSize, 24);
+    finishCard(*go);
     return go;
 }
 

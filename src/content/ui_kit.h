@@ -1,7 +1,8 @@
 // UI kit: the few building blocks every scene's canvas is made of — a coloured box, a label, a button
-// bound to an operation of a live component, and a titled panel that starts hidden. One look for the
-// whole game (colours, caption sizes). Call inside a scene builder; every function returns the new
-// object (or its label) under `parent`.
+// bound to an operation of a live component, and a titled panel that starts hidden, in plain colours.
+// The finished look the menu and the mission HUD dress these blocks in (palette, bold captions, frames,
+// cards, icons) is ui_look.h. Call inside a scene builder; every function returns the new object (or
+// its label) under `parent`.
 #pragma once
 
 #include "engine/core/game_object.h"
