@@ -411,8 +411,10 @@ MissionHud buildMissionHud(GameManager& manager, const MissionHudData& data) {
         // Under the offer and the win panel: the timers bring them up whatever the player is doing.
         buildDinoInfoPanels(manager, canvas, ref, data.levelFacts);
     }
-    buildPanels(manager, canvas, ref);
+    // The briefing lies under the pause, revive and end panels: a player bitten or pausing while it is
+    // still up must see the panel that asks for an answer.
     buildBriefing(manager, canvas, ref, data);
+    buildPanels(manager, canvas, ref);
     MissionHud hud;
     if (manager.Selected_Mode == Mode::Dino_Mode) {
         buildCompletedHunts(manager, canvas, ref);

@@ -12,6 +12,7 @@
 #include "engine/prefs/memory_prefs.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
 #include "game/game_manager.h"
@@ -118,3 +119,18 @@ TEST_F(MissionHud, DroneTutorialWaitsForThePlayerAfterTheSweepUntilTheFirstWin) 
 }
 
 } // namespace
+
+TEST_F(MissionHud, PanelsThatAskForAnAnswerLieOverTheBriefing) {
+    game::GameManager& m = load("Dino_Mode");
+    ASSERT_TRUE(m.ObjectivePanel->activeSelf());
+    m.OpenRevivePanel(); // bitten to death while the briefing is still up
+    eng::UiSystem* ui = engine.system<eng::UiSystem>();
+    ui->refresh();
+    eng::Transform* decline = m.RevivePanel->transform().find("DeclineBtn");
+    ASSERT_NE(decline, nullptr);
+    // A tap on the offer's decline control reaches it, not the briefing beneath.
+    EXPECT_TRUE(
+        ui->clickAt(decline->gameObject().getComponent<eng::UiRect>()->rect().center() * ui->scale()));
+    engine.runFrame();
+    EXPECT_FALSE(m.RevivePanel->activeSelf());
+}
