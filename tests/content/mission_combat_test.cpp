@@ -6,21 +6,18 @@
 #include "combat/scope.h"
 #include "combat/shot_hit_resolution.h"
 #include "content/mission_scenes.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/input/input.h"
-#include "engine/nav/nav_system.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/memory_prefs.h"
-#include "engine/ui/ui_system.h"
 #include "game/game_manager.h"
 #include "game/saved_progress.h"
 #include "game/treasure_chest.h"
 #include "platform/camera_rig.h"
 #include "platform/shooter_kit.h"
+
+#include "scene_systems.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +26,7 @@ namespace {
 class MissionCombat : public ::testing::Test {
 protected:
     MissionCombat() {
-        engine.addSystem(std::make_unique<eng::Input>());
-        engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
-        engine.addSystem(std::make_unique<eng::PhysicsWorld>());
-        engine.addSystem(std::make_unique<eng::NavSystem>());
-        engine.addSystem(std::make_unique<eng::UiSystem>());
+        content_test::addSceneSystems(engine);
         game::registerMissionScenes(engine.scenes(), ZK_DATA_DIR);
         engine.scenes().loadScene("Dino_Mode");
         engine.runFrames(2);

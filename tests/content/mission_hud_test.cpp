@@ -3,12 +3,8 @@
 // through their controls by name as a player would.
 #include "content/mission_scenes.h"
 #include "engine/audio/audio_clip.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
-#include "engine/input/input.h"
 #include "engine/log/log.h"
-#include "engine/nav/nav_system.h"
-#include "engine/physics/physics_world.h"
 #include "engine/prefs/memory_prefs.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
@@ -19,6 +15,8 @@
 #include "game/saved_progress.h"
 #include "game/type_writer.h"
 
+#include "scene_systems.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,11 +24,7 @@ namespace {
 class MissionHud : public ::testing::Test {
 protected:
     MissionHud() {
-        engine.addSystem(std::make_unique<eng::Input>());
-        engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
-        engine.addSystem(std::make_unique<eng::PhysicsWorld>());
-        engine.addSystem(std::make_unique<eng::NavSystem>());
-        engine.addSystem(std::make_unique<eng::UiSystem>());
+        content_test::addSceneSystems(engine);
         game::registerMissionScenes(engine.scenes(), ZK_DATA_DIR);
     }
     ~MissionHud() override { eng::Time::setTimeScale(1.0f); }

@@ -1,19 +1,17 @@
 #include "content/mission_scenes.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
-#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/nav/nav_system.h"
-#include "engine/physics/physics_world.h"
 #include "engine/prefs/memory_prefs.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
-#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
 #include "game/game_manager.h"
 #include "game/platform_kit_internal.h"
 #include "game/saved_progress.h"
 #include "game/type_writer.h"
+
+#include "scene_systems.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +22,8 @@ using game::Mode;
 class MissionScenes : public ::testing::Test {
 protected:
     MissionScenes() {
-        engine.addSystem(std::make_unique<eng::Input>());
-        engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
-        engine.addSystem(std::make_unique<eng::PhysicsWorld>());
-        nav = &engine.addSystem(std::make_unique<eng::NavSystem>());
-        engine.addSystem(std::make_unique<eng::UiSystem>());
+        content_test::addSceneSystems(engine);
+        nav = engine.system<eng::NavSystem>();
         game::registerMissionScenes(engine.scenes(), ZK_DATA_DIR);
     }
     ~MissionScenes() override { eng::Time::setTimeScale(1.0f); }

@@ -1,0 +1,24 @@
+// The engine systems the game's scenes run with in the content tests, headless: input, audio on the
+// silent device, physics, navigation and UI — what the program adds, less the window and the renderer.
+#pragma once
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/ui/ui_system.h"
+
+#include <memory>
+
+namespace content_test {
+
+inline void addSceneSystems(eng::Engine& engine) {
+    engine.addSystem(std::make_unique<eng::Input>());
+    engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
+    engine.addSystem(std::make_unique<eng::PhysicsWorld>());
+    engine.addSystem(std::make_unique<eng::NavSystem>());
+    engine.addSystem(std::make_unique<eng::UiSystem>());
+}
+
+} // namespace content_test
