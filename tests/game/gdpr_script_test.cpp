@@ -32,13 +32,15 @@ protected:
         engine.scenes().registerScene("Elsewhere", [](eng::Scene&, std::any&) {});
     }
 
-    // Starts the step and answers every request, a frame at a time, until a scene replaces it.
-    void runConsent(bool online = true) {
+    // Starts the step and answers every request of `answering` (the fixture's fake unless given), a
+    // frame at a time, until a scene replaces it.
+    void runConsent(bool online = true, eng::FakeConsent* answering = nullptr) {
+        eng::FakeConsent& fake = answering ? *answering : consent;
         engine.device().setInternetReachableOverride(online);
         engine.scenes().loadScene("Consent");
         engine.runFrame();
         for (int frame = 0; frame < 30 && scene() == "Consent"; ++frame) {
-            consent.deliver();
+            fake.deliver();
             engine.runFrame();
         }
     }
@@ -85,13 +87,7 @@ TEST_F(GdprScriptTest, EachBranchMakesItsCallsAndEndsInSplash) {
         fresh.script = c.script;
         eng::ScopedService<eng::ConsentInformation> scope(fresh);
         log.clear();
-        engine.device().setInternetReachableOverride(c.online);
-        engine.scenes().loadScene("Consent");
-        engine.runFrame();
-        for (int frame = 0; frame < 30 && scene() == "Consent"; ++frame) {
-            fresh.deliver();
-            engine.runFrame();
-        }
+        runConsent(c.online, &fresh);
         EXPECT_EQ(scene(), "Splash");
         EXPECT_EQ(fresh.calls(), c.calls);
         EXPECT_EQ(log.count(eng::log::Level::Error), 0);
@@ -133,12 +129,7 @@ TEST_F(GdprScriptTest, EveryKindOfErrorAtEveryStepIsLoggedThenSplash) {
             step.script(fresh.script, error);
             eng::ScopedService<eng::ConsentInformation> scope(fresh);
             log.clear();
-            engine.scenes().loadScene("Consent");
-            engine.runFrame();
-            for (int frame = 0; frame < 30 && scene() == "Consent"; ++frame) {
-                fresh.deliver();
-                engine.runFrame();
-            }
+            runConsent(true, &fresh);
             EXPECT_EQ(scene(), "Splash");
             EXPECT_EQ(fresh.calls(), step.calls);
             EXPECT_TRUE(
