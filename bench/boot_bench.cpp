@@ -2,10 +2,10 @@
 // scenes and the main menu (its preparer paints the gun skins, the creature hides and the menu art)
 // and drawing one frame of each, headless. The first run in a process paints everything; the pictures
 // are then kept for the run, so the warm figure is what every later return to the menu costs.
-#include "content/boot_scenes.h"
 #include "content/creature_looks.h"
-#include "content/main_menu_scene.h"
-#include "content/menu_stage.h"
+#include "content/menu/boot_scenes.h"
+#include "content/menu/main_menu_scene.h"
+#include "content/menu/menu_stage.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"

@@ -1,6 +1,6 @@
 // A dinosaur mission frame as the game runs it headless: the mission controller, the creatures' AI and
 // animation, physics and the navmesh crowd, with the level's herd grown to N creatures.
-#include "content/mission_scenes.h"
+#include "content/mission/mission_scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"

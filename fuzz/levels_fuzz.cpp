@@ -1,5 +1,5 @@
 // Fuzzes the level catalogue parser: any text parses or is refused with a message naming the file.
-#include "content/level_data.h"
+#include "content/mission/level_data.h"
 
 #include <cstddef>
 #include <cstdint>

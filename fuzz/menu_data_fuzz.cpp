@@ -1,6 +1,6 @@
 // Fuzzes the menu's data parsers (the guns' models and skins, the characters): any text either parses
 // into records the menu can use or is refused with a message naming the file.
-#include "content/menu_data.h"
+#include "content/menu/menu_data.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,16 +3,16 @@
 #include "app/autoplay.h"
 #include "app/data_dir.h"
 #include "app/engine_setup.h"
-#include "content/content.h"
+#include "app/scenes.h"
 #include "content/creature_looks.h"
-#include "content/menu_stage.h"
+#include "content/menu/menu_stage.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/sqlite_prefs.h"
 #include "monetization/monetization_install.h"
-#include "monetization/rewards/reward_tables.h"
 #include "platform/ads_sim/ui_ad_overlay.h"
+#include "rewards/reward_tables.h"
 
 #include <cstdio>
 #include <cstdlib>

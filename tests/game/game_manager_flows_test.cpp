@@ -4,7 +4,7 @@
 #include "engine/audio/audio_source.h"
 #include "monetization/adsmanager.h"
 #include "monetization/rewarded_data.h"
-#include "monetization/rewards/reward_tables.h"
+#include "rewards/reward_tables.h"
 
 namespace game_test {
 namespace {

@@ -24,10 +24,10 @@
 #include "monetization/firebase_initializer.h"
 #include "monetization/remote_config_manager.h"
 #include "monetization/rewarded_data.h"
-#include "monetization/rewards/reward_tables.h"
 #include "platform/fakes/fake_ads_sdk.h"
 #include "platform/fakes/fake_analytics.h"
 #include "platform/fakes/fake_remote_config.h"
+#include "rewards/reward_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,143 @@
+#include "content/menu/main_menu_scene.h"
+
+#include "content/creature_looks.h"
+#include "content/creature_looks_internal.h"
+#include "content/menu/gun_skins.h"
+#include "content/menu/main_menu_scene_internal.h"
+#include "content/menu/menu_data.h"
+#include "content/menu/menu_stage.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
+#include "engine/log/log.h"
+#include "engine/ui/ui_canvas.h"
+#include "menu/menu_manager.h"
+#include "platform/creature_ai.h"
+
+#include <any>
+#include <mutex>
+
+namespace game {
+namespace {
+
+// What the menu reads from its data files, and its pictures; made by the scene's preparer (on the
+// loader's worker thread for asynchronous loads, so the splash's bar runs while the menu paints).
+struct MenuFiles {
+    std::vector<MenuGunData> guns;
+    std::vector<CharacterData> characters;
+    std::vector<eng::CreatureKind> kinds;
+    std::shared_ptr<const menu_scene::MenuArt> art;
+};
+
+// The pictures depend on nothing that changes while the program runs, so they are painted once.
+std::shared_ptr<const menu_scene::MenuArt> menuArt(const std::vector<eng::CreatureKind>& kinds) {
+    static std::mutex mutex;
+    static std::shared_ptr<const menu_scene::MenuArt> art;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!art) {
+        CreatureHides hides;
+        for (const eng::CreatureKind& kind : kinds) {
+            if (kind.aggressive) {
+                hides = creatureHides(kind);
+                break;
+            }
+        }
+        art = std::make_shared<const menu_scene::MenuArt>(
+            menu_scene::paintMenuArt(hides.plain, hides.armoured));
+    }
+    return art;
+}
+
+MenuFiles loadMenuFiles(const std::string& dataDir) {
+    MenuFiles files;
+    std::string error; // the loaders log their own failures
+    if (auto guns = loadMenuGuns(dataDir + "/guns.json", error)) {
+        files.guns = std::move(*guns);
+    }
+    if (auto characters = loadCharacters(dataDir + "/characters.json", error)) {
+        files.characters = std::move(*characters);
+    }
+    if (auto kinds = eng::loadCreatureKinds(dataDir + "/creatures.json", error)) {
+        files.kinds = std::move(*kinds);
+    }
+    // Painted ahead into the run-wide caches, which the builder then finds ready.
+    for (std::size_t i = 0; i < files.guns.size(); ++i) {
+        gunSkinPictures(files.guns[i], i);
+    }
+    for (const eng::CreatureKind& kind : files.kinds) {
+        creatureHides(kind);
+    }
+    files.art = menuArt(files.kinds);
+    return files;
+}
+
+void buildMainMenu(std::any& prepared) {
+    const auto* files = std::any_cast<MenuFiles>(&prepared);
+    if (!files) {
+        eng::log::error("MainMenu: the scene was not prepared");
+        return;
+    }
+    buildMenuBackdrop(files->kinds);
+    const GunStage guns = buildGunStage(files->guns);
+    const CharacterStage characters = buildCharacterStage(files->characters);
+    const CreatureLooks looks = creatureLooks(files->kinds);
+
+    eng::GameObject* managerObject = eng::GameObject::create("MenuManager");
+    auto* m = managerObject->addComponent<MenuManager>();
+    for (eng::GameObject* gun : guns.guns) {
+        m->Guns.emplace_back(gun);
+    }
+    m->GunsParent = guns.parent;
+    m->GunCamera = guns.camera;
+    for (eng::GameObject* c : characters.characters) {
+        m->Characters.emplace_back(c);
+    }
+    m->DinoMaterials = looks.dinoMaterials;
+    m->AnimalMaterials = looks.animalMaterials;
+    m->SimpleDinoTextures = looks.plainDino;
+    m->SimpleAnimalTextures = looks.plainAnimal;
+    m->IronmanDinoTextures = looks.armouredDino;
+    m->IronmanAnimalTextures = looks.armouredAnimal;
+    m->moreGamesUrl = "https://play.google.com/store/apps/developer?id=Zembrak+Games";
+    m->rateUsUrl = "https://play.google.com/store/apps/details?id=com.zembrak.hunter";
+
+    eng::GameObject* canvasObject = eng::GameObject::create("MenuCanvas");
+    canvasObject->addComponent<eng::Canvas>();
+    const menu_scene::Build b{*m,          eng::Ref<MenuManager>(m), canvasObject->transform(), *files->art,
+                              files->guns, files->characters};
+    auto* live = managerObject->addComponent<menu_scene::MenuLiveLabels>();
+    // Panels first, in the order they stack; the coin balance over them, then the overlays, and the
+    // loading screen over everything.
+    menu_scene::buildMainPanel(b);
+    menu_scene::buildGunPanel(b, *live);
+    menu_scene::buildSkinPanel(b, *live);
+    menu_scene::buildThemePanel(b);
+    menu_scene::buildCharacterPanel(b, *live);
+    menu_scene::buildWeatherPanel(b);
+    menu_scene::buildEnvironmentPanel(b);
+    menu_scene::buildModePanel(b);
+    menu_scene::buildLevelPanels(b);
+    menu_scene::buildSettingsPanel(b);
+    menu_scene::buildAchievementsPanel(b);
+    menu_scene::buildCoinBadge(b);
+    menu_scene::buildDialogs(b);
+    menu_scene::buildOffers(b);
+    menu_scene::buildLoadingScreen(b);
+
+    auto* stageSwitch = managerObject->addComponent<MenuStageSwitch>();
+    stageSwitch->panel = m->CharacterSelection;
+    stageSwitch->stage = characters.root;
+}
+
+} // namespace
+
+void registerMainMenuScene(eng::SceneManager& scenes, const std::string& dataDir) {
+    scenes.registerScene(
+        "MainMenu", [](eng::Scene&, std::any& prepared) { buildMainMenu(prepared); },
+        [dataDir](eng::LoadProgress& progress) {
+            MenuFiles files = loadMenuFiles(dataDir);
+            progress.report(1.0f);
+            return std::any(std::move(files));
+        });
+}
+
+} // namespace game

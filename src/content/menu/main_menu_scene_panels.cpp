@@ -1,0 +1,339 @@
+// The pieces every menu screen shares, and the panels off the forward path: main, settings, dialogs, loading,
+// coins.
+#include "content/menu/main_menu_scene_internal.h"
+
+#include "engine/core/game_object.h"
+#include "engine/render/quality_settings.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
+#include "game/saved_progress.h"
+
+namespace game::menu_scene {
+
+using eng::AnchorPreset;
+
+eng::GameObject* control(const Build& b, const std::string& name, eng::Transform& parent,
+                         const std::string& caption, AnchorPreset preset, glm::vec2 pos, glm::vec2 size,
+                         Op op, const glm::vec4& colour, int fontSize) {
+    return ui::boldButton(name.c_str(), parent, caption, preset, pos, b.ref, std::move(op), colour, size,
+                          fontSize);
+}
+
+eng::GameObject* screen(const char* name, eng::Transform& canvas, float veil, bool topBand) {
+    eng::GameObject* go =
+        ui::box(name, canvas, AnchorPreset::StretchFull, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.03f, veil});
+    if (topBand) {
+        // Keeps the heading readable over a bright sky.
+        ui::box("TopBand", go->transform(), AnchorPreset::StretchTop, {0, 0}, {0, 108},
+                {0.02f, 0.03f, 0.03f, 0.45f})
+            ->getComponent<eng::Image>()
+            ->setRaycastTarget(false);
+    }
+    go->setActive(false);
+    return go;
+}
+
+void heading(eng::Transform& s, const std::string& title, const std::string& subtitle) {
+    boldLabel("Heading", s, title, 40, AnchorPreset::TopLeft, {290, 18}, {700, 52},
+              eng::TextAlign::MiddleLeft)
+        ->setColour(kGold);
+    if (!subtitle.empty()) {
+        ui::label("Subheading", s, subtitle, 20, AnchorPreset::TopLeft, {292, 68}, {700, 30},
+                  eng::TextAlign::MiddleLeft)
+            ->setColour(kTextMuted);
+    }
+}
+
+void backAndHome(const Build& b, eng::Transform& s, const std::string& backName, Op back) {
+    control(b, backName, s, "\u25C0  BACK", AnchorPreset::TopLeft, {24, 20}, {160, 56}, std::move(back), kDim,
+            22);
+    control(
+        b, "MainMenuButton", s, "\u2302", AnchorPreset::TopLeft, {196, 20}, {70, 56},
+        [](MenuManager& m) { m.MainMenuButton(); }, kDim, 30);
+}
+
+void highlight(const std::vector<eng::Ref<eng::GameObject>>& group, const eng::GameObject* chosen,
+               const glm::vec4& chosenColour, const glm::vec4& otherColour) {
+    for (const eng::Ref<eng::GameObject>& option : group) {
+        if (auto* image = option ? option->getComponent<eng::Image>() : nullptr) {
+            image->setColour(option.get() == chosen ? chosenColour : otherColour);
+        }
+    }
+}
+
+void MenuLiveLabels::lateUpdate() {
+    for (Entry& e : entries) {
+        if (eng::Text* t = e.text.get(); t && t->gameObject().activeInHierarchy() && e.source) {
+            std::string s = e.source();
+            if (s != t->text()) {
+                t->setText(std::move(s));
+            }
+        }
+    }
+    for (Mark& mark : marks) {
+        if (eng::Image* image = mark.image.get();
+            image && image->gameObject().activeInHierarchy() && mark.on) {
+            image->setColour(mark.on() ? mark.onColour : mark.offColour);
+        }
+    }
+}
+
+void buildCoinBadge(const Build& b) {
+    b.m.Coins = ui::coinBadge("CoinBadge", "Coins", b.canvas, AnchorPreset::TopRight, {-24, 20}).amount;
+}
+
+void buildMainPanel(const Build& b) {
+    eng::GameObject* p = screen("MainMenuPanel", b.canvas, 0.0f, false);
+    eng::Transform& t = p->transform();
+    picture("Shade", t, b.art.sideFade, AnchorPreset::StretchLeft, {0, 0}, {720, 0});
+    boldLabel("Title", t, "ZEMBRAK", 92, AnchorPreset::TopLeft, {60, 40}, {620, 110},
+              eng::TextAlign::MiddleLeft)
+        ->setColour(kAmber);
+    boldLabel("Subtitle", t, "H U N T E R", 40, AnchorPreset::TopLeft, {66, 140}, {620, 50},
+              eng::TextAlign::MiddleLeft);
+    ui::label("Tagline", t, "Dinosaurs. Wild game. One clean shot.", 22, AnchorPreset::TopLeft, {68, 196},
+              {620, 32}, eng::TextAlign::MiddleLeft)
+        ->setColour(kTextMuted);
+
+    control(
+        b, "GunSelectionButton", t, "\u25B6  PLAY", AnchorPreset::TopLeft, {60, 260}, {380, 88},
+        [](MenuManager& m) { m.GunSelectionButton(); }, kGreen, 40);
+    struct Item {
+        const char* name;
+        const char* caption;
+        Op op;
+    };
+    const Item items[] = {
+        {"SettingsButton", "SETTINGS", [](MenuManager& m) { m.SettingsButton(); }},
+        {"OpenAchievmentsPanel", "TROPHIES", [](MenuManager& m) { m.OpenAchievmentsPanel(); }},
+        {"MoreGames", "MORE GAMES", [](MenuManager& m) { m.MoreGames(); }},
+        {"RateUs", "RATE US", [](MenuManager& m) { m.RateUs(); }},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 pos{60.0f + static_cast<float>(i % 2) * 196.0f,
+                            366.0f + static_cast<float>(i / 2) * 72.0f};
+        control(b, items[i].name, t, items[i].caption, AnchorPreset::TopLeft, pos, {184, 60}, items[i].op,
+                kDim, 22);
+    }
+    control(
+        b, "ExitButton", t, "EXIT", AnchorPreset::TopLeft, {60, 510}, {380, 56},
+        [](MenuManager& m) { m.ExitButton(); }, {0.35f, 0.12f, 0.1f, 0.95f}, 22);
+    control(
+        b, "PopupShow", t, "?", AnchorPreset::TopRight, {-246, 20}, {56, 56},
+        [](MenuManager& m) { m.PopupShow(); }, kDim, 30);
+
+    // The free-coins offer, bottom right over the hunting ground.
+    eng::GameObject* offer = control(
+        b, "ShowPopUp_Panel:0", t, "", AnchorPreset::BottomRight, {-32, -32}, {330, 96},
+        [](MenuManager& m) { m.ShowPopUp_Panel(0); }, kVideo);
+    frame(offer->transform(), kGold, 3);
+    picture("VideoIcon", offer->transform(), b.art.video, AnchorPreset::MiddleLeft, {16, 0}, {60, 60});
+    boldLabel("Offer", offer->transform(), "FREE 500", 32, AnchorPreset::MiddleLeft, {90, -14}, {180, 40},
+              eng::TextAlign::MiddleLeft)
+        ->setColour(kGold);
+    picture("Coin", offer->transform(), b.art.coin, AnchorPreset::MiddleRight, {-18, -14}, {36, 36});
+    ui::label("Hint", offer->transform(), "watch a short video", 18, AnchorPreset::MiddleLeft, {92, 22},
+              {220, 26}, eng::TextAlign::MiddleLeft);
+    b.m.MainMenuPanel = p;
+}
+
+void buildSettingsPanel(const Build& b) {
+    eng::GameObject* p = screen("SettingsPanel", b.canvas, 0.55f);
+    eng::Transform& s = p->transform();
+    eng::GameObject* card = ui::box("Card", s, AnchorPreset::Center, {0, 20}, {820, 590}, kCard);
+    frame(card->transform(), kCardEdge, 2);
+    eng::Transform& t = card->transform();
+    boldLabel("Title", t, "SETTINGS", 44, AnchorPreset::TopCenter, {0, 22}, {600, 56})->setColour(kGold);
+
+    struct Row {
+        const char* caption;
+        std::vector<std::pair<std::string, std::string>> options; // control name, caption
+        std::vector<Op> ops;
+        int chosen;
+    };
+    const int music = progress::read(progress::kMusic), vibrate = progress::read(progress::kVibration);
+    const int autoShoot = progress::read(progress::kAutoShoot);
+    const Row rows[] = {
+        {"GRAPHICS",
+         {{"Quality:0", "LOW"}, {"Quality:1", "MEDIUM"}, {"Quality:2", "HIGH"}},
+         {[](MenuManager& m) { m.Quality(0); }, [](MenuManager& m) { m.Quality(1); },
+          [](MenuManager& m) { m.Quality(2); }},
+         eng::QualitySettings::level()},
+        {"SOUND",
+         {{"Sound:1", "ON"}, {"Sound:0", "OFF"}},
+         {[](MenuManager& m) { m.Sound(true); }, [](MenuManager& m) { m.Sound(false); }},
+         music != 0 ? 0 : 1},
+        {"VIBRATION",
+         {{"vibration:1", "ON"}, {"vibration:0", "OFF"}},
+         {[](MenuManager& m) { m.vibration(true); }, [](MenuManager& m) { m.vibration(false); }},
+         vibrate != 0 ? 0 : 1},
+        {"AUTO SHOOT",
+         {{"AutoShoot:1", "ON"}, {"AutoShoot:0", "OFF"}},
+         {[](MenuManager& m) { m.AutoShoot(true); }, [](MenuManager& m) { m.AutoShoot(false); }},
+         autoShoot != 0 ? 0 : 1},
+    };
+    for (int r = 0; r < 4; ++r) {
+        const float y = 104.0f + static_cast<float>(r) * 84.0f;
+        boldLabel("Setting", t, rows[r].caption, 26, AnchorPreset::TopLeft, {50, y}, {260, 64},
+                  eng::TextAlign::MiddleLeft);
+        auto group = std::make_shared<std::vector<eng::Ref<eng::GameObject>>>();
+        for (std::size_t o = 0; o < rows[r].options.size(); ++o) {
+            const Op op = rows[r].ops[o];
+            eng::GameObject* option =
+                control(b, rows[r].options[o].first, t, rows[r].options[o].second, AnchorPreset::TopLeft,
+                        {300.0f + static_cast<float>(o) * 160.0f, y}, {148, 60}, op, kDim, 22);
+            const eng::Ref<eng::GameObject> self(option);
+            option->getComponent<eng::Button>()->onClick.addListener(
+                [group, self] { highlight(*group, self.get()); });
+            group->emplace_back(option);
+        }
+        highlight(*group, (*group)[static_cast<std::size_t>(
+                                       std::clamp(rows[r].chosen, 0, static_cast<int>(group->size()) - 1))]
+                              .get());
+    }
+    control(
+        b, "Save", t, "SAVE", AnchorPreset::BottomRight, {-40, -30}, {220, 64},
+        [](MenuManager& m) { m.Save(); }, kGreen, 28);
+    control(
+        b, "MainMenuButton", t, "\u25C0  BACK", AnchorPreset::BottomLeft, {40, -30}, {220, 64},
+        [](MenuManager& m) { m.MainMenuButton(); }, kDim, 24);
+    b.m.SettingsPanel = p;
+}
+
+namespace {
+
+eng::GameObject* dialog(const char* name, eng::Transform& canvas, const char* title, glm::vec2 size) {
+    eng::GameObject* d = ui::panel(name, canvas, title, size);
+    ui::dressCard(*d);
+    return d;
+}
+
+// Hides the overlay it sits on; overlays have no menu operation of their own to close them.
+eng::GameObject* closeControl(eng::GameObject& overlay) {
+    const eng::Ref<eng::GameObject> target(&overlay);
+    eng::GameObject* close =
+        ui::button("Close", overlay.transform(), "\u2715", AnchorPreset::TopRight, {-12, 12},
+                   [target] {
+                       if (eng::GameObject* o = target.get()) {
+                           o->setActive(false);
+                       }
+                   },
+                   kDim, {52, 52});
+    return close;
+}
+
+} // namespace
+
+void buildDialogs(const Build& b) {
+    // Not enough coins: over the gun panel.
+    eng::GameObject* less = dialog("LessCoinsPanel", b.canvas, "NOT ENOUGH COINS", {600, 340});
+    ui::label("Message", less->transform(), "Hunt to earn more, or grab free coins with a short video.", 24,
+              AnchorPreset::Center, {0, -20}, {520, 80})
+        ->setColour(kTextMuted);
+    control(
+        b, "ShowPopUp_Panel:0", less->transform(), "\u25B6  FREE COINS", AnchorPreset::BottomCenter, {0, -34},
+        {300, 64}, [](MenuManager& m) { m.ShowPopUp_Panel(0); }, kVideo, 24);
+    closeControl(*less);
+    frame(less->transform(), kCardEdge, 2);
+    b.m.LessCoinsPanel = less;
+
+    eng::GameObject* exit = dialog("ExitPanel", b.canvas, "LEAVE THE HUNT?", {600, 320});
+    ui::label("Message", exit->transform(), "The beasts will still be out there.", 24, AnchorPreset::Center,
+              {0, -20}, {520, 60})
+        ->setColour(kTextMuted);
+    control(
+        b, "Exit", exit->transform(), "EXIT", AnchorPreset::BottomCenter, {-130, -34}, {220, 64},
+        [](MenuManager& m) { m.Exit(); }, kRed, 26);
+    control(
+        b, "MainMenuButton", exit->transform(), "STAY", AnchorPreset::BottomCenter, {130, -34}, {220, 64},
+        [](MenuManager& m) { m.MainMenuButton(); }, kGreen, 26);
+    frame(exit->transform(), kCardEdge, 2);
+    b.m.ExitPanel = exit;
+
+    // The video offer popup: child 2 is its message.
+    eng::GameObject* popup = dialog("PopupPanel", b.canvas, "SPECIAL OFFER", {620, 380});
+    picture("Icon", popup->transform(), b.art.video, AnchorPreset::Center, {0, -50}, {84, 84});
+    ui::label("Message", popup->transform(), "Watch Video To Get 500 Coins.", 28, AnchorPreset::Center,
+              {0, 34}, {560, 50});
+    control(
+        b, "WatchVideMethod", popup->transform(), "\u25B6  WATCH", AnchorPreset::BottomCenter, {0, -30},
+        {280, 66}, [](MenuManager& m) { m.WatchVideMethod(); }, kVideo, 28);
+    closeControl(*popup);
+    frame(popup->transform(), kCardEdge, 2);
+    b.m.PopupPanel = popup;
+
+    eng::GameObject* tips = dialog("Popup1st", b.canvas, "HUNTER'S TIPS", {720, 420});
+    ui::label("Tips", tips->transform(),
+              "\u2022 Aim for the head: it drops a beast in one shot.\n"
+              "\u2022 A long last shot plays in slow motion.\n"
+              "\u2022 Animal, safari and drone hunts open with two videos each.\n"
+              "\u2022 Coins buy better rifles in the armory.",
+              24, AnchorPreset::Center, {0, 10}, {640, 240}, eng::TextAlign::MiddleLeft);
+    control(
+        b, "PopupHide", tips->transform(), "GOT IT", AnchorPreset::BottomCenter, {0, -28}, {220, 60},
+        [](MenuManager& m) { m.PopupHide(); }, kGreen, 24);
+    frame(tips->transform(), kCardEdge, 2);
+    b.m.Popup1st = tips;
+}
+
+void buildAchievementsPanel(const Build& b) {
+    eng::GameObject* trophies = screen("AchievmentsPanel", b.canvas, 0.6f);
+    eng::Transform& tt = trophies->transform();
+    heading(tt, "TROPHIES", "A new trophy joins the wall each time you visit.");
+    control(
+        b, "MainMenuButton", tt, "\u25C0  BACK", AnchorPreset::TopLeft, {24, 20}, {160, 56},
+        [](MenuManager& m) { m.MainMenuButton(); }, kDim, 22);
+    for (int i = 0; i < 10; ++i) {
+        const glm::vec2 pos{-440.0f + static_cast<float>(i % 5) * 220.0f,
+                            -70.0f + static_cast<float>(i / 5) * 240.0f};
+        eng::GameObject* slot = ui::box("Slot", tt, AnchorPreset::Center, pos, {190, 210}, kCard);
+        frame(slot->transform(), {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.4f}, 2);
+        ui::label("Unknown", slot->transform(), "?", 72, AnchorPreset::Center, {0, -10}, {150, 120})
+            ->setColour({1, 1, 1, 0.25f});
+        eng::GameObject* medal =
+            picture("Medal", slot->transform(), b.art.medal, AnchorPreset::Center, {0, -16}, {130, 130});
+        ui::label("Caption", medal->transform(), "TROPHY " + std::to_string(i + 1), 20,
+                  AnchorPreset::BottomCenter, {0, 46}, {180, 30})
+            ->setColour(kGold);
+        medal->setActive(false);
+        b.m.levelCompletedImages.emplace_back(medal);
+    }
+    b.m.AchievmentsPanel = trophies;
+}
+
+void buildLoadingScreen(const Build& b) {
+    eng::GameObject* s = ui::box("loadingScreen", b.canvas, AnchorPreset::StretchFull, {0, 0}, {0, 0},
+                                 {0.02f, 0.02f, 0.03f, 1.0f});
+    eng::Transform& t = s->transform();
+    picture("Art", t, b.art.loading, AnchorPreset::StretchFull, {0, 0}, {0, 0});
+    picture("Shade", t, b.art.bottomFade, AnchorPreset::StretchBottom, {0, 0}, {0, 260});
+    boldLabel("Title", t, "ZEMBRAK HUNTER", 64, AnchorPreset::TopCenter, {0, 60}, {900, 80})
+        ->setColour(kAmber);
+    ui::label("Tip", t, "Tip: wind the scope in for long shots \u2014 the last kill plays in slow motion.",
+              22, AnchorPreset::BottomCenter, {0, -236}, {1000, 34})
+        ->setColour(kTextMuted);
+    eng::GameObject* back = ui::box("LoadingBarBack", t, AnchorPreset::BottomCenter, {0, -130}, {760, 30},
+                                    {0.05f, 0.05f, 0.05f, 0.9f});
+    frame(back->transform(), kCardEdge, 2);
+    eng::GameObject* bar =
+        ui::box("LoadingBar", back->transform(), AnchorPreset::StretchFull, {0, 0}, {-8, -8}, kAmber);
+    auto* fill = bar->getComponent<eng::Image>();
+    fill->setFillMethod(eng::FillMethod::Horizontal);
+    fill->setFillAmount(0.0f);
+    fill->setRaycastTarget(false);
+    b.m.LoadingBar = fill;
+    b.m.LoadingText =
+        boldLabel("LoadingText", t, "Loading 0", 30, AnchorPreset::BottomCenter, {0, -168}, {600, 40});
+    eng::GameObject* tap = control(
+        b, "TapToPlay", t, "TAP TO PLAY", AnchorPreset::BottomCenter, {0, -28}, {360, 84},
+        [](MenuManager& m) { m.AllowSceneActivation(); }, kGreen, 36);
+    frame(tap->transform(), kGold, 3);
+    tap->setActive(false);
+    b.m.TapToPlay = tap;
+    s->setActive(false);
+    b.m.loadingScreen = s;
+}
+
+} // namespace game::menu_scene

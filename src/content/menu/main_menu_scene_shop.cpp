@@ -1,0 +1,302 @@
+// The equipment panels: guns, skins and characters.
+#include "content/menu/main_menu_scene_internal.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
+#include "game/saved_progress.h"
+#include "menu/gun_description.h"
+
+namespace game::menu_scene {
+
+using eng::AnchorPreset;
+
+namespace {
+
+const glm::vec4 kShownTile{0.42f, 0.3f, 0.08f, 0.95f};
+
+// A group node that fills its parent and draws nothing, so its children keep the parent's layout.
+eng::GameObject* group(const char* name, eng::Transform& parent) {
+    eng::GameObject* go = eng::GameObject::create(name, &parent);
+    go->addComponent<eng::UiRect>()->stretchFull();
+    return go;
+}
+
+eng::Image* statBar(eng::Transform& card, const char* caption, int row) {
+    const float y = 24.0f + static_cast<float>(row) * 42.0f;
+    boldLabel("Stat", card, caption, 20, AnchorPreset::TopLeft, {24, y}, {130, 30},
+              eng::TextAlign::MiddleLeft)
+        ->setColour(kTextMuted);
+    eng::GameObject* back =
+        ui::box("BarBack", card, AnchorPreset::TopLeft, {160, y + 6}, {250, 18}, {0.02f, 0.03f, 0.03f, 0.9f});
+    back->getComponent<eng::Image>()->setRaycastTarget(false);
+    eng::GameObject* bar =
+        ui::box(caption, back->transform(), AnchorPreset::StretchFull, {0, 0}, {-4, -4}, kAmber);
+    auto* fill = bar->getComponent<eng::Image>();
+    fill->setFillMethod(eng::FillMethod::Horizontal);
+    fill->setFillAmount(0.0f);
+    fill->setRaycastTarget(false);
+    return fill;
+}
+
+const GunDescription* shownGun(const MenuManager& m) {
+    if (m.c_Weapon < 0 || m.c_Weapon >= static_cast<int>(m.Guns.size())) {
+        return nullptr;
+    }
+    const eng::GameObject* gun = m.Guns[static_cast<std::size_t>(m.c_Weapon)].get();
+    return gun ? gun->getComponent<GunDescription>() : nullptr;
+}
+
+} // namespace
+
+void buildGunPanel(const Build& b, MenuLiveLabels& live) {
+    eng::GameObject* p = screen("GunSelectionPanel", b.canvas, 0.0f, false);
+    eng::Transform& panel = p->transform();
+    // Child 0 holds everything but the four action controls, which must be children 1 to 4.
+    eng::Transform& t = group("Frame", panel)->transform();
+    picture("Shade", t, b.art.bottomFade, AnchorPreset::StretchBottom, {0, 0}, {0, 340});
+    control(
+        b, "MainMenuButton", t, "\u25C0  BACK", AnchorPreset::TopLeft, {24, 20}, {160, 56},
+        [](MenuManager& m) { m.MainMenuButton(); }, kDim, 22);
+    boldLabel("Heading", t, "ARMORY", 40, AnchorPreset::TopLeft, {206, 18}, {400, 52},
+              eng::TextAlign::MiddleLeft)
+        ->setColour(kGold);
+    ui::label("Subheading", t, "Pick your rifle and its skin", 20, AnchorPreset::TopLeft, {208, 68},
+              {400, 30}, eng::TextAlign::MiddleLeft)
+        ->setColour(kTextMuted);
+    b.m.GunName = boldLabel("GunName", t, "", 46, AnchorPreset::TopCenter, {0, 112}, {760, 60});
+    control(
+        b, "PreviousGun", t, "\u25C0", AnchorPreset::MiddleLeft, {28, -50}, {76, 120},
+        [](MenuManager& m) { m.PreviousGun(); }, {0.1f, 0.12f, 0.12f, 0.7f}, 44);
+    control(
+        b, "NextGun", t, "\u25B6", AnchorPreset::MiddleRight, {-28, -50}, {76, 120},
+        [](MenuManager& m) { m.NextGun(); }, {0.1f, 0.12f, 0.12f, 0.7f}, 44);
+    control(
+        b, "SkinSelection_Panel", t, "SKINS", AnchorPreset::TopRight, {-458, 20}, {200, 56},
+        [](MenuManager& m) { m.SkinSelection_Panel(); }, kAmber, 24);
+    control(
+        b, "GunEquiped", t, "NEXT  \u25B6", AnchorPreset::TopRight, {-246, 20}, {200, 56},
+        [](MenuManager& m) { m.GunEquiped(); }, kGreen, 24);
+
+    eng::GameObject* stats = ui::box("Stats", t, AnchorPreset::BottomLeft, {24, -128}, {440, 194}, kCard);
+    frame(stats->transform(), {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.5f}, 2);
+    b.m.rangeFill = statBar(stats->transform(), "RANGE", 0);
+    b.m.damageFill = statBar(stats->transform(), "DAMAGE", 1);
+    b.m.reloadFill = statBar(stats->transform(), "RELOAD", 2);
+    b.m.magazineFill = statBar(stats->transform(), "MAGAZINE", 3);
+
+    eng::GameObject* card =
+        ui::box("ActionCard", t, AnchorPreset::BottomRight, {-24, -128}, {440, 194}, kCard);
+    frame(card->transform(), {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.5f}, 2);
+    eng::GameObject* price =
+        ui::box("Price", card->transform(), AnchorPreset::TopCenter, {0, 14}, {400, 48}, {0, 0, 0, 0});
+    boldLabel("PriceText", price->transform(), "", 34, AnchorPreset::StretchFull, {0, 0}, {0, 0})
+        ->setColour(kGold);
+    picture("Coin", price->transform(), b.art.coin, AnchorPreset::MiddleLeft, {70, 0}, {38, 38});
+    b.m.Price = price;
+    // An owned gun has no price to show; say so instead.
+    eng::Text* status =
+        boldLabel("Status", card->transform(), "", 24, AnchorPreset::TopCenter, {0, 18}, {400, 40});
+    status->setColour({0.55f, 0.9f, 0.6f, 1.0f});
+    const eng::Ref<eng::GameObject> priceRef(price);
+    live.entries.push_back({eng::Ref<eng::Text>(status), [priceRef]() -> std::string {
+                                const eng::GameObject* p = priceRef.get();
+                                return p && !p->activeSelf() ? "\u2714  IN YOUR ARMORY" : "";
+                            }});
+    eng::GameObject* offer = ui::box("RewardedIntGuns_Panel", card->transform(), AnchorPreset::BottomCenter,
+                                     {0, -12}, {400, 50}, {0, 0, 0, 0});
+    control(
+        b, "GunAd:2", offer->transform(), "\u26A1 UNLOCK NOW WITH ONE AD", AnchorPreset::StretchFull, {0, 0},
+        {0, 0}, [](MenuManager& m) { m.GunAd(2); }, {0.3f, 0.16f, 0.45f, 1.0f}, 20);
+    b.m.RewardedIntGuns_Panel = offer;
+
+    // Children 1 to 4: equip, buy, equipped marker, watch videos (all over the action card).
+    const glm::vec2 row{-44, -192};
+    control(
+        b, "Selected", panel, "EQUIP", AnchorPreset::BottomRight, row, {392, 64},
+        [](MenuManager& m) { m.Selected(); }, kGreen, 30);
+    control(
+        b, "Buy", panel, "BUY", AnchorPreset::BottomRight, {-240, -192}, {196, 64},
+        [](MenuManager& m) { m.Buy(); }, kAmber, 30);
+    eng::GameObject* equipped =
+        ui::box("Equipped", panel, AnchorPreset::BottomRight, row, {392, 64}, {0.1f, 0.3f, 0.15f, 0.95f});
+    picture("Check", equipped->transform(), b.art.check, AnchorPreset::MiddleLeft, {80, 0}, {40, 40});
+    boldLabel("Text", equipped->transform(), "EQUIPPED", 30, AnchorPreset::StretchFull, {24, 0}, {0, 0});
+    eng::GameObject* watch = control(
+        b, "WatchVideoToUnlockGuns", panel, "", AnchorPreset::BottomRight, row, {188, 64},
+        [](MenuManager& m) { m.WatchVideoToUnlockGuns(); }, kVideo);
+    picture("Video", watch->transform(), b.art.video, AnchorPreset::MiddleLeft, {10, 0}, {44, 44});
+    b.m.GunsRVConter = boldLabel("GunsRVConter", watch->transform(), "0", 30, AnchorPreset::MiddleLeft,
+                                 {62, -8}, {50, 36}, eng::TextAlign::MiddleLeft);
+    ui::label("Left", watch->transform(), "videos", 16, AnchorPreset::MiddleLeft, {62, 18}, {70, 22},
+              eng::TextAlign::MiddleLeft);
+    ui::label("Caption", watch->transform(), "\u25B6", 24, AnchorPreset::MiddleRight, {-14, 0}, {30, 40});
+
+    // The gun strip along the bottom: lock icon (child 0), owned icon (child 1), then the name.
+    const int n = static_cast<int>(b.guns.size());
+    const float tile = std::min(150.0f, 1180.0f / static_cast<float>(std::max(n, 1)) - 8.0f);
+    for (int i = 0; i < n; ++i) {
+        const float x = (static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f) * (tile + 8.0f);
+        eng::GameObject* gunBtn = ui::box(("GunSelect:" + std::to_string(i)).c_str(), t,
+                                          AnchorPreset::BottomCenter, {x, -16}, {tile, 96}, kCard);
+        const eng::Ref<MenuManager> ref = b.ref;
+        gunBtn->addComponent<eng::Button>()->onClick.addListener([ref, i] {
+            if (MenuManager* m = ref.get()) {
+                m->GunSelect(i);
+            }
+        });
+        picture("Lock", gunBtn->transform(), b.art.padlock, AnchorPreset::TopRight, {-6, 6}, {28, 28});
+        picture("Owned", gunBtn->transform(), b.art.check, AnchorPreset::TopRight, {-6, 6}, {28, 28});
+        boldLabel("Number", gunBtn->transform(), std::to_string(i + 1), 22, AnchorPreset::TopLeft, {10, 6},
+                  {40, 28}, eng::TextAlign::MiddleLeft)
+            ->setColour(kGold);
+        ui::label("Name", gunBtn->transform(), b.guns[static_cast<std::size_t>(i)].name, 18,
+                  AnchorPreset::StretchFull, {0, 12}, {-12, -30});
+        frame(gunBtn->transform(), {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.35f}, 2);
+        live.marks.push_back({eng::Ref<eng::Image>(gunBtn->getComponent<eng::Image>()),
+                              [ref, i] {
+                                  const MenuManager* m = ref.get();
+                                  return m && m->c_Weapon == i;
+                              },
+                              kShownTile, kCard});
+        b.m.GunBtns.emplace_back(gunBtn);
+        b.m.GunsWVRGPCounter.push_back(b.guns[static_cast<std::size_t>(i)].videos);
+    }
+    b.m.GunSelectionPanel = p;
+}
+
+void buildSkinPanel(const Build& b, MenuLiveLabels& live) {
+    eng::GameObject* p = screen("SkinSelectionPanel", b.canvas, 0.0f);
+    eng::Transform& t = p->transform();
+    picture("Shade", t, b.art.bottomFade, AnchorPreset::StretchBottom, {0, 0}, {0, 340});
+    backAndHome(b, t, "GunSelectionButton", [](MenuManager& m) { m.GunSelectionButton(); });
+    heading(t, "SKINS", "Tap a skin to try it on your rifle");
+    for (int j = 0; j < kSkinsPerGun; ++j) {
+        const float x = (static_cast<float>(j) - 1.5f) * 250.0f;
+        eng::GameObject* skin = ui::box(("GunSkinSeletion:" + std::to_string(j)).c_str(), t,
+                                        AnchorPreset::BottomCenter, {x, -24}, {230, 196}, kCard);
+        const eng::Ref<MenuManager> ref = b.ref;
+        skin->addComponent<eng::Button>()->onClick.addListener([ref, j] {
+            if (MenuManager* m = ref.get()) {
+                m->GunSkinSeletion(j);
+            }
+        });
+        eng::GameObject* pic =
+            picture("Picture", skin->transform(), nullptr, AnchorPreset::TopCenter, {0, 10}, {210, 140});
+        eng::GameObject* cover =
+            picture("Cover", skin->transform(), nullptr, AnchorPreset::TopCenter, {0, 10}, {210, 140});
+        eng::Text* name =
+            boldLabel("Name", skin->transform(), "", 20, AnchorPreset::BottomCenter, {0, -8}, {220, 34});
+        frame(skin->transform(), {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.5f}, 2);
+        // Until the panel first opens, show the first gun's pictures.
+        if (!b.m.Guns.empty()) {
+            if (const auto* d = b.m.Guns.front()->getComponent<GunDescription>();
+                d && j < static_cast<int>(d->SkinBtnTexture.size())) {
+                pic->getComponent<eng::Image>()->setSprite(d->SkinBtnTexture[static_cast<std::size_t>(j)]);
+                cover->getComponent<eng::Image>()->setSprite(d->SkinBtnBlack[static_cast<std::size_t>(j)]);
+            }
+        }
+        live.entries.push_back({eng::Ref<eng::Text>(name), [ref, j]() -> std::string {
+                                    const MenuManager* m = ref.get();
+                                    const GunDescription* d = m ? shownGun(*m) : nullptr;
+                                    return d && j < static_cast<int>(d->SkinName.size())
+                                               ? d->SkinName[static_cast<std::size_t>(j)]
+                                               : std::string();
+                                }});
+        b.m.SkinBtns.emplace_back(skin);
+    }
+    eng::GameObject* offer =
+        ui::box("RewardedInt_Panel", t, AnchorPreset::BottomRight, {-24, -236}, {330, 130}, kCard);
+    frame(offer->transform(), kVideo, 2);
+    boldLabel("Text", offer->transform(), "LOCKED SKIN", 24, AnchorPreset::TopCenter, {0, 10}, {300, 34})
+        ->setColour(kGold);
+    control(
+        b, "GunAd:1", offer->transform(), "\u25B6  UNLOCK WITH AN AD", AnchorPreset::BottomCenter, {0, -14},
+        {300, 56}, [](MenuManager& m) { m.GunAd(1); }, kVideo, 20);
+    offer->setActive(false);
+    b.m.RewardedInt_Panel = offer;
+    b.m.SkinpanelNextBtn = control(
+        b, "GunEquiped", t, "NEXT  \u25B6", AnchorPreset::TopRight, {-246, 20}, {200, 56},
+        [](MenuManager& m) { m.GunEquiped(); }, kGreen, 24);
+    b.m.SkinSelectionPanel = p;
+}
+
+void buildCharacterPanel(const Build& b, MenuLiveLabels& live) {
+    eng::GameObject* p = screen("CharacterSelection", b.canvas, 0.0f);
+    eng::Transform& t = p->transform();
+    backAndHome(b, t, "DinoThemeSelection", [](MenuManager& m) { m.DinoThemeSelection(); });
+    heading(t, "HUNTER", "Who goes out today?");
+    eng::GameObject* card = ui::box("Card", t, AnchorPreset::TopLeft, {24, 124}, {470, 372}, kCard);
+    frame(card->transform(), {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.5f}, 2);
+    eng::Transform& c = card->transform();
+
+    auto tabs = std::make_shared<std::vector<eng::Ref<eng::GameObject>>>();
+    for (const bool male : {true, false}) {
+        const std::string gender = male ? "Male" : "Female";
+        eng::GameObject* tab = control(
+            b, "GenderSelection:" + gender, c, male ? "MEN" : "WOMEN", AnchorPreset::TopLeft,
+            {male ? 20.0f : 240.0f, 18.0f}, {210, 56},
+            [gender](MenuManager& m) { m.GenderSelection(gender); }, kDim, 24);
+        const eng::Ref<eng::GameObject> self(tab);
+        tab->getComponent<eng::Button>()->onClick.addListener([tabs, self] { highlight(*tabs, self.get()); });
+        tabs->emplace_back(tab);
+    }
+    const int shown = progress::read(progress::kCharacterSelected);
+    highlight(*tabs, (*tabs)[isMaleSlot(shown) ? 0 : 1].get());
+
+    eng::GameObject* maleView = group("MaleCharacterView", c);
+    eng::GameObject* femaleView = group("FemaleCharacterView", c);
+    int slotInView[2] = {0, 0};
+    for (int i = 0; i < static_cast<int>(b.characters.size()); ++i) {
+        const CharacterData& ch = b.characters[static_cast<std::size_t>(i)];
+        const bool male = isMaleSlot(i);
+        const int slot = slotInView[male ? 1 : 0]++;
+        eng::Transform& view = (male ? maleView : femaleView)->transform();
+        eng::GameObject* tile = control(
+            b, "CharacterSelected:" + std::to_string(i), view, ch.name, AnchorPreset::TopLeft,
+            {20.0f + static_cast<float>(slot % 2) * 220.0f, 96.0f + static_cast<float>(slot / 2) * 84.0f},
+            {210, 72}, [i](MenuManager& m) { m.CharacterSelected(i); }, kDim, 24);
+        const eng::Ref<MenuManager> ref = b.ref;
+        live.marks.push_back({eng::Ref<eng::Image>(tile->getComponent<eng::Image>()),
+                              [ref, i] {
+                                  const MenuManager* m = ref.get();
+                                  const auto index = static_cast<std::size_t>(i);
+                                  return m && index < m->Characters.size() && m->Characters[index] &&
+                                         m->Characters[index]->activeSelf();
+                              },
+                              kShownTile, kDim});
+        ui::box("Swatch", tile->transform(), AnchorPreset::StretchLeft, {0, 0}, {10, 0},
+                glm::vec4(ch.topColour, 1.0f))
+            ->getComponent<eng::Image>()
+            ->setRaycastTarget(false);
+    }
+    femaleView->setActive(!isMaleSlot(shown));
+    maleView->setActive(isMaleSlot(shown));
+    b.m.MaleCharacterView = maleView;
+    b.m.FemaleCharacterView = femaleView;
+
+    eng::Text* name = boldLabel("CharacterName", t, "", 54, AnchorPreset::BottomRight, {-40, -120}, {560, 70},
+                                eng::TextAlign::MiddleRight);
+    name->setColour(kGold);
+    const eng::Ref<MenuManager> ref = b.ref;
+    live.entries.push_back({eng::Ref<eng::Text>(name), [ref]() -> std::string {
+                                const MenuManager* m = ref.get();
+                                if (!m) {
+                                    return {};
+                                }
+                                for (const eng::Ref<eng::GameObject>& ch : m->Characters) {
+                                    if (ch && ch->activeSelf()) {
+                                        return ch->name();
+                                    }
+                                }
+                                return {};
+                            }});
+    control(
+        b, "CharacterSelectedNext", t, "NEXT  \u25B6", AnchorPreset::BottomRight, {-24, -24}, {260, 72},
+        [](MenuManager& m) { m.CharacterSelectedNext(); }, kGreen, 28);
+    b.m.CharacterSelection = p;
+}
+
+} // namespace game::menu_scene

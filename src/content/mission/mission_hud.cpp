@@ -1,0 +1,436 @@
+#include "content/mission/mission_hud.h"
+
+#include "content/menu_stage_paint.h"
+#include "content/mission/mission_panels.h"
+#include "content/ui_look.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
+#include "game/game_manager.h"
+#include "game/objective_panel_ad.h"
+#include "game/type_writer.h"
+#include "platform/touch_controls.h"
+
+#include <functional>
+#include <string>
+
+namespace game {
+namespace {
+
+using eng::AnchorPreset;
+
+using ui::boldButton;
+using ui::boldLabel;
+using ui::box;
+using ui::frame;
+using ui::Icon;
+using ui::kAmber;
+using ui::kCard;
+using ui::kCardEdge;
+using ui::kDim;
+using ui::kGold;
+using ui::kGreen;
+using ui::kInk;
+using ui::kTextMuted;
+using ui::kVideo;
+using ui::label;
+using ui::paintIcon;
+using ui::panel;
+
+const glm::vec4 kFaintGold{kGold.r, kGold.g, kGold.b, 0.55f};
+
+// A dark plate behind a HUD readout, framed faintly so it holds together over a bright sky.
+eng::GameObject* plate(const char* name, eng::Transform& canvas, AnchorPreset preset, glm::vec2 pos,
+                       glm::vec2 size, const glm::vec4& edge = kFaintGold) {
+    eng::GameObject* go = box(name, canvas, preset, pos, size, kInk);
+    go->getComponent<eng::Image>()->setRaycastTarget(false);
+    frame(go->transform(), edge, 2);
+    return go;
+}
+
+// A panel of the HUD as a framed card with a bold gold title; frame it with finishCard once its
+// content is in, so the frame comes after the children the game knows by position.
+eng::GameObject* card(const char* name, eng::Transform& canvas, const char* title,
+                      glm::vec2 size = {640, 400}) {
+    eng::GameObject* go = panel(name, canvas, title, size);
+    ui::dressCard(*go, 40);
+    return go;
+}
+
+void finishCard(eng::GameObject& card) {
+    frame(card.transform(), kCardEdge, 2);
+}
+
+// An icon inside a control, left of its caption (the caption moves right to make room).
+void iconInControl(eng::GameObject& control, Icon icon, float size) {
+    if (auto* caption = eng::uiChild(control, 0)) {
+        caption->getComponent<eng::UiRect>()->place(AnchorPreset::StretchFull, {size * 0.5f + 6.0f, 0},
+                                                    {-(size + 12.0f), 0});
+    }
+    ui::picture("Icon", control.transform(), paintIcon(icon), AnchorPreset::MiddleLeft, {12, 0},
+                {size, size});
+}
+
+// Lighter at the top, darker at the bottom: tinted, it gives the health fill some depth.
+std::shared_ptr<const eng::TextureData> barShading() {
+    paint::Canvas c(4, 32);
+    c.verticalGradient({1, 1, 1, 1}, {0.55f, 0.55f, 0.55f, 1});
+    c.fillRect({0, 3}, {4, 9}, {1, 1, 1, 0.35f});
+    return c.toTexture();
+}
+
+void buildTimer(GameManager& m, eng::Transform& canvas) {
+    eng::GameObject* timer =
+        plate("TimerPlate", canvas, AnchorPreset::TopCenter, {0, 12}, {212, 64}, kCardEdge);
+    ui::picture("ClockIcon", timer->transform(), paintIcon(Icon::Clock), AnchorPreset::MiddleLeft, {16, 0},
+                {38, 38});
+    m.TimeText = boldLabel("TimeText", canvas, "0:00", 40, AnchorPreset::TopCenter, {24, 12}, {144, 64});
+}
+
+void buildHealthBar(GameManager& m, eng::Transform& canvas) {
+    // The bar's parent is what the cut scenes hide and show: the heart and the frame go with it.
+    eng::GameObject* back =
+        box("HealthBarBack", canvas, AnchorPreset::BottomLeft, {58, -24}, {300, 30}, kInk);
+    back->getComponent<eng::Image>()->setRaycastTarget(false);
+    eng::GameObject* bar = box("HealthBar", back->transform(), AnchorPreset::StretchFull, {11, 0}, {-30, -8},
+                               {0.9f, 0.16f, 0.12f, 1.0f});
+    auto* fill = bar->getComponent<eng::Image>();
+    fill->setSprite(barShading());
+    fill->setFillMethod(eng::FillMethod::Horizontal);
+    fill->setRaycastTarget(false);
+    m.HealthBar = fill;
+    frame(back->transform(), kFaintGold, 2);
+    ui::picture("HeartIcon", back->transform(), paintIcon(Icon::Heart), AnchorPreset::MiddleLeft, {-24, 0},
+                {48, 48});
+}
+
+void buildTopBar(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref) {
+    buildTimer(m, canvas);
+    plate("HuntPlate", canvas, AnchorPreset::TopLeft, {20, 14}, {212, 66});
+    m.EnemyCounterText = boldLabel("EnemyCounterText", canvas, "0/0", 34, AnchorPreset::TopLeft, {94, 14},
+                                   {130, 66}, eng::TextAlign::MiddleLeft);
+    m.coins = {
+        ui::coinBadge("CoinBadge", "CoinsText", canvas, AnchorPreset::TopRight, {-100, 16}, {200, 60}, 30)
+            .amount};
+    // The mission shows the icon of its mode's quarry beside the kill counter.
+    m.DinoIcon =
+        ui::picture("DinoIcon", canvas, paintIcon(Icon::Dinosaur), AnchorPreset::TopLeft, {30, 21}, {54, 54});
+    m.deerIcon =
+        ui::picture("deerIcon", canvas, paintIcon(Icon::Stag), AnchorPreset::TopLeft, {30, 21}, {54, 54});
+    eng::GameObject* level = plate("LevelPlate", canvas, AnchorPreset::TopLeft, {20, 88}, {140, 36});
+    boldLabel("LevelCaption", level->transform(), "LEVEL", 16, AnchorPreset::MiddleLeft, {14, 0}, {60, 30},
+              eng::TextAlign::MiddleLeft)
+        ->setColour(kTextMuted);
+    m.levelNo = {boldLabel("LevelNo", canvas, "1", 24, AnchorPreset::TopLeft, {98, 88}, {56, 36},
+                           eng::TextAlign::MiddleLeft)};
+    m.levelNo.front()->setColour(kGold);
+
+    buildHealthBar(m, canvas);
+
+    // A round control: the white disc tinted dark, a gold ring over it.
+    eng::GameObject* pause = boldButton(
+        "PauseBtn", canvas, "II", AnchorPreset::TopRight, {-20, 14}, ref, [](GameManager& g) { g.Pause(); },
+        kInk, {64, 64}, 28);
+    pause->getComponent<eng::Image>()->setSprite(paintIcon(Icon::Disc));
+    ui::picture("Ring", pause->transform(), paintIcon(Icon::Ring), AnchorPreset::StretchFull, {0, 0}, {0, 0},
+                kCardEdge);
+    // While driving, the get-out control stands in for the hidden touch controls. Both sit left of the
+    // zoom controls.
+    m.CarInBtn = boldButton(
+        "CarInBtn", canvas, "GET IN", AnchorPreset::MiddleRight, {-170, -40}, ref,
+        [](GameManager& g) {
+            g.CarIn();
+            if (g.CarOutBtn) {
+                g.CarOutBtn->setActive(true);
+            }
+        },
+        kGreen, {200, 60}, 24);
+    m.CarOutBtn = boldButton(
+        "CarOutBtn", canvas, "GET OUT", AnchorPreset::MiddleRight, {-170, 30}, ref,
+        [](GameManager& g) {
+            g.CarOut();
+            if (g.CarOutBtn) {
+                g.CarOutBtn->setActive(false);
+            }
+        },
+        kAmber, {200, 60}, 24);
+    frame(m.CarInBtn->transform(), kGold, 2);
+    m.CarInBtn->setActive(false);
+    m.CarOutBtn->setActive(false);
+    // Reward 9 of the rewarded-video table is the gun change.
+    eng::GameObject* gun = boldButton(
+        "ChangeGunBtn", canvas, "NEXT GUN", AnchorPreset::MiddleLeft, {20, -110}, ref,
+        [](GameManager& g) { g.WatchVideoForGunChange(9); }, kVideo, {212, 60}, 22);
+    iconInControl(*gun, Icon::Video, 38);
+    frame(gun->transform(), kGold, 2);
+    m.MainMenuBTN = boldButton(
+        "MainMenuBTN", canvas, "MAIN MENU", AnchorPreset::BottomRight, {-24, -24}, ref,
+        [](GameManager& g) { g.MainMenu(); }, kDim, {220, 60}, 24);
+    m.MainMenuBTN->setActive(false);
+}
+
+// A banner across the middle of the screen: bold words on a dark ribbon. The ribbon's gold edges are
+// added by finishBanners, after the claim control.
+eng::GameObject* banner(const char* name, eng::Transform& canvas, const char* words,
+                        const glm::vec4& colour) {
+    eng::GameObject* go = eng::GameObject::create(name, &canvas);
+    go->addComponent<eng::UiRect>()->place(AnchorPreset::Center, {0, -140}, {820, 110});
+    go->addComponent<eng::Image>(kInk)->setRaycastTarget(false);
+    boldLabel("Text", go->transform(), words, 62, AnchorPreset::StretchFull, {0, 0}, {0, 0})
+        ->setColour(colour);
+    return go;
+}
+
+void buildBanners(GameManager& m, eng::Transform& canvas) {
+    m.WinText = banner("WinText", canvas, "TARGETS DOWN!", kGold);
+    m.LoseText = banner("LoseText", canvas, "MISSION FAILED", {1.0f, 0.36f, 0.3f, 1.0f});
+}
+
+void finishBanners(GameManager& m) {
+    frame(m.WinText->transform(), kCardEdge, 3);
+    frame(m.LoseText->transform(), {0.9f, 0.3f, 0.25f, 1.0f}, 3);
+}
+
+// In the dinosaur mode the double-coin offer waits for the player: this control under the win banner
+// opens it (the other modes open it on a timer).
+void buildDinoClaim(GameManager& m, const eng::Ref<GameManager>& ref) {
+    if (m.Selected_Mode != Mode::Dino_Mode || !m.WinText) {
+        return;
+    }
+    eng::GameObject* claim = boldButton(
+        "ClaimBtn", m.WinText->transform(), "COLLECT", AnchorPreset::BottomCenter, {0, 96}, ref,
+        [](GameManager& g) { g.OpenDoubleCoinPanel(); }, kGreen, {260, 68}, 30);
+    iconInControl(*claim, Icon::Coin, 40);
+    frame(claim->transform(), kGold, 2);
+}
+
+// A line of muted text in a card, between its title and its controls.
+void message(eng::Transform& card, const char* text, float y) {
+    label("Message", card, text, 22, AnchorPreset::Center, {0, y}, {600, 60})->setColour(kTextMuted);
+}
+
+// The two answers of a video offer: watch (purple, the video mark) or decline (dim).
+void offerAnswers(eng::Transform& t, const eng::Ref<GameManager>& ref, int reward,
+                  std::function<void(GameManager&)> decline) {
+    eng::GameObject* accept = boldButton(
+        "AcceptBtn", t, "WATCH", AnchorPreset::Center, {-130, 124}, ref,
+        [reward](GameManager& g) { g.WatchVideMethod(reward); }, kVideo, {240, 68}, 26);
+    iconInControl(*accept, Icon::Video, 40);
+    frame(accept->transform(), kGold, 2);
+    boldButton("DeclineBtn", t, "NO THANKS", AnchorPreset::Center, {130, 124}, ref, std::move(decline), kDim,
+               {220, 60}, 22);
+}
+
+void buildPanels(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref) {
+    eng::GameObject* pause = card("PausePanel", canvas, "PAUSED");
+    boldButton(
+        "ResumeBtn", pause->transform(), "RESUME", AnchorPreset::Center, {0, -30}, ref,
+        [](GameManager& g) { g.Resume(); }, kGreen, {464, 68}, 30);
+    boldButton(
+        "RestartBtn", pause->transform(), "RESTART", AnchorPreset::Center, {-122, 60}, ref,
+        [](GameManager& g) { g.Restart(); }, kAmber, {220, 60}, 24);
+    boldButton(
+        "MainMenuBtn", pause->transform(), "MAIN MENU", AnchorPreset::Center, {122, 60}, ref,
+        [](GameManager& g) { g.MainMenu(); }, kDim, {220, 60}, 24);
+    boldButton(
+        "PopupShow", pause->transform(), "?  HUNTING TIPS", AnchorPreset::Center, {0, 140}, ref,
+        [](GameManager& g) { g.PopupShow(); }, kDim, {464, 52}, 20);
+    finishCard(*pause);
+    m.PausePanel = pause;
+
+    eng::GameObject* win = card("WinPanel", canvas, "LEVEL COMPLETE");
+    boldButton(
+        "NextBtn", win->transform(), "NEXT  \u25B6", AnchorPreset::Center, {-122, 120}, ref,
+        [](GameManager& g) { g.Next(); }, kGreen, {220, 68}, 28);
+    boldButton(
+        "MainMenuBtn", win->transform(), "MAIN MENU", AnchorPreset::Center, {122, 120}, ref,
+        [](GameManager& g) { g.MainMenu(); }, kDim, {220, 60}, 24);
+    ui::picture("Medal", win->transform(), paintIcon(Icon::Check), AnchorPreset::Center, {0, -54}, {80, 80});
+    message(win->transform(), "Well hunted! The next beast is waiting.", 30);
+    finishCard(*win);
+    m.WinPanel = win;
+
+    eng::GameObject* lose = card("LosePanel", canvas, "MISSION FAILED");
+    boldButton(
+        "RestartBtn", lose->transform(), "RESTART", AnchorPreset::Center, {-122, 40}, ref,
+        [](GameManager& g) { g.Restart(); }, kGreen, {220, 68}, 28);
+    boldButton(
+        "MainMenuBtn", lose->transform(), "MAIN MENU", AnchorPreset::Center, {122, 40}, ref,
+        [](GameManager& g) { g.MainMenu(); }, kDim, {220, 60}, 24);
+    boldButton(
+        "PopupShow", lose->transform(), "?  HUNTING TIPS", AnchorPreset::Center, {0, 128}, ref,
+        [](GameManager& g) { g.PopupShow(); }, kDim, {464, 52}, 20);
+    message(lose->transform(), "The hunt got the better of you this time.", -40);
+    finishCard(*lose);
+    m.LosePanel = lose;
+
+    eng::GameObject* revive = card("RevivePanel", canvas, "SECOND CHANCE?");
+    offerAnswers(revive->transform(), ref, 4, [](GameManager& g) {
+        g.CloseRevivePanel();
+        g.LoseGame();
+    });
+    ui::picture("Heart", revive->transform(), paintIcon(Icon::Heart), AnchorPreset::Center, {0, -62},
+                {72, 72});
+    message(revive->transform(), "Watch a short video to get back up with 120 more seconds.", 20);
+    finishCard(*revive);
+    m.RevivePanel = revive;
+
+    eng::GameObject* doubled = card("DoubleCoinPanel", canvas, "DOUBLE YOUR COINS?");
+    offerAnswers(doubled->transform(), ref, 2, [](GameManager& g) {
+        g.CloseDoubleCoin();
+        g.Win();
+    });
+    ui::picture("Coin", doubled->transform(), paintIcon(Icon::Coin), AnchorPreset::Center, {-36, -62},
+                {72, 72});
+    boldLabel("Times", doubled->transform(), "x2", 48, AnchorPreset::Center, {44, -62}, {90, 72})
+        ->setColour(kGold);
+    message(doubled->transform(), "Watch a short video to collect this level's coins twice.", 20);
+    finishCard(*doubled);
+    m.DoubleCoinPanel = doubled;
+}
+
+// The dinosaur briefing: what to do, then who to find — the showcase picture on the left, the facts on
+// the right, the continue control once the spoken briefing has ended.
+void buildDinoBriefing(GameManager& m, eng::Transform& t, const eng::Ref<GameManager>& ref,
+                       const MissionHudData& data) {
+    eng::GameObject* pictureFrame =
+        box("PictureFrame", t, AnchorPreset::TopLeft, {40, 180}, {492, 310}, kInk);
+    pictureFrame->getComponent<eng::Image>()->setRaycastTarget(false);
+    for (std::size_t i = 0; i < m.DinoName.size(); ++i) {
+        eng::GameObject* picture = box("DinoImage", pictureFrame->transform(), AnchorPreset::StretchFull,
+                                       {0, 0}, {-8, -8}, data.showcasePicture ? glm::vec4(1) : kCard);
+        auto* image = picture->getComponent<eng::Image>();
+        image->setSprite(data.showcasePicture);
+        image->setRaycastTarget(false);
+        picture->setActive(false);
+        m.DinoImages.emplace_back(picture);
+    }
+    m.ObjImg = m.DinoImages;
+    frame(pictureFrame->transform(), kCardEdge, 3);
+    const float x = 600.0f;
+    struct Row {
+        const char* caption;
+        const char* name;
+        eng::Ref<eng::Text>* slot;
+        int size;
+    };
+    const Row rows[] = {{"HUNT THE", "DinoNameTXT", &m.DinoNameTXT, 46},
+                        {"SAY IT", "NamePronTXT", &m.NamePronTXT, 28},
+                        {"LIVED IN THE", "DinoPeriodTXT", &m.DinoPeriodTXT, 28},
+                        {"LENGTH", "DinoLengthTXT", &m.DinoLengthTXT, 28}};
+    float y = 180.0f;
+    for (const Row& r : rows) {
+        boldLabel("Caption", t, r.caption, 16, AnchorPreset::TopLeft, {x, y}, {440, 24},
+                  eng::TextAlign::MiddleLeft)
+            ->setColour(kTextMuted);
+        const float h = static_cast<float>(r.size) + 16.0f;
+        eng::Text* value = boldLabel(r.name, t, "", r.size, AnchorPreset::TopLeft, {x, y + 24}, {480, h},
+                                     eng::TextAlign::MiddleLeft);
+        if (r.slot == &m.DinoNameTXT) {
+            value->setColour(kGold);
+        }
+        *r.slot = value;
+        y += 24.0f + h + 10.0f;
+    }
+    // Under the continue control: shows while the voice speaks, covered once the control appears.
+    label("ListenHint", t, "Listening...", 22, AnchorPreset::BottomCenter, {0, -48}, {220, 30})
+        ->setColour(kTextMuted);
+    if (m.CheckFirstLevelCompleted()) {
+        boldButton(
+            "ShowCompletedLevelsButton", t, "MY HUNTS", AnchorPreset::BottomLeft, {40, -30}, ref,
+            [](GameManager& g) { g.ShowCompletedLevelsButton(); }, kDim, {190, 56}, 22);
+    }
+}
+
+void buildBriefing(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref,
+                   const MissionHudData& data) {
+    const bool dino = m.Selected_Mode == Mode::Dino_Mode;
+    eng::GameObject* brief =
+        card("ObjectivePanel", canvas, "OBJECTIVE", dino ? glm::vec2(1120, 588) : glm::vec2(820, 340));
+    // Below the timer and the kill counter, which keep running during the briefing.
+    brief->getComponent<eng::UiRect>()->setAnchoredPosition({0, 62});
+    eng::Transform& t = brief->transform();
+    m.ObjectiveText = label("ObjectiveText", t, "", 26, AnchorPreset::TopCenter, {0, 96},
+                            {dino ? 1040.0f : 740.0f, dino ? 80.0f : 120.0f});
+    // The objective types itself out behind a blinking-free cursor.
+    auto* typing = m.ObjectiveText->gameObject().addComponent<typeWriterScript>();
+    typing->delayBeforeStart = 0.3f;
+    typing->timeBtwChars = 0.015f; // one letter a frame at 60 Hz
+    typing->leadingChar.assign(1, '_');
+    typing->leadingCharBeforeDelay = true;
+    boldLabel("LevelCaption", t, "LEVEL", 16, AnchorPreset::TopRight, {-96, 42}, {80, 30},
+              eng::TextAlign::MiddleRight)
+        ->setColour(kTextMuted);
+    m.levelNo.push_back(boldLabel("LevelNo", t, "1", 30, AnchorPreset::TopRight, {-30, 38}, {60, 36},
+                                  eng::TextAlign::MiddleLeft));
+    m.levelNo.back()->setColour(kGold);
+    if (dino) {
+        buildDinoBriefing(m, t, ref, data);
+        auto* voice = brief->addComponent<eng::AudioSource>();
+        voice->setPlayOnAwake(false);
+        m.ObjectiveAudio = voice;
+    }
+    m.ObjectiveClips = data.objectiveClips;
+    eng::GameObject* go = boldButton(
+        "ObjectiveContinueBtn", t, "CONTINUE  \u25B6", AnchorPreset::BottomCenter, {0, -26}, ref,
+        [](GameManager& g) {
+            if (g.ObjectivePanel) {
+                g.ObjectivePanel->setActive(false);
+            }
+        },
+        kGreen, {280, 68}, 28);
+    // The dinosaur mission shows the control when the spoken briefing ends; the others at once.
+    go->setActive(!dino);
+    m.ObjectiveContinueBtn = go;
+    brief->addComponent<ObjectivePanelAD>();
+    finishCard(*brief);
+    brief->setActive(!dino);
+    m.ObjectivePanel = brief;
+}
+
+} // namespace
+
+MissionHud buildMissionHud(GameManager& manager, const MissionHudData& data) {
+    const eng::Ref<GameManager> ref(&manager);
+    eng::GameObject* canvasObject = eng::GameObject::create("MissionCanvas");
+    canvasObject->addComponent<eng::Canvas>();
+    eng::Transform& canvas = canvasObject->transform();
+
+    // Children draw in order: later ones cover earlier ones.
+    manager.TouchControlsPanel = &eng::TouchControls::build(canvas)->panel();
+    buildTopBar(manager, canvas, ref);
+    buildBanners(manager, canvas);
+    buildDinoClaim(manager, ref);
+    finishBanners(manager);
+    if (manager.Selected_Mode == Mode::Dino_Mode) {
+        // Under the offer and the win panel: the timers bring them up whatever the player is doing.
+        buildDinoInfoPanels(manager, canvas, ref, data.levelFacts);
+    }
+    // The briefing lies under the pause, revive and end panels: a player bitten or pausing while it is
+    // still up must see the panel that asks for an answer.
+    buildBriefing(manager, canvas, ref, data);
+    buildPanels(manager, canvas, ref);
+    MissionHud hud;
+    if (manager.Selected_Mode == Mode::Dino_Mode) {
+        buildCompletedHunts(manager, canvas, ref);
+    }
+    if (manager.Selected_Mode == Mode::Drone_Mode) {
+        hud.tutorial = buildDroneTutorial(canvas);
+    }
+    buildTipPopups(manager, canvas, ref);
+
+    eng::GameObject* loading =
+        box("loadingScreen", canvas, AnchorPreset::StretchFull, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.02f, 1.0f});
+    boldLabel("Text", loading->transform(), "LOADING...", 48, AnchorPreset::StretchFull, {0, 0}, {0, 0})
+        ->setColour(kAmber);
+    loading->setActive(false);
+    manager.loadingScreen = loading;
+    return hud;
+}
+
+} // namespace game

@@ -1,0 +1,69 @@
+#include "content/mission/level_data.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string shippedText() {
+    std::ifstream in(ZK_DATA_DIR "/levels.json");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const std::vector<std::string> kKinds = {"TRex",       "Raptor", "Triceratops", "Stegosaurus", "Spinosaurus",
+                                         "Allosaurus", "Deer",   "Boar",        "Wolf",        "Bear",
+                                         "Rabbit",     "Elk",    "Zebra"};
+
+TEST(LevelData, ShippedFileHasEveryLevel) {
+    std::string error;
+    const auto catalogue = game::parseLevels(shippedText(), "data/levels.json", kKinds, error);
+    ASSERT_TRUE(catalogue) << error;
+    EXPECT_EQ(catalogue->dino.size(), 10u);
+    EXPECT_EQ(catalogue->animal.size(), 10u);
+    EXPECT_EQ(catalogue->drone.size(), 20u);
+    for (const auto& level : catalogue->dino) {
+        ASSERT_TRUE(level.briefing);
+        EXPECT_FALSE(level.briefing->name.empty());
+    }
+    EXPECT_FALSE(catalogue->animal.front().briefing);
+}
+
+TEST(LevelData, ErrorsNameFileModeLevelAndKey) {
+    using Json = nlohmann::json;
+    struct Case {
+        std::function<void(Json&)> edit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](Json& j) { j["Dino_Mode"][2]["time"] = 0; },
+         "data/levels.json: Dino_Mode level 3: \"time\" must be a positive integer"},
+        {[](Json& j) { j["Animal_Mode"][0]["time"] = "90"; },
+         "data/levels.json: Animal_Mode level 1: \"time\" must be a positive integer"},
+        {[](Json& j) { j["Drone_Mode"][19]["creatures"][0]["kind"] = "Dragon"; },
+         "data/levels.json: Drone_Mode level 20: \"creatures\" names an unknown kind \"Dragon\""},
+        {[](Json& j) { j["Dino_Mode"][0].erase("briefing"); },
+         "data/levels.json: Dino_Mode level 1: \"briefing\" must be an object with name, period, length and "
+         "pronunciation"},
+        {[](Json& j) { j["Animal_Mode"][4]["spawn"] = Json::array({1}); },
+         "data/levels.json: Animal_Mode level 5: \"spawn\" must be an [x, z] point"},
+        {[](Json& j) { j["Drone_Mode"].erase(0); },
+         "data/levels.json: \"Drone_Mode\" must be an array of 20 levels"},
+    };
+    for (const Case& c : cases) {
+        Json j = Json::parse(shippedText());
+        c.edit(j);
+        std::string error;
+        EXPECT_FALSE(game::parseLevels(j.dump(), "data/levels.json", kKinds, error));
+        EXPECT_EQ(error, c.message);
+    }
+    std::string error;
+    EXPECT_FALSE(game::parseLevels("{\"Dino_Mode\": [", "data/levels.json", kKinds, error));
+    EXPECT_EQ(error, "data/levels.json: not valid JSON");
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// The mission scenes' briefing and info panels as built from the shipped data: the dinosaur briefing
+// with its spoken clip, picture and panels, and the drone tutorial after the opening sweep, driven
+// through their controls by name as a player would.
+#include "content/mission/mission_scenes.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/engine.h"
+#include "engine/log/log.h"
+#include "engine/prefs/memory_prefs.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_text.h"
+#include "game/game_manager.h"
+#include "game/saved_progress.h"
+#include "game/type_writer.h"
+
+#include "scene_systems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MissionHud : public ::testing::Test {
+protected:
+    MissionHud() {
+        content_test::addSceneSystems(engine);
+        game::registerMissionScenes(engine.scenes(), ZK_DATA_DIR);
+    }
+    ~MissionHud() override { eng::Time::setTimeScale(1.0f); }
+
+    game::GameManager& load(const char* scene) {
+        engine.scenes().loadScene(scene);
+        engine.runFrame();
+        game::GameManager* m = game::GameManager::instance.get();
+        EXPECT_NE(m, nullptr);
+        return *m;
+    }
+    static bool click(eng::GameObject* parent, const char* name) {
+        eng::Transform* control = parent ? parent->transform().find(name) : nullptr;
+        return control && control->gameObject().getComponent<eng::Button>()->click();
+    }
+
+    eng::MemoryPrefs prefs;
+    eng::ScopedPrefsStore scope{prefs};
+    eng::log::LogCapture log;
+    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
+};
+
+TEST_F(MissionHud, DinoBriefingSpeaksTypesAndFillsOnePanelOfEachKindPerLevel) {
+    game::progress::write(game::progress::kDinoLevel, 4);
+    game::GameManager& m = load("Dino_Mode");
+    ASSERT_EQ(m.ObjectiveClips.size(), 10u);
+    EXPECT_EQ(m.dinoDetailPanels.size(), 10u);
+    EXPECT_EQ(m.AchievementWallPanels.size(), 10u);
+    for (const auto* popup : {&m.Popup1st, &m.Popup6th, &m.Popup10th}) {
+        EXPECT_TRUE(*popup && !(*popup)->activeSelf());
+    }
+    ASSERT_TRUE(m.Level1stCompleted); // four levels won: the briefing offers the list
+    EXPECT_NE(m.ObjectivePanel->transform().find("ShowCompletedLevelsButton"), nullptr);
+
+    const float voice = m.ObjectiveClips[4]->length();
+    EXPECT_GT(voice, 1.0f);
+    EXPECT_LE(voice, 5.0f);
+    EXPECT_TRUE(m.ObjectivePanel->activeSelf());
+    EXPECT_TRUE(m.DinoImages[4]->activeSelf());
+    EXPECT_NE(m.DinoImages[4]->getComponent<eng::Image>()->sprite(), nullptr);
+    EXPECT_EQ(m.DinoNameTXT->text(), "TRex");
+    const auto* typing = m.ObjectiveText->gameObject().getComponent<game::typeWriterScript>();
+    ASSERT_NE(typing, nullptr);
+    EXPECT_EQ(typing->writer,
+              "Find the TRex Dinosaur, as shown below & kill it. And be carefull, it can attack you back.");
+
+    engine.runFor(voice - 0.1);
+    EXPECT_FALSE(m.ObjectiveContinueBtn->activeSelf());
+    engine.runFor(0.2);
+    EXPECT_TRUE(m.ObjectiveContinueBtn->activeSelf());
+    EXPECT_EQ(m.ObjectiveText->text(), typing->writer); // typed out by the time the voice ends
+    ASSERT_TRUE(click(m.ObjectivePanel.get(), "ObjectiveContinueBtn"));
+    EXPECT_FALSE(m.ObjectivePanel->activeSelf());
+    EXPECT_FALSE(m.DinoImages[4]->activeSelf());
+
+    // The detail panel's reward control leads to the offer.
+    m.AchievmentsPanelActive();
+    ASSERT_TRUE(m.dinoDetailPanels[4]->activeSelf());
+    ASSERT_TRUE(click(m.dinoDetailPanels[4].get(), "OpenDoubleCoinPanel"));
+    EXPECT_TRUE(m.DoubleCoinPanel->activeSelf());
+    EXPECT_FALSE(m.dinoDetailPanels[4]->activeSelf());
+    EXPECT_EQ(log.count(eng::log::Level::Error), 0);
+}
+
+TEST_F(MissionHud, DroneTutorialWaitsForThePlayerAfterTheSweepUntilTheFirstWin) {
+    game::GameManager& m = load("Drone_Mode");
+    ASSERT_TRUE(click(m.ObjectivePanel.get(), "ObjectiveContinueBtn")); // shown at once in this mode
+    engine.runFor(4.9);
+    EXPECT_FALSE(m.TouchControlsPanel->activeSelf());
+    engine.runFor(0.2);
+    EXPECT_FALSE(m.TouchControlsPanel->activeSelf());
+    eng::Transform* tutorial = m.TouchControlsPanel->transform().parent()->find("Tutorial");
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(tutorial->gameObject().activeSelf());
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_TRUE(click(&tutorial->gameObject(), "NextStep")) << step;
+    }
+    EXPECT_FALSE(tutorial->gameObject().activeSelf());
+    EXPECT_TRUE(m.TouchControlsPanel->activeSelf());
+
+    game::progress::write(game::progress::kTutorialWatched, 1);
+    game::GameManager& again = load("Drone_Mode");
+    engine.runFor(5.1);
+    EXPECT_TRUE(again.TouchControlsPanel->activeSelf());
+    EXPECT_FALSE(again.TouchControlsPanel->transform().parent()->find("Tutorial")->gameObject().activeSelf());
+}
+
+} // namespace
+
+TEST_F(MissionHud, PanelsThatAskForAnAnswerLieOverTheBriefing) {
+    game::GameManager& m = load("Dino_Mode");
+    ASSERT_TRUE(m.ObjectivePanel->activeSelf());
+    m.OpenRevivePanel(); // bitten to death while the briefing is still up
+    eng::UiSystem* ui = engine.system<eng::UiSystem>();
+    ui->refresh();
+    eng::Transform* decline = m.RevivePanel->transform().find("DeclineBtn");
+    ASSERT_NE(decline, nullptr);
+    // A tap on the offer's decline control reaches it, not the briefing beneath.
+    EXPECT_TRUE(
+        ui->clickAt(decline->gameObject().getComponent<eng::UiRect>()->rect().center() * ui->scale()));
+    engine.runFrame();
+    EXPECT_FALSE(m.RevivePanel->activeSelf());
+}

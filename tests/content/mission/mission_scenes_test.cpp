@@ -1,0 +1,144 @@
+#include "content/mission/mission_scenes.h"
+#include "engine/core/engine.h"
+#include "engine/log/log.h"
+#include "engine/nav/nav_system.h"
+#include "engine/prefs/memory_prefs.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "game/game_manager.h"
+#include "game/platform_kit_internal.h"
+#include "game/saved_progress.h"
+#include "game/type_writer.h"
+
+#include "scene_systems.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using game::Mode;
+
+class MissionScenes : public ::testing::Test {
+protected:
+    MissionScenes() {
+        content_test::addSceneSystems(engine);
+        nav = engine.system<eng::NavSystem>();
+        game::registerMissionScenes(engine.scenes(), ZK_DATA_DIR);
+    }
+    ~MissionScenes() override { eng::Time::setTimeScale(1.0f); }
+
+    eng::MemoryPrefs prefs;
+    eng::ScopedPrefsStore scope{prefs};
+    eng::log::LogCapture log;
+    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
+    eng::NavSystem* nav = nullptr;
+};
+
+TEST_F(MissionScenes, EachModeSetsUpItsStoredLevel) {
+    struct Case {
+        Mode mode;
+        int stored;
+    };
+    for (const Case c : {Case{Mode::Dino_Mode, 2}, Case{Mode::Animal_Mode, 1}, Case{Mode::Safari_Mode, 0},
+                         Case{Mode::Drone_Mode, 19}}) {
+        game::progress::write(game::modeInfo(c.mode)->levelKey, c.stored);
+        engine.scenes().loadScene(game::modeName(c.mode));
+        engine.runFrames(2);
+        game::GameManager* m = game::GameManager::instance.get();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->Selected_Mode, c.mode);
+        EXPECT_EQ(m->currentLevelIndex, c.stored);
+        EXPECT_FALSE(m->targets().empty());
+        EXPECT_GT(m->c_Time, 0.0f);
+        EXPECT_GT(nav->polygonCount(), 0u);
+        for (const eng::Ref<eng::GameObject>& slot :
+             {m->PausePanel, m->WinPanel, m->LosePanel, m->RevivePanel, m->DoubleCoinPanel, m->loadingScreen,
+              m->TouchControlsPanel, m->MainMenuBTN, m->CarInBtn, m->CarOutBtn, m->WinText, m->LoseText,
+              m->player, eng::Ref<eng::GameObject>(m->deadTargetMarker())}) {
+            EXPECT_TRUE(slot);
+        }
+        EXPECT_TRUE(m->TimeText && m->EnemyCounterText && m->HealthBar && !m->coins.empty());
+        EXPECT_EQ(m->EnemyCounterText->text(), "0/" + std::to_string(m->targets().size()));
+        // Damage_Death_Manager keeps the first child of the creature's last child (the health bar's
+        // detail display) shown.
+        for (const auto& target : m->targets()) {
+            eng::Transform& root = target->transform();
+            eng::Transform* bar = root.child(root.childCount() - 1);
+            ASSERT_NE(bar->gameObject().getComponent<eng::CreatureHealthBar>(), nullptr);
+            EXPECT_TRUE(bar->child(0)->gameObject().activeSelf());
+        }
+    }
+    EXPECT_EQ(log.count(eng::log::Level::Error), 0);
+}
+
+TEST_F(MissionScenes, SelectMissionLevelWritesTheModesLevelKey) {
+    EXPECT_TRUE(game::selectMissionLevel("Safari_Mode", 4));
+    EXPECT_EQ(game::progress::read(game::progress::kSafariLevel), 4);
+    EXPECT_FALSE(game::selectMissionLevel("MainMenu", 2));
+    EXPECT_EQ(prefs.entryCount(), 1u);
+}
+
+TEST_F(MissionScenes, SafariPlayerDrivesTheParkedJeep) {
+    engine.scenes().loadScene("Safari_Mode");
+    engine.runFrames(2);
+    game::GameManager* m = game::GameManager::instance.get();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(m->Jeep);
+    // The control the jeep shows when the player looks at it, pressed as a person would.
+    m->CarInBtn->setActive(true);
+    ASSERT_TRUE(m->CarInBtn->getComponent<eng::Button>()->click());
+    EXPECT_TRUE(m->CarOutBtn->activeSelf());
+    engine.runFrame();
+    EXPECT_TRUE(m->Jeep->getComponent<eng::VehicleController>()->hasDriver());
+    EXPECT_FALSE(m->TouchControlsPanel->activeSelf());
+}
+
+TEST_F(MissionScenes, DinosaursHuntTheStandingPlayerUntilTheMissionIsLost) {
+    engine.scenes().loadScene("Dino_Mode");
+    engine.runFrame();
+    game::GameManager* m = game::GameManager::instance.get();
+    ASSERT_NE(m, nullptr);
+    // The objective types itself out; the full sentence is the typewriter's.
+    EXPECT_EQ(m->ObjectiveText->gameObject().getComponent<game::typeWriterScript>()->writer,
+              "Find the Raptor Dinosaur, as shown below & kill it. And be carefull, it can attack you back.");
+    eng::Transform* claim = m->WinText->transform().find("ClaimBtn");
+    ASSERT_NE(claim, nullptr);
+    EXPECT_NE(claim->gameObject().getComponent<eng::Button>(), nullptr);
+    engine.runFor(60.0);
+    const game::MissionReport report = game::missionReport();
+    EXPECT_GT(report.damageTaken, 0.0f);
+    engine.runFor(120.0);
+    EXPECT_TRUE(m->GameLost);
+    EXPECT_EQ(game::missionReport().outcome, "lost");
+
+    // The revive offer comes 4 s after the loss; declining it shows the loss panel.
+    engine.runFor(4.1);
+    ASSERT_TRUE(m->RevivePanel->activeSelf());
+    eng::Transform* decline = m->RevivePanel->transform().find("DeclineBtn");
+    ASSERT_NE(decline, nullptr);
+    ASSERT_TRUE(decline->gameObject().getComponent<eng::Button>()->click());
+    EXPECT_FALSE(m->RevivePanel->activeSelf());
+    EXPECT_TRUE(m->LosePanel->activeSelf());
+    EXPECT_FALSE(m->player->activeSelf());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MissionScenesData, MissingDataIsReportedAndTheSceneStillLoads) {
+    eng::MemoryPrefs prefs;
+    eng::ScopedPrefsStore scope{prefs};
+    eng::log::LogCapture log;
+    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
+    game::registerMissionScenes(engine.scenes(), "/nonexistent-zembrak-data");
+    engine.scenes().loadScene("Animal_Mode");
+    engine.runFrames(3);
+    EXPECT_TRUE(log.contains(eng::log::Level::Error, "/nonexistent-zembrak-data/creatures.json"));
+    EXPECT_TRUE(log.has(eng::log::Level::Error, "Animal_Mode: the scene has no levels; nothing to hunt"));
+    ASSERT_NE(game::GameManager::instance.get(), nullptr);
+    EXPECT_TRUE(game::GameManager::instance->animal.empty());
+}
+
+} // namespace
