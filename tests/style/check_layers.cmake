@@ -1,0 +1,72 @@
+# Holds every #include "folder/..." line under src/ to the folder order of the build. LAYERS is that
+# order (folders relative to src/, comma separated, lowest first), as the libraries were defined. A file
+# belongs to the longest layer that contains it, and so does an included path; a file may include its
+# own layer and those before it. Fails naming file and line for each include that points up the layers,
+# and for each source file that lies in no layer.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" layers "${LAYERS}")
+
+# The layer index of a path relative to src/ (a file's or an include's), or -1 when none contains it.
+function(layer_of path out)
+  set(best -1)
+  set(best_length 0)
+  set(index 0)
+  foreach(layer ${layers})
+    string(LENGTH "${layer}/" length)
+    string(SUBSTRING "${path}" 0 ${length} head)
+    if(head STREQUAL "${layer}/" AND length GREATER best_length)
+      set(best ${index})
+      set(best_length ${length})
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(${out} ${best} PARENT_SCOPE)
+endfunction()
+
+# The top folders of src/, so that quoted includes of other trees ("glm/...", "tests' own") are ignored.
+file(GLOB tops LIST_DIRECTORIES true RELATIVE ${ROOT}/src ${ROOT}/src/*)
+
+set(problems "")
+file(GLOB_RECURSE files RELATIVE ${ROOT}/src ${ROOT}/src/*.h ${ROOT}/src/*.cpp)
+foreach(file ${files})
+  layer_of("${file}" own)
+  if(own EQUAL -1)
+    list(APPEND problems "src/${file}: lies in no folder of the build's order (add its library)")
+    continue()
+  endif()
+  list(GET layers ${own} own_name)
+  # Lines are numbered by hand: list separators in the text would shift file(STRINGS)' elements.
+  file(READ ${ROOT}/src/${file} text)
+  if(NOT text MATCHES "#[ \t]*include[ \t]*\"[a-z_]+/")
+    continue()
+  endif()
+  string(REGEX REPLACE "[][;\\\\]" "_" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"(([a-z_0-9]+)/[^\"]*)\"")
+      continue()
+    endif()
+    set(included "${CMAKE_MATCH_1}")
+    if(NOT CMAKE_MATCH_2 IN_LIST tops)
+      continue()
+    endif()
+    layer_of("${included}" theirs)
+    if(theirs EQUAL -1)
+      list(APPEND problems "src/${file}:${number}: includes \"${included}\", which lies in no folder of the build's order")
+    elseif(theirs GREATER own)
+      list(GET layers ${theirs} their_name)
+      list(APPEND problems
+           "src/${file}:${number}: includes \"${included}\" (${their_name}), which comes after ${own_name} in the folder order")
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  foreach(problem ${problems})
+    message(NOTICE "${problem}")
+  endforeach()
+  list(LENGTH problems count)
+  message(FATAL_ERROR "${count} include problem(s); folder order, lowest first: ${LAYERS}")
+endif()
