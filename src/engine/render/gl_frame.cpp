@@ -9,6 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/skinned_mesh_renderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -185,12 +186,20 @@ void GlRenderer::renderShadows(const Camera& mainCamera) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(m_depth.id);
-    glUniformMatrix4fv(m_depth.viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+    // Plain casters first, then skinned ones (collectItems sorts them so), each with its depth program.
+    const GlProgram* depthProgram = nullptr;
     for (std::size_t i = 0; i < m_items.size();) {
         std::size_t end = i + 1;
-        while (end < m_items.size() && m_items[end].mesh == m_items[i].mesh) {
+        while (end < m_items.size() && m_items[end].mesh == m_items[i].mesh &&
+               m_items[end].program == m_items[i].program) {
             ++end;
+        }
+        const bool skinned = m_items[i].renderer->skinned() && m_items[i].mesh->skinned();
+        const GlProgram* wanted = skinned ? &m_depthSkinned : &m_depth;
+        if (wanted != depthProgram) {
+            depthProgram = wanted;
+            glUseProgram(wanted->id);
+            glUniformMatrix4fv(wanted->viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
         }
         if (const GpuMesh* gpu = gpuMesh(m_items[i].renderer->mesh())) {
             glBindVertexArray(gpu->vao);

@@ -106,8 +106,8 @@ public:
 
         const glm::mat4 model = renderer.transform().localToWorldMatrix();
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        const InstanceData instance{{model[0], model[1], model[2], model[3]},
-                                    {normal[0], normal[1], normal[2]}};
+        const InstanceData instance{
+            {model[0], model[1], model[2], model[3]}, {normal[0], normal[1], normal[2]}, 0.0f};
         glBindBuffer(GL_ARRAY_BUFFER, m_r.m_instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, sizeof(InstanceData), &instance, GL_STREAM_DRAW);
         m_r.m_instanceCapacity = sizeof(InstanceData);

@@ -109,14 +109,17 @@ GlProgram buildGlProgram(const std::string& vertex, const std::string& fragment,
     if (GLint l = loc("u_shadowMap"); l >= 0) {
         glUniform1i(l, 1);
     }
+    if (GLint l = loc("u_bones"); l >= 0) {
+        glUniform1i(l, 2);
+    }
     return p;
 }
 
 GlRenderer::GlRenderer(RenderStats& stats) : m_stats(stats) {}
 
 GlRenderer::~GlRenderer() {
-    for (GlProgram* p :
-         {&m_lit, &m_unlit, &m_water, &m_sky, &m_sprite, &m_depth, &m_overlayProgram, &m_blit}) {
+    for (GlProgram* p : {&m_lit, &m_unlit, &m_water, &m_sky, &m_sprite, &m_depth, &m_overlayProgram, &m_blit,
+                         &m_litSkinned, &m_unlitSkinned, &m_depthSkinned}) {
         if (p->id) {
             glDeleteProgram(p->id);
         }
@@ -130,7 +133,9 @@ GlRenderer::~GlRenderer() {
         glDeleteVertexArrays(1, &mesh.vao);
         glDeleteBuffers(1, &mesh.vbo);
         glDeleteBuffers(1, &mesh.ibo);
+        glDeleteBuffers(1, &mesh.skinVbo);
     }
+    glDeleteTextures(1, &m_boneTexture);
     for (auto& [key, texture] : m_textures) {
         glDeleteTextures(1, &texture.id);
     }
@@ -172,7 +177,10 @@ bool GlRenderer::init(std::string* error) {
                              {"sprite", &m_sprite},
                              {"depth", &m_depth},
                              {"overlay", &m_overlayProgram},
-                             {"blit", &m_blit}};
+                             {"blit", &m_blit},
+                             {"lit_skinned", &m_litSkinned},
+                             {"unlit_skinned", &m_unlitSkinned},
+                             {"depth_skinned", &m_depthSkinned}};
     for (const ShaderProgramSource& src : builtInShaderPrograms()) {
         for (const Entry& e : entries) {
             if (std::string_view(e.name) != src.name) {
@@ -359,9 +367,35 @@ const GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<Mesh>& mesh
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(GpuVertex, colour)));
-    for (GLuint a = 4; a <= 10; ++a) {
+    for (GLuint a = 4; a <= 11; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
+    }
+    if (mesh->skinned()) {
+        if (!entry.skinVbo) {
+            glGenBuffers(1, &entry.skinVbo);
+        }
+        struct SkinVertex {
+            glm::u8vec4 bones;
+            glm::vec4 weights;
+        };
+        std::vector<SkinVertex> skin(mesh->positions.size());
+        for (std::size_t i = 0; i < skin.size(); ++i) {
+            skin[i] = {mesh->boneIndices[i], mesh->boneWeights[i]};
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, entry.skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(SkinVertex)), skin.data(),
+                     GL_STATIC_DRAW);
+        const auto skinStride = static_cast<GLsizei>(sizeof(SkinVertex));
+        glEnableVertexAttribArray(12);
+        glVertexAttribPointer(12, 4, GL_UNSIGNED_BYTE, GL_FALSE, skinStride,
+                              reinterpret_cast<void*>(offsetof(SkinVertex, bones)));
+        glEnableVertexAttribArray(13);
+        glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, skinStride,
+                              reinterpret_cast<void*>(offsetof(SkinVertex, weights)));
+    } else {
+        glDisableVertexAttribArray(12);
+        glDisableVertexAttribArray(13);
     }
     glBindVertexArray(0);
     entry.indexCount = static_cast<GLsizei>(mesh->indices.size());
@@ -384,6 +418,38 @@ void GlRenderer::bindInstances(std::size_t firstInstance) {
             8 + i, 3, GL_FLOAT, GL_FALSE, stride,
             reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + i * sizeof(glm::vec3)));
     }
+    glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, boneBase)));
+}
+
+void GlRenderer::uploadBonePalette() {
+    if (m_bonePalette.empty()) {
+        return;
+    }
+    constexpr int kBonesPerRow = 256;
+    const int bones = static_cast<int>(m_bonePalette.size() / 3);
+    const int rows = (bones + kBonesPerRow - 1) / kBonesPerRow;
+    // Whole rows, so the upload never reads past the palette's end.
+    m_bonePalette.resize(static_cast<std::size_t>(rows) * kBonesPerRow * 3, glm::vec4(0.0f));
+    glActiveTexture(GL_TEXTURE2);
+    if (!m_boneTexture) {
+        glGenTextures(1, &m_boneTexture);
+        glBindTexture(GL_TEXTURE_2D, m_boneTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, m_boneTexture);
+    }
+    glBindSampler(2, 0);
+    if (rows > m_boneTextureRows) {
+        m_boneTextureRows = std::max(rows, m_boneTextureRows * 2);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kBonesPerRow * 3, m_boneTextureRows, 0, GL_RGBA, GL_FLOAT,
+                     nullptr);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kBonesPerRow * 3, rows, GL_RGBA, GL_FLOAT, m_bonePalette.data());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 const GlProgram* GlRenderer::customProgram(std::string_view vertexBody, std::string_view prelude,
@@ -416,6 +482,7 @@ void GlRenderer::sweepCaches() {
             glDeleteVertexArrays(1, &it->second.vao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ibo);
+            glDeleteBuffers(1, &it->second.skinVbo);
             it = m_meshes.erase(it);
         } else {
             ++it;

@@ -69,6 +69,7 @@ struct FrameLighting {
 struct InstanceData {
     glm::vec4 model[4];
     glm::vec3 normal[3];
+    float boneBase; // skinned instances: the first bone of its pose in the palette
 };
 
 struct DrawItem {
@@ -102,7 +103,7 @@ public:
     struct GpuMesh {
         std::weak_ptr<const Mesh> owner;
         std::uint64_t revision = 0;
-        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0, skinVbo = 0;
         GLsizei indexCount = 0;
     };
     const GpuMesh* gpuMesh(const std::shared_ptr<Mesh>& mesh);
@@ -137,7 +138,8 @@ private:
     void sweepCaches();
 
     RenderStats& m_stats;
-    GlProgram m_lit, m_unlit, m_water, m_sky, m_sprite, m_depth, m_overlayProgram, m_blit;
+    GlProgram m_lit, m_unlit, m_water, m_sky, m_sprite, m_depth, m_overlayProgram, m_blit, m_litSkinned,
+        m_unlitSkinned, m_depthSkinned;
     GLuint m_emptyVao = 0, m_instanceVbo = 0, m_spriteVao = 0, m_spriteVbo = 0;
     GLuint m_overlayVao = 0, m_overlayVbo = 0, m_overlayIbo = 0;
     GLuint m_white = 0;
@@ -172,6 +174,12 @@ private:
     std::vector<const Camera*> m_cameras;
     std::vector<DrawItem> m_items;
     std::vector<InstanceData> m_instances;
+    // The bone palette of the skinned items collected last: three rows of a 3x4 matrix per bone, in a
+    // float texture 256 bones wide (see the SKINNED vertex stage).
+    std::vector<glm::vec4> m_bonePalette;
+    GLuint m_boneTexture = 0;
+    int m_boneTextureRows = 0;
+    void uploadBonePalette();
     std::vector<SpriteVertex> m_sprites;
     std::uint64_t m_frame = 0;
     bool m_reportedGlError = false;

@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/text_3d.h"
 
 #include <algorithm>
@@ -15,9 +16,13 @@
 namespace eng {
 namespace {
 
-enum SurfaceProgram { kLitProgram, kUnlitProgram, kWaterProgram };
+enum SurfaceProgram { kLitProgram, kUnlitProgram, kWaterProgram, kLitSkinnedProgram, kUnlitSkinnedProgram };
 
-int surfaceProgramOf(ShaderKind kind) {
+int surfaceProgramOf(ShaderKind kind, bool skinned) {
+    if (skinned) {
+        return kind == ShaderKind::Lit || kind == ShaderKind::Water ? kLitSkinnedProgram
+                                                                    : kUnlitSkinnedProgram;
+    }
     switch (kind) {
         case ShaderKind::Lit:
             return kLitProgram;
@@ -105,12 +110,15 @@ void GlRenderer::collectItems(const glm::mat4& viewProj, std::uint32_t mask, boo
             ++culled;
             continue;
         }
-        m_items.push_back(
-            {surfaceProgramOf(material->shader()), material, r->mesh().get(), r, material->transparent()});
+        const bool skinned = r->skinned() && r->mesh()->skinned();
+        m_items.push_back({surfaceProgramOf(material->shader(), skinned), material, r->mesh().get(), r,
+                           material->transparent()});
     }
     if (shadowCasters) {
-        std::sort(m_items.begin(), m_items.end(),
-                  [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+        std::sort(m_items.begin(), m_items.end(), [](const DrawItem& a, const DrawItem& b) {
+            const bool skinA = a.program >= kLitSkinnedProgram, skinB = b.program >= kLitSkinnedProgram;
+            return skinA != skinB ? skinB : a.mesh < b.mesh;
+        });
     } else {
         m_stats.renderersDrawn += static_cast<int>(m_items.size());
         m_stats.renderersCulled += culled;
@@ -128,11 +136,28 @@ void GlRenderer::collectItems(const glm::mat4& viewProj, std::uint32_t mask, boo
         });
     }
     m_instances.clear();
+    m_bonePalette.clear();
     for (const DrawItem& item : m_items) {
+        if (item.program >= kLitSkinnedProgram) {
+            // The pose goes to the palette; the instance only says where it starts.
+            const SkinnedMeshRenderer& skin = *item.renderer->skinned();
+            const float base = static_cast<float>(m_bonePalette.size() / 3);
+            for (int b = 0; b < skin.boneCount(); ++b) {
+                const glm::mat4 m = skin.skinMatrix(b);
+                for (int row = 0; row < 3; ++row) {
+                    m_bonePalette.emplace_back(m[0][row], m[1][row], m[2][row], m[3][row]);
+                }
+            }
+            const glm::mat4 id(1.0f);
+            m_instances.push_back({{id[0], id[1], id[2], id[3]}, {id[0], id[1], id[2]}, base});
+            continue;
+        }
         const glm::mat4 model = item.renderer->transform().localToWorldMatrix();
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        m_instances.push_back({{model[0], model[1], model[2], model[3]}, {normal[0], normal[1], normal[2]}});
+        m_instances.push_back(
+            {{model[0], model[1], model[2], model[3]}, {normal[0], normal[1], normal[2]}, 0.0f});
     }
+    uploadBonePalette();
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
     const std::size_t bytes = m_instances.size() * sizeof(InstanceData);
     if (bytes > m_instanceCapacity) {
@@ -201,7 +226,7 @@ void GlRenderer::drawCamera(const Camera& camera, const GlTarget& target, float 
 }
 
 void GlRenderer::drawItems(const glm::mat4& viewProj, const glm::vec3& cameraPos, bool transparent) {
-    GlProgram* programs[] = {&m_lit, &m_unlit, &m_water};
+    GlProgram* programs[] = {&m_lit, &m_unlit, &m_water, &m_litSkinned, &m_unlitSkinned};
     int current = -1;
     const Material* boundMaterial = nullptr;
     for (std::size_t i = 0; i < m_items.size();) {

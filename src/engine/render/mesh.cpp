@@ -79,7 +79,17 @@ void Mesh::append(const Mesh& other, const glm::mat4& m) {
     if (hadNormals && normals.empty()) {
         normals.assign(positions.size(), glm::vec3(0, 1, 0));
     }
+    // Skin data travels with the vertices; a part without it is bound wholly to bone 0.
+    const bool hadSkin = skinned() || other.skinned();
+    if (hadSkin && !skinned()) {
+        boneIndices.assign(positions.size(), glm::u8vec4(0));
+        boneWeights.assign(positions.size(), glm::vec4(1, 0, 0, 0));
+    }
     for (std::size_t i = 0; i < other.positions.size(); ++i) {
+        if (hadSkin) {
+            boneIndices.push_back(other.skinned() ? other.boneIndices[i] : glm::u8vec4(0));
+            boneWeights.push_back(other.skinned() ? other.boneWeights[i] : glm::vec4(1, 0, 0, 0));
+        }
         positions.push_back(glm::vec3(m * glm::vec4(other.positions[i], 1.0f)));
         if (hadNormals) {
             normals.push_back(other.normals.empty() ? glm::vec3(0, 1, 0)

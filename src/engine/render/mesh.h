@@ -1,6 +1,9 @@
 // Mesh: triangle data on the CPU — positions, normals, vertex colours, uvs and indices — that the
 // renderer uploads to the GPU the first time it draws it, and again whenever its revision changes.
 //
+// A skinned mesh also carries, per vertex, up to four bone indices and their weights (summing to 1);
+// SkinnedMeshRenderer deforms it by the pose of its bones on the GPU.
+//
 // Meshes are shared (std::shared_ptr) by every renderer that shows them; procedural builders
 // (mesh_builders.h) make them and may run on a worker thread. After editing the arrays, call
 // markChanged() so the bounds and the GPU copy follow. Triangles wind so that cross(v1 - v0, v2 - v0)
@@ -40,6 +43,11 @@ public:
     std::vector<glm::vec4> colours;     // empty (white) or one per position, RGBA in [0, 1]
     std::vector<glm::vec2> uvs;         // empty (zero) or one per position
     std::vector<std::uint32_t> indices; // three per triangle
+    // Skinning: empty, or one entry per position. Indices count into the renderer's bone list.
+    std::vector<glm::u8vec4> boneIndices;
+    std::vector<glm::vec4> boneWeights;
+
+    bool skinned() const { return !boneIndices.empty() && boneIndices.size() == positions.size(); }
 
     // Recomputes the bounds and bumps the revision. Must follow any edit of the arrays.
     void markChanged();

@@ -32,7 +32,9 @@ public:
     bool castShadows = true;
 
     // The mesh bounds in world space (empty at the object's position without a mesh).
-    Bounds worldBounds() const;
+    virtual Bounds worldBounds() const;
+    // Skinned renderers (skinned_mesh_renderer.h) deform their mesh by bones; plain ones return null.
+    virtual const class SkinnedMeshRenderer* skinned() const { return nullptr; }
 
     // Every active-and-enabled renderer, in the order they became so.
     static const std::vector<Ref<MeshRenderer>>& all();

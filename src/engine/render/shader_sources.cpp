@@ -4,6 +4,9 @@ namespace eng {
 namespace {
 
 // Instanced meshes: per-vertex position, normal, uv, colour; per-instance model and normal matrices.
+// The SKINNED variant also reads per vertex four bone indices and weights, per instance the first row of
+// its bones in the palette texture (three texels per bone, 256 bones to a row, world-space 3x4 skin
+// matrices by rows); the model matrix is then unused, since the palette already places the bones.
 constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -16,6 +19,19 @@ layout(location = 7) in vec4 a_model3;
 layout(location = 8) in vec3 a_normal0;
 layout(location = 9) in vec3 a_normal1;
 layout(location = 10) in vec3 a_normal2;
+#ifdef SKINNED
+layout(location = 11) in float a_boneBase;
+layout(location = 12) in vec4 a_boneIndex;
+layout(location = 13) in vec4 a_boneWeight;
+uniform highp sampler2D u_bones;
+void addBone(float index, float weight, inout vec4 r0, inout vec4 r1, inout vec4 r2) {
+    int b = int(a_boneBase + index + 0.5);
+    ivec2 at = ivec2((b % 256) * 3, b / 256);
+    r0 += weight * texelFetch(u_bones, at, 0);
+    r1 += weight * texelFetch(u_bones, at + ivec2(1, 0), 0);
+    r2 += weight * texelFetch(u_bones, at + ivec2(2, 0), 0);
+}
+#endif
 uniform mat4 u_viewProj;
 uniform mat4 u_shadowMatrix;
 uniform vec4 u_texST;
@@ -26,10 +42,22 @@ out vec2 v_uv;
 out vec4 v_colour;
 out vec4 v_shadowPos;
 void main() {
+#ifdef SKINNED
+    vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+    addBone(a_boneIndex.x, a_boneWeight.x, r0, r1, r2);
+    addBone(a_boneIndex.y, a_boneWeight.y, r0, r1, r2);
+    addBone(a_boneIndex.z, a_boneWeight.z, r0, r1, r2);
+    addBone(a_boneIndex.w, a_boneWeight.w, r0, r1, r2);
+    vec4 p = vec4(a_position, 1.0);
+    vec4 world = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
+    v_worldPos = world.xyz;
+    v_normal = vec3(dot(r0.xyz, a_normal), dot(r1.xyz, a_normal), dot(r2.xyz, a_normal));
+#else
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec4 world = model * vec4(a_position, 1.0);
     v_worldPos = world.xyz;
     v_normal = mat3(a_normal0, a_normal1, a_normal2) * a_normal;
+#endif
     vec2 uv = a_uv * u_texST.xy + u_texST.zw;
     v_uv = vec2(uv.x, mix(uv.y, 1.0 - uv.y, u_flipV));
     v_colour = a_colour;
@@ -270,6 +298,9 @@ const std::vector<ShaderProgramSource>& builtInShaderPrograms() {
         {"sky", kFullscreenVertex, kSkyFragment, ""},
         {"sprite", kSpriteVertex, kSpriteFragment, ""},
         {"depth", kMeshVertex, kDepthFragment, ""},
+        {"lit_skinned", kMeshVertex, kSurfaceFragment, "#define LIT\n#define SKINNED\n"},
+        {"unlit_skinned", kMeshVertex, kSurfaceFragment, "#define SKINNED\n"},
+        {"depth_skinned", kMeshVertex, kDepthFragment, "#define SKINNED\n"},
         {"overlay", kOverlayVertex, kOverlayFragment, ""},
         {"blit", kFullscreenVertex, kBlitFragment, ""},
     };
