@@ -44,10 +44,17 @@ public:
     void setString(std::string_view key, std::string_view value);
 
 protected:
+    friend class PrefsWriteGroup;
+
     // The held value, or null if absent. The pointer is valid until the next write to this store.
     virtual const PrefsValue* find(std::string_view key) const = 0;
     virtual void storeInt(std::string_view key, int value) = 0;
     virtual void storeText(std::string_view key, std::string_view value) = 0;
+    // Brackets writes that belong together (see PrefsWriteGroup). Calls nest; a store that persists
+    // saves everything written between the outermost pair as one unit, all or nothing. Reads inside a
+    // group already see the new values.
+    virtual void beginWriteGroup() {}
+    virtual void endWriteGroup() {}
 };
 
 // The current store of the process, for game components.
@@ -73,6 +80,22 @@ public:
     static bool hasKey(std::string_view key) { return store().hasKey(key); }
     static void setInt(std::string_view key, int value) { store().setInt(key, value); }
     static void setString(std::string_view key, std::string_view value) { store().setString(key, value); }
+};
+
+// Writes that belong together, such as a purchase's debit and its grant, made to one store during the
+// life of this object are saved as one unit: after a crash or a failed save the file holds all of them
+// or none. Groups nest; the outermost one saves when it ends. The store must outlive the group, and the
+// current store must not be replaced while a group on it is open.
+class PrefsWriteGroup {
+public:
+    PrefsWriteGroup() : PrefsWriteGroup(Prefs::store()) {}
+    explicit PrefsWriteGroup(PrefsStore& store) : m_store(store) { m_store.beginWriteGroup(); }
+    ~PrefsWriteGroup() { m_store.endWriteGroup(); }
+    PrefsWriteGroup(const PrefsWriteGroup&) = delete;
+    PrefsWriteGroup& operator=(const PrefsWriteGroup&) = delete;
+
+private:
+    PrefsStore& m_store;
 };
 
 // Makes a store current for the lifetime of this object, then restores the one that was current before.

@@ -49,8 +49,9 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 enum class Failure {
     None,
-    // The file may be fine but cannot be used right now (locked, disk full, out of memory): leave it.
-    Transient,
+    // The file may be fine but cannot be used as it should right now (disk full, read-only file
+    // system, no permission, locked, I/O error, out of memory): leave it exactly as it is.
+    Environmental,
     // The file itself is unusable: move it aside.
     Damaged,
 };
@@ -64,18 +65,16 @@ struct Attempt {
     std::vector<std::string> notes;
 };
 
+// Only what SQLite read in the file itself says it is damaged; every other refusal comes from the
+// surroundings and must never cost the player a save that is in fact sound.
 Failure classify(int code) {
     switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
-        case SQLITE_INTERRUPT:
-        case SQLITE_PERM:
-            return Failure::Transient;
-        default:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
             return Failure::Damaged;
+        default:
+            return Failure::Environmental;
     }
 }
 
@@ -216,11 +215,48 @@ int loadEntries(sqlite3* db, Attempt& attempt) {
     return code == SQLITE_DONE ? SQLITE_OK : code;
 }
 
-// Opens (creating if absent), checks, configures and loads the file. Nothing is changed in a file that
-// turns out damaged: it is closed without the checkpoint that would fold its WAL into it.
-Attempt openFile(const std::string& path) {
+enum class Access {
+    ReadWrite,
+    // Reads a file that cannot be written; falls back to ignoring its WAL index when not even the
+    // shared-memory file can be made (a read-only mount).
+    ReadOnly,
+    ReadOnlyImmutable,
+};
+
+// A file: URI for path, with the characters that mean something in a URI escaped.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return cat(uri, "?", query);
+}
+
+// Opens (creating if absent, when writable), checks, configures and loads the file. Nothing is changed
+// in a file that turns out damaged: it is closed without the checkpoint that would fold its WAL into it.
+Attempt openFile(const std::string& path, const std::string& vfs, Access access) {
     sqlite3* raw = nullptr;
-    int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const char* vfsName = vfs.empty() ? nullptr : vfs.c_str();
+    int code = SQLITE_OK;
+    switch (access) {
+        case Access::ReadWrite:
+            code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfsName);
+            break;
+        case Access::ReadOnly:
+            code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, vfsName);
+            break;
+        case Access::ReadOnlyImmutable:
+            code = sqlite3_open_v2(fileUri(path, "immutable=1").c_str(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfsName);
+            break;
+    }
     DbHandle db(raw);
     if (code != SQLITE_OK) {
         return failedWith(db.get(), code);
@@ -255,7 +291,9 @@ Attempt openFile(const std::string& path) {
         // Preparing the write checks the columns and that the key is unique.
         attempt.upsert = prepare(db.get(), kUpsert, code);
         if (code != SQLITE_OK) {
-            return failed(classify(code) == Failure::Transient ? Failure::Transient : Failure::Damaged,
+            return failed(classify(code) == Failure::Damaged || (code & 0xff) == SQLITE_ERROR
+                              ? Failure::Damaged
+                              : Failure::Environmental,
                           cat("unexpected layout: ", errorText(db.get())));
         }
         if ((code = loadEntries(db.get(), attempt)) != SQLITE_OK) {
@@ -263,6 +301,11 @@ Attempt openFile(const std::string& path) {
         }
     }
 
+    if (access != Access::ReadWrite) {
+        attempt.upsert.reset();
+        attempt.db = std::move(db);
+        return attempt;
+    }
     std::string journal;
     if (!firstText(db.get(), "PRAGMA journal_mode = WAL", journal, code)) {
         return failedWith(db.get(), code);
@@ -287,7 +330,7 @@ Attempt openFile(const std::string& path) {
         }
     }
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
-        attempt.notes.push_back("the file is read-only; changes will last only for this run");
+        return failed(Failure::Environmental, "the file is read-only");
     }
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     attempt.db = std::move(db);
@@ -333,17 +376,44 @@ std::string moveAside(const std::string& path, std::string& error) {
 
 constexpr const char* kRunOnly = "; progress will last only for this run";
 
+std::string noticeFor(const std::string& problem) {
+    return cat("Your progress cannot be saved right now (", problem,
+               "). Play on: this session's progress lasts until you quit.");
+}
+
 } // namespace
 
-SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& path) {
+SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& path, const OpenOptions& options) {
     OpenResult result;
     const bool existed = exists(path);
-    Attempt attempt = openFile(path);
+    Attempt attempt = openFile(path, options.vfs, Access::ReadWrite);
 
+    if (attempt.failure == Failure::Environmental && existed) {
+        // The player's progress is in there: read it even though nothing can be written.
+        const std::string problem = attempt.problem;
+        attempt = openFile(path, options.vfs, Access::ReadOnly);
+        if (attempt.failure == Failure::Environmental) {
+            attempt = openFile(path, options.vfs, Access::ReadOnlyImmutable);
+        }
+        if (attempt.failure == Failure::None) {
+            for (const std::string& note : attempt.notes) {
+                log::error(cat("prefs: ", path, ": ", note));
+            }
+            log::error(cat("prefs: cannot write ", path, " (", problem, "); loaded its ",
+                           attempt.entries.size(), " entries read-only", kRunOnly));
+            result.notice = noticeFor(problem);
+            result.store.reset(
+                new SqlitePrefs(path, attempt.db.release(), nullptr, std::move(attempt.entries)));
+            return result;
+        }
+        attempt.failure = Failure::Environmental;
+        attempt.problem = problem;
+    }
     if (attempt.failure != Failure::None) {
-        if (!existed || attempt.failure == Failure::Transient) {
+        if (!existed || attempt.failure == Failure::Environmental) {
             result.error = cat("prefs: cannot ", existed ? "open " : "create ", path, " (", attempt.problem,
                                ")", kRunOnly);
+            result.notice = noticeFor(attempt.problem);
             log::error(result.error);
             return result;
         }
@@ -353,14 +423,16 @@ SqlitePrefs::OpenResult SqlitePrefs::open(const std::string& path) {
         if (result.movedAsidePath.empty()) {
             result.error = cat("prefs: ", path, " is damaged (", attempt.problem,
                                ") and was not moved aside (", moveError, ")", kRunOnly);
+            result.notice = noticeFor("the save file is damaged");
             log::error(result.error);
             return result;
         }
         log::error(cat("prefs: ", path, " is damaged (", attempt.problem, "); moved aside to ",
                        result.movedAsidePath, "; starting with fresh saved progress"));
-        attempt = openFile(path);
+        attempt = openFile(path, options.vfs, Access::ReadWrite);
         if (attempt.failure != Failure::None) {
             result.error = cat("prefs: cannot create ", path, " (", attempt.problem, ")", kRunOnly);
+            result.notice = noticeFor(attempt.problem);
             log::error(result.error);
             return result;
         }
@@ -379,7 +451,9 @@ SqlitePrefs::SqlitePrefs(std::string path, sqlite3* db, sqlite3_stmt* upsert, Pr
     : m_path(std::move(path)), m_db(db), m_upsert(upsert), m_entries(std::move(entries)) {}
 
 SqlitePrefs::~SqlitePrefs() {
-    retryUnsaved();
+    if (!readOnly()) {
+        retryUnsaved();
+    }
     if (!m_unsaved.empty()) {
         std::string keys;
         for (const std::string& key : m_unsaved) {
@@ -401,21 +475,77 @@ void SqlitePrefs::storeText(std::string_view key, std::string_view value) {
     commit(key);
 }
 
-void SqlitePrefs::commit(std::string_view key) {
-    std::string error;
-    if (!save(key, error)) {
-        log::error(cat("prefs: cannot save \"", key, "\" to ", m_path, " (", error,
-                       "); the value is kept for this run and saved with a later write"));
-        m_unsaved.emplace(key);
+void SqlitePrefs::endWriteGroup() {
+    assert(m_groupDepth > 0 && "endWriteGroup without beginWriteGroup");
+    if (--m_groupDepth > 0 || m_grouped.empty()) {
         return;
     }
-    if (const auto it = m_unsaved.find(key); it != m_unsaved.end()) {
-        m_unsaved.erase(it);
+    KeySet keys;
+    keys.swap(m_grouped);
+    commitKeys(keys);
+}
+
+void SqlitePrefs::commit(std::string_view key) {
+    if (m_groupDepth > 0) {
+        m_grouped.emplace(key);
+        return;
+    }
+    KeySet keys;
+    keys.emplace(key);
+    commitKeys(keys);
+}
+
+void SqlitePrefs::commitKeys(const KeySet& keys) {
+    if (readOnly()) {
+        // The player was told when the store opened; the values live in memory for this run.
+        m_unsaved.insert(keys.begin(), keys.end());
+        return;
+    }
+    std::string error;
+    if (!saveTogether(keys, error)) {
+        std::string names;
+        for (const std::string& key : keys) {
+            names += cat(names.empty() ? "" : ", ", '"', key, '"');
+        }
+        log::error(cat("prefs: cannot save ", names, " to ", m_path, " (", error, "); ",
+                       keys.size() == 1 ? "the value is" : "the values are",
+                       " kept for this run and saved with a later write"));
+        m_unsaved.insert(keys.begin(), keys.end());
+        reportSaveTrouble(error);
+        return;
+    }
+    for (const std::string& key : keys) {
+        if (const auto it = m_unsaved.find(key); it != m_unsaved.end()) {
+            m_unsaved.erase(it);
+        }
     }
     retryUnsaved();
 }
 
-bool SqlitePrefs::save(std::string_view key, std::string& error) {
+bool SqlitePrefs::saveTogether(const KeySet& keys, std::string& error) {
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = errorText(m_db);
+        return false;
+    }
+    for (const std::string& key : keys) {
+        if (!saveOne(key)) {
+            error = errorText(m_db);
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = errorText(m_db);
+        // A failed COMMIT may leave the transaction open; nothing of it is in the file.
+        if (!sqlite3_get_autocommit(m_db)) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        return false;
+    }
+    return true;
+}
+
+bool SqlitePrefs::saveOne(std::string_view key) {
     const PrefsValue* value = m_entries.find(key);
     assert(value && "only keys held in memory are saved");
     // The statement runs before this returns, so the caller's buffers can be bound without copying.
@@ -439,25 +569,28 @@ bool SqlitePrefs::save(std::string_view key, std::string& error) {
     if (code == SQLITE_OK) {
         code = sqlite3_step(m_upsert);
     }
-    const bool ok = code == SQLITE_DONE;
-    if (!ok) {
-        error = errorText(m_db);
-    }
     sqlite3_reset(m_upsert);
     sqlite3_clear_bindings(m_upsert);
-    return ok;
+    return code == SQLITE_DONE;
 }
 
 void SqlitePrefs::retryUnsaved() {
-    std::string error;
-    while (!m_unsaved.empty()) {
-        const auto it = m_unsaved.begin();
-        // Already reported when the write failed; stop at the first failure since the cause persists.
-        if (!save(*it, error)) {
-            return;
-        }
-        m_unsaved.erase(it);
+    if (m_unsaved.empty()) {
+        return;
     }
+    // Already reported when the writes failed; all of them go in together or wait for the next try.
+    std::string error;
+    if (saveTogether(m_unsaved, error)) {
+        m_unsaved.clear();
+    }
+}
+
+void SqlitePrefs::reportSaveTrouble(const std::string& error) {
+    if (m_saveTroubleReported || !m_onSaveTrouble) {
+        return;
+    }
+    m_saveTroubleReported = true;
+    m_onSaveTrouble(noticeFor(error));
 }
 
 } // namespace eng

@@ -18,18 +18,23 @@
 // that cannot be read as its kind (a blob, "abc" in an 'int' row) is logged and treated as absent.
 // The file itself is not rewritten until the game writes that key.
 //
-// Recovery: a file that cannot be opened, is not a database, fails `PRAGMA integrity_check` or has
-// another layout or schema version is renamed aside (never deleted) to
-// `<path>.corrupt-YYYYMMDD-HHMMSS` (local time; `-2`, `-3`, ... appended if taken), together with its
-// -wal, -shm and -journal files, an error line names the file, the problem and the new name, and a
-// fresh file is created in its place. A file that merely cannot be used right now (locked by another
-// process, disk full, read-only) is left as it is and open fails.
+// Recovery: a file that is not a database, fails `PRAGMA integrity_check` or has another layout or
+// schema version is damaged: it is renamed aside (never deleted) to `<path>.corrupt-YYYYMMDD-HHMMSS`
+// (local time; `-2`, `-3`, ... appended if taken), together with its -wal, -shm and -journal files, an
+// error line names the file, the problem and the new name, and a fresh file is created in its place.
+// A file that merely cannot be used as it should right now is not damaged and is never moved: when the
+// surroundings refuse (disk full, read-only file system, no permission, locked, I/O error) the store
+// opens the file read-only if it can, so the player's progress is loaded, and keeps every change for
+// this run only; the open result then carries a notice for the player.
+//
+// Writes that belong together go through PrefsWriteGroup (prefs.h) and are one SQLite transaction.
 #pragma once
 
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/prefs_internal.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -49,12 +54,22 @@ public:
         std::string error;
         // Where a damaged file was moved before a fresh one was created; empty if nothing was moved.
         std::string movedAsidePath;
+        // A sentence to show the player once when progress will not be kept (the store is read-only,
+        // or none could be opened); empty when all is well. Already logged.
+        std::string notice;
+    };
+
+    struct OpenOptions {
+        // The SQLite VFS to open the file through; empty for the default. Tests register one that
+        // fails like a full disk or a read-only mount.
+        std::string vfs;
     };
 
     // Opens the store at path (a full file path; the directory must exist), creating the file if
     // absent and recovering from a damaged one as described above. Errors are logged and returned;
     // when store is null the caller plays on with a MemoryPrefs, so progress lasts only for the run.
-    static OpenResult open(const std::string& path);
+    static OpenResult open(const std::string& path, const OpenOptions& options);
+    static OpenResult open(const std::string& path) { return open(path, OpenOptions{}); }
 
     // Closes the file after one last attempt to save entries whose writes failed (see unsavedCount).
     ~SqlitePrefs() override;
@@ -64,28 +79,53 @@ public:
     // Keys whose latest value is not in the file because its write failed (disk full, I/O error). Each
     // later successful write first retries these, so the count drops once the cause goes away.
     std::size_t unsavedCount() const { return m_unsaved.size(); }
+    // True when the file was opened read-only because it could not be written: every change lasts
+    // for this run only.
+    bool readOnly() const { return m_upsert == nullptr; }
+    // Called once, with a sentence for the player, the first time a change cannot be saved during
+    // play (the disk filled up, say). Main thread; the handler must not write to this store.
+    void setSaveTroubleHandler(std::function<void(const std::string&)> handler) {
+        m_onSaveTrouble = std::move(handler);
+    }
 
 protected:
     const PrefsValue* find(std::string_view key) const override { return m_entries.find(key); }
     void storeInt(std::string_view key, int value) override;
     void storeText(std::string_view key, std::string_view value) override;
+    void beginWriteGroup() override { ++m_groupDepth; }
+    void endWriteGroup() override;
 
 private:
     friend struct SqlitePrefsTestAccess;
 
+    // upsert is null for a file opened read-only.
     SqlitePrefs(std::string path, sqlite3* db, sqlite3_stmt* upsert, PrefsEntries entries);
 
-    // Persists the in-memory value of key just written, logging a failure and remembering the key.
+    using KeySet = std::set<std::string, std::less<>>;
+
+    // Persists the in-memory value of key just written (at the end of its group, if one is open),
+    // logging a failure and remembering the key.
     void commit(std::string_view key);
-    // Writes the in-memory value of key as one transaction; on failure returns false and sets error.
-    bool save(std::string_view key, std::string& error);
+    // Saves the in-memory values of keys as one transaction, all or none, then retries earlier unsaved
+    // keys; a failure is logged, reported once to the player and the keys are remembered as unsaved.
+    void commitKeys(const KeySet& keys);
+    // Writes the in-memory values of keys in one transaction; on failure rolls back, returns false and
+    // sets error.
+    bool saveTogether(const KeySet& keys, std::string& error);
+    // Binds and runs the upsert of one key inside the open transaction.
+    bool saveOne(std::string_view key);
     void retryUnsaved();
+    void reportSaveTrouble(const std::string& error);
 
     std::string m_path;
     sqlite3* m_db;
     sqlite3_stmt* m_upsert;
     PrefsEntries m_entries;
-    std::set<std::string, std::less<>> m_unsaved;
+    KeySet m_unsaved;
+    int m_groupDepth = 0;
+    KeySet m_grouped; // keys written inside the open group, saved when it ends
+    std::function<void(const std::string&)> m_onSaveTrouble;
+    bool m_saveTroubleReported = false;
 };
 
 } // namespace eng

@@ -2,6 +2,7 @@
 
 #include "engine/log/log.h"
 #include "engine/prefs/sqlite_prefs_internal.h"
+#include "faulty_vfs.h"
 #include "prefs_test_support.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,126 @@ TEST(SqlitePrefs, WriteStillFailingAtCloseIsReported) {
         EXPECT_TRUE(log.has(Level::Error, "prefs: 1 entries could not be saved to " + path + ": \"Env\""));
     }
     EXPECT_FALSE(openStore(path)->hasKey("Env"));
+}
+
+// Files beside the store that were moved aside as damaged.
+std::vector<std::string> movedAsideFiles(const std::string& path) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+        if (entry.path().filename().string().find(".corrupt-") != std::string::npos) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
+TEST(SqlitePrefs, UnwritableSurroundingsKeepTheFileAndLoadItsProgress) {
+    using Mode = prefs_test::FaultyVfs::Mode;
+    const std::pair<const char*, Mode> cases[] = {{"full disk", Mode::FullDisk},
+                                                  {"read-only mount", Mode::ReadOnlyMount}};
+    for (const auto& [name, mode] : cases) {
+        SCOPED_TRACE(name);
+        ScratchDir dir;
+        const std::string path = dir.file("prefs.sqlite");
+        {
+            auto store = openStore(path);
+            store->setInt("Coins", 600);
+            store->setString("Env", "Snow");
+        }
+        const std::string before = prefs_test::readFile(path);
+        {
+            prefs_test::ScopedFault fault(mode);
+            eng::log::LogCapture log;
+            eng::SqlitePrefs::OpenResult opened =
+                eng::SqlitePrefs::open(path, {.vfs = prefs_test::FaultyVfs::kName});
+            ASSERT_TRUE(opened.store) << opened.error;
+            EXPECT_TRUE(opened.store->readOnly());
+            EXPECT_EQ(opened.movedAsidePath, "");
+            EXPECT_NE(opened.notice, "");
+            EXPECT_FALSE(log.contains(Level::Error, "is damaged"));
+            EXPECT_TRUE(log.contains(Level::Error, "prefs: cannot write " + path + " ("));
+            EXPECT_EQ(opened.store->getInt("Coins"), 600);
+            EXPECT_EQ(opened.store->getString("Env"), "Snow");
+
+            // Play goes on in memory.
+            opened.store->setInt("Coins", 700);
+            EXPECT_EQ(opened.store->getInt("Coins"), 700);
+            EXPECT_EQ(opened.store->unsavedCount(), 1u);
+        }
+        EXPECT_EQ(prefs_test::readFile(path), before);
+        EXPECT_EQ(movedAsideFiles(path), std::vector<std::string>{});
+        EXPECT_EQ(openStore(path)->getInt("Coins"), 600);
+    }
+}
+
+TEST(SqlitePrefs, DiskFillingUpDuringPlayIsReportedOnceAndCaughtUpLater) {
+    ScratchDir dir;
+    const std::string path = dir.file("prefs.sqlite");
+    prefs_test::FaultyVfs::install();
+    {
+        eng::SqlitePrefs::OpenResult opened =
+            eng::SqlitePrefs::open(path, {.vfs = prefs_test::FaultyVfs::kName});
+        ASSERT_TRUE(opened.store) << opened.error;
+        auto& store = *opened.store;
+        std::vector<std::string> notices;
+        store.setSaveTroubleHandler([&](const std::string& notice) { notices.push_back(notice); });
+        {
+            prefs_test::ScopedFault full(prefs_test::FaultyVfs::Mode::FullDisk);
+            store.setInt("Coins", 5);
+            store.setString("Env", "Desert");
+        }
+        EXPECT_EQ(notices.size(), 1u);
+        EXPECT_EQ(store.unsavedCount(), 2u);
+        EXPECT_EQ(store.getInt("Coins"), 5);
+
+        store.setInt("Dino_Level", 3);
+        EXPECT_EQ(store.unsavedCount(), 0u);
+        EXPECT_EQ(notices.size(), 1u);
+    }
+    auto reopened = openStore(path);
+    EXPECT_EQ(reopened->getInt("Coins"), 5);
+    EXPECT_EQ(reopened->getString("Env"), "Desert");
+    EXPECT_EQ(reopened->getInt("Dino_Level"), 3);
+}
+
+TEST(SqlitePrefs, WritesOfAGroupAreSavedAllOrNone) {
+    ScratchDir dir;
+    const std::string path = dir.file("prefs.sqlite");
+    openStore(path)->setInt("Coins", 1000);
+
+    {
+        // Nested groups save once, when the outermost ends.
+        auto store = openStore(path);
+        {
+            eng::PrefsWriteGroup purchase(*store);
+            store->setInt("Coins", 400);
+            {
+                eng::PrefsWriteGroup grant(*store);
+                store->setInt("Gun2", 1);
+            }
+            EXPECT_EQ(RawDb(path).rows("SELECT value FROM prefs WHERE key = 'Coins'"), (Rows{{"1000"}}));
+            EXPECT_EQ(store->getInt("Gun2"), 1);
+        }
+        EXPECT_EQ(RawDb(path).rows("SELECT key, value FROM prefs ORDER BY key"),
+                  (Rows{{"Coins", "400"}, {"Gun2", "1"}}));
+    }
+    {
+        // A purchase whose grant cannot be written leaves the file without its debit too.
+        auto store = openStore(path);
+        eng::SqlitePrefsTestAccess::limitPages(*store, "1");
+        eng::log::LogCapture log;
+        {
+            eng::PrefsWriteGroup purchase(*store);
+            store->setInt("Coins", 0);
+            store->setString("Gun3", std::string(64 * 1024, 'g'));
+        }
+        EXPECT_TRUE(log.contains(Level::Error, "prefs: cannot save \"Coins\", \"Gun3\" to " + path));
+        EXPECT_EQ(store->unsavedCount(), 2u);
+        EXPECT_EQ(store->getInt("Coins"), 0);
+    }
+    auto reopened = openStore(path);
+    EXPECT_EQ(reopened->getInt("Coins"), 400);
+    EXPECT_FALSE(reopened->hasKey("Gun3"));
 }
 
 } // namespace
