@@ -10,6 +10,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/sqlite_prefs.h"
+#include "game/progress_notice.h"
 #include "monetization/monetization_install.h"
 #include "platform/ads_sim/ui_ad_overlay.h"
 #include "rewards/reward_tables.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr double kDefaultHeadlessSeconds = 20.0;
 constexpr double kAutoplaySeconds = 240.0; // the bot ends its run itself; this bounds a stuck one
+constexpr int kStatusDataDirInUse = 3;
 
 bool hasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
@@ -58,6 +60,12 @@ int runGame(const CommandLine& given) {
         std::fputs(describeNotificationSchedule(dataDir).c_str(), stdout);
         return 0;
     }
+    // Two copies on one data directory would overwrite each other's progress without a word.
+    DataDirLock dataDirLock;
+    if (auto error = dataDirLock.acquire(dataDir)) {
+        std::fprintf(stderr, "zembrak: %s\n", error->c_str());
+        return kStatusDataDirInUse;
+    }
     eng::log::openFile(dataDir + "/zembrak.log");
 
     // Saved progress: a damaged file is moved aside by the store itself; if no file can be had at
@@ -81,6 +89,14 @@ int runGame(const CommandLine& given) {
         eng::Engine engine(engineOptions);
         EngineSetup setup(engine, {.headless = headless, .screenshot = options.screenshot.has_value()});
         registerScenes(engine.scenes(), designerDataDir());
+        // The player hears once, on screen, when this run's progress will not be kept.
+        if (!prefs.notice.empty()) {
+            ProgressNotice::show(prefs.notice);
+        }
+        if (prefs.store) {
+            prefs.store->setSaveTroubleHandler(
+                [](const std::string& notice) { ProgressNotice::show(notice); });
+        }
 
         MonetizationConfig monetization;
         monetization.dataDir = dataDir;
@@ -143,6 +159,9 @@ int runGame(const CommandLine& given) {
                 report.details.c_str());
             std::fflush(stdout);
         }
+    }
+    if (prefs.store) {
+        prefs.store->setSaveTroubleHandler({}); // the notice needs the engine
     }
     // The run-wide creature and gun materials outlive every scene; they go with the engine.
     releaseCreatureLooks();
