@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
 #include "game/game_manager_internal.h"
 #include "game/platform_kit_internal.h"
 #include "monetization/adsmanager.h"
@@ -51,6 +52,7 @@ void GameManager::Win() {
     setActive(LosePanel, false);
     setActive(player, false);
     if (!doubleCoinVideo_Bool) {
+        eng::PrefsWriteGroup banking; // coins leave "LevelCoins" and reach "Coins" in one save
         progress::add(progress::kCoins, progress::read(progress::kLevelCoins));
         progress::write(progress::kLevelCoins, 0);
     }

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/material.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
@@ -151,6 +152,7 @@ void GameManager::advanceLevel() {
     if (!info) {
         return;
     }
+    eng::PrefsWriteGroup levelUp; // the level, its unlock and the tutorial flag move together
     const int next = progress::add(info->levelKey, 1);
     progress::add(info->unlockKey, 1);
     if (Selected_Mode == Mode::Drone_Mode) {

@@ -1,6 +1,7 @@
 // The gun panel and the skin panel of the main menu, and the gun stage's per-frame motion.
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/material.h"
 #include "engine/ui/ui_image.h"
 #include "game/saved_progress.h"
@@ -193,6 +194,8 @@ void MenuManager::Buy() {
         showEquipControlOnly(*this);
         setText(childOf(Price, 0), "");
         setShown(Price, false);
+        // The price and the gun are saved together: a purchase is never half made.
+        eng::PrefsWriteGroup purchase;
         progress::add(progress::kCoins, -static_cast<std::int64_t>(description->Price));
         progress::write(progress::IntKey{progress::purchasedGunKey(description->GunID), 0}, 1);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/ui_text.h"
 #include "game/game_manager.h"
 #include "game/saved_progress.h"
@@ -178,6 +179,8 @@ void unlockShownGun() {
 } // namespace
 
 void grantRewardedVideo() {
+    // A grant that touches several entries (coins and a level, a count and an unlock) is saved whole.
+    eng::PrefsWriteGroup grant;
     bool clear = true;
     switch (RewardedData::RewardedIndex) {
         case 1:
@@ -226,6 +229,7 @@ void grantRewardedVideo() {
 }
 
 void grantRewardedInterstitial() {
+    eng::PrefsWriteGroup grant;
     bool clear = true;
     switch (RewardedInterstitialData::RewardedInterstitialIndex) {
         case 1:
