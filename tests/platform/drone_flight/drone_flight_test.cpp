@@ -1,0 +1,251 @@
+#include "platform/drone_flight.h"
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/material.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+#include "platform/touch_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A drone hovering 10 m over a large flat ground whose top is at y = 0, heading +Z.
+class DroneFlightTest : public ::testing::Test {
+protected:
+    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
+    eng::PhysicsWorld& physics = engine.addSystem(std::make_unique<eng::PhysicsWorld>());
+    eng::Input& input = engine.addSystem(std::make_unique<eng::Input>());
+    eng::AudioSystem& audio =
+        engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
+    eng::DroneRig rig;
+    eng::DroneFlightController* drone = nullptr;
+
+    DroneFlightTest() {
+        box("Ground", {0.0f, -0.5f, 0.0f}, {600.0f, 1.0f, 600.0f});
+        rig = eng::buildDrone({0.0f, 10.0f, 0.0f}, 0.0f);
+        drone = rig.flight;
+    }
+
+    eng::GameObject* box(const char* name, const glm::vec3& at, const glm::vec3& size) {
+        eng::GameObject* go = eng::GameObject::create(name);
+        go->transform().setPosition(at);
+        go->addComponent<eng::BoxCollider>(size);
+        return go;
+    }
+
+    glm::vec3 position() const { return drone->transform().position(); }
+    float speed() const { return glm::length(drone->velocity()); }
+};
+
+TEST_F(DroneFlightTest, HoversInPlaceWithTheSticksCentred) {
+    engine.runFor(4.0);
+    EXPECT_NEAR(position().y, 10.0f, 0.3f);
+    EXPECT_LT(glm::length(glm::vec2(position().x, position().z)), 0.05f);
+    EXPECT_LT(speed(), 0.1f);
+    // Hovering takes the share of full thrust that holds the weight up.
+    EXPECT_NEAR(drone->thrust(), 1.0f / drone->maxThrustRatio, 0.03f);
+    EXPECT_NEAR(drone->altitude(), 10.0f, 0.3f);
+}
+
+TEST_F(DroneFlightTest, FliesWhereTheStickPointsLeaningIntoItThenBrakesToAHover) {
+    engine.runFor(1.0);
+    input.injectAxis("Vertical", 1.0f);
+    engine.runFor(4.0);
+    EXPECT_GT(position().z, 25.0f);
+    EXPECT_LT(std::abs(position().x), 0.5f);
+    EXPECT_GT(drone->velocity().z, 0.8f * drone->maxSpeed);
+    EXPECT_NEAR(position().y, 10.0f, 1.0f); // the altitude hold keeps it level while it flies
+    // Leaning forward: the airframe's nose dips.
+    EXPECT_GT(drone->tiltBody->forward().y, -0.7f);
+    EXPECT_LT(drone->tiltBody->forward().y, -0.1f);
+
+    input.injectAxis("Vertical", 0.0f);
+    engine.runFor(4.0);
+    EXPECT_LT(speed(), 0.3f);
+    EXPECT_GT(drone->tiltBody->up().y, 0.99f);
+
+    // Turned right by the look, the same stick flies along the new heading.
+    input.injectAxis("Mouse X", 1.0f);
+    engine.runFor(0.9); // 100 degrees per second per unit
+    input.injectAxis("Mouse X", 0.0f);
+    engine.runFor(0.1);
+    EXPECT_NEAR(drone->yaw(), 90.0f, 8.0f);
+    const glm::vec3 before = position();
+    input.injectAxis("Vertical", 1.0f);
+    engine.runFor(2.0);
+    const glm::vec3 moved = position() - before;
+    EXPECT_GT(moved.x, 8.0f);
+    EXPECT_LT(std::abs(moved.z), 0.25f * moved.x);
+}
+
+TEST_F(DroneFlightTest, ClimbsAndDescendsByTheKeysButKeepsItsClearanceAndCeiling) {
+    input.injectKey(eng::Key::Space, true);
+    engine.runFor(2.0);
+    input.injectKey(eng::Key::Space, false);
+    const float climbed = position().y;
+    EXPECT_GT(climbed, 19.0f);
+    engine.runFor(2.0);
+    EXPECT_NEAR(position().y, climbed, 1.5f); // held where the key let go
+
+    input.injectKey(eng::Key::Q, true);
+    engine.runFor(8.0);
+    EXPECT_NEAR(drone->altitude(), drone->minClearance, 0.4f);
+    EXPECT_GT(position().y, 1.5f);
+    input.injectKey(eng::Key::Q, false);
+
+    drone->maxHeight = 15.0f;
+    input.injectKey(eng::Key::E, true);
+    engine.runFor(6.0);
+    EXPECT_LT(drone->altitude(), 15.5f);
+    EXPECT_GT(drone->altitude(), 13.5f);
+}
+
+TEST_F(DroneFlightTest, FlownAtFullSpeedIntoAWallItIsKnockedBackAndNeverPasses) {
+    // A wall 1 m thick across the flight path, its near face at z = 40.
+    box("Wall", {0.0f, 10.0f, 40.5f}, {60.0f, 30.0f, 1.0f});
+    input.injectAxis("Vertical", 1.0f);
+    float furthest = 0.0f;
+    float topSpeed = 0.0f;
+    for (int i = 0; i < 60 * 8; ++i) {
+        engine.runFrame();
+        furthest = std::max(furthest, position().z);
+        topSpeed = std::max(topSpeed, speed());
+    }
+    EXPECT_GT(topSpeed, 0.8f * drone->maxSpeed); // it got up to speed before the wall
+    EXPECT_GE(drone->knockbacks(), 1);
+    EXPECT_LT(furthest, 40.0f - 0.4f); // the sphere (0.55 m) never got into the wall
+    EXPECT_GT(furthest, 38.0f);        // ... and it did reach it
+    EXPECT_LT(position().z, 40.0f);
+}
+
+TEST_F(DroneFlightTest, StaysInsideTheLevelLimits) {
+    drone->limitsMin = {-20.0f, -20.0f};
+    drone->limitsMax = {20.0f, 20.0f};
+    input.injectAxis("Horizontal", 1.0f);
+    input.injectAxis("Vertical", -1.0f);
+    engine.runFor(8.0);
+    EXPECT_LE(position().x, 20.0f);
+    EXPECT_GE(position().z, -20.0f);
+    EXPECT_GT(position().x, 12.0f);
+}
+
+TEST_F(DroneFlightTest, OnScreenClimbButtonsClimbAndHiddenTouchControlsLeaveItHovering) {
+    eng::UiSystem& ui = engine.addSystem(std::make_unique<eng::UiSystem>());
+    eng::GameObject* canvas = eng::GameObject::create("Canvas");
+    canvas->addComponent<eng::Canvas>();
+    eng::TouchControls* controls = eng::TouchControls::build(canvas->transform());
+    eng::addDroneClimbButtons(*drone, controls->panel().transform());
+    drone->controls = controls;
+    engine.runFrame();
+    const glm::vec2 up = drone->climbButton->getComponent<eng::UiRect>()->rect().center();
+    ui.pointerDown(up, 1);
+    engine.runFor(1.5);
+    EXPECT_GT(position().y, 15.0f);
+    ui.pointerUp(up, 1);
+
+    controls->panel().setActive(false);
+    engine.runFor(3.0);
+    const glm::vec3 held = position();
+    input.injectAxis("Vertical", 1.0f);
+    input.injectKey(eng::Key::Space, true);
+    engine.runFor(3.0);
+    EXPECT_LT(glm::length(position() - held), 0.5f);
+    controls->panel().setActive(true);
+    engine.runFor(1.0);
+    EXPECT_GT(position().z, held.z + 0.5f);
+    EXPECT_GT(position().y, held.y + 2.0f);
+}
+
+TEST_F(DroneFlightTest, FollowCameraSitsBehindAndAboveAndNeverClipsIntoWhatIsBetween) {
+    eng::GameObject* cameraObject = eng::GameObject::create("Camera");
+    auto* follow = cameraObject->addComponent<eng::DroneFollowCamera>();
+    follow->target = drone;
+    engine.runFor(0.5);
+    const glm::vec3 cam = cameraObject->transform().position();
+    EXPECT_LT(cam.z, position().z - 4.0f); // behind (the drone heads +Z)
+    EXPECT_GT(cam.y, position().y + 1.5f); // above
+    // It looks along the aim, so the drone sits just below the middle of the view.
+    const glm::vec3 toDrone = glm::normalize(position() - cam);
+    EXPECT_GT(glm::dot(toDrone, cameraObject->transform().forward()), 0.95f);
+
+    // A wall behind the drone: the camera comes in front of it.
+    box("WallBehind", {0.0f, 10.0f, -3.5f}, {30.0f, 30.0f, 1.0f});
+    engine.runFor(1.0);
+    EXPECT_GT(cameraObject->transform().position().z, -3.0f + follow->collisionRadius * 0.5f);
+    EXPECT_LT(cameraObject->transform().position().z, position().z);
+
+    // Low over the ground and aiming up: the camera stays above the ground.
+    eng::destroy(eng::GameObject::find("WallBehind"));
+    drone->setHeading(0.0f, drone->minPitch);
+    input.injectKey(eng::Key::Q, true);
+    engine.runFor(6.0);
+    EXPECT_GE(cameraObject->transform().position().y, follow->groundClearance - 0.01f);
+}
+
+TEST_F(DroneFlightTest, RotorsSpinWithThrustBlurIntoDiscsAndTheLightsBlink) {
+    engine.runFor(2.0);
+    const float hover = rig.propellers->spinRate();
+    EXPECT_GT(hover, rig.propellers->idleSpin);
+    // At hover speed the blades are a blur: discs shown, blades hidden.
+    for (const auto& rotor : rig.propellers->rotors) {
+        EXPECT_TRUE(rotor.disc->gameObject().activeSelf());
+        EXPECT_FALSE(rotor.blades->gameObject().activeSelf());
+        EXPECT_GT(rotor.discLook->colour().a, 0.2f);
+    }
+    EXPECT_EQ(rig.propellers->rotors[0].direction, -rig.propellers->rotors[1].direction);
+    input.injectKey(eng::Key::Space, true);
+    engine.runFor(0.5);
+    EXPECT_GT(rig.propellers->spinRate(), hover * 1.2f);
+
+    const auto& strobe = rig.propellers->lights.back();
+    bool sawOn = false;
+    bool sawOff = false;
+    for (int i = 0; i < 60; ++i) {
+        engine.runFrame();
+        sawOn |= strobe.look->colour() == strobe.on;
+        sawOff |= strobe.look->colour() == strobe.off;
+    }
+    EXPECT_TRUE(sawOn);
+    EXPECT_TRUE(sawOff);
+}
+
+TEST_F(DroneFlightTest, MotorSoundLoopsAndItsPitchFollowsThrust) {
+    engine.runFor(2.0);
+    eng::AudioSource* source = rig.sound->source.get();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->loop());
+    const float hoverPitch = source->pitch();
+    input.injectKey(eng::Key::Space, true);
+    engine.runFor(0.3);
+    EXPECT_GT(source->pitch(), hoverPitch + 0.1f);
+    input.injectKey(eng::Key::Space, false);
+    input.injectKey(eng::Key::LeftShift, true);
+    engine.runFor(0.5);
+    EXPECT_LT(source->pitch(), hoverPitch);
+
+    // The loop joins without a click: the step across the seam is no bigger than the usual step.
+    const auto& s = eng::DroneMotorSound::motorLoop()->samples();
+    ASSERT_EQ(s.size(), static_cast<std::size_t>(eng::AudioClip::kSampleRate));
+    int largestStep = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+    }
+    EXPECT_LE(std::abs(s.front() - s.back()), largestStep);
+}
+
+} // namespace
