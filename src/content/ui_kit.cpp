@@ -2,6 +2,7 @@
 
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_modal_panel.h"
 
 namespace game::ui {
 
@@ -35,6 +36,8 @@ eng::GameObject* button(const char* name, eng::Transform& parent, const std::str
 eng::GameObject* panel(const char* name, eng::Transform& canvas, const char* title, glm::vec2 size) {
     eng::GameObject* go = box(name, canvas, eng::AnchorPreset::Center, {0, 0}, size, kPanelColour);
     label("Title", go->transform(), title, 44, eng::AnchorPreset::TopCenter, {0, 30}, {size.x - 40, 70});
+    // A shown panel takes the player's hands: it frees the pointer and holds the hunt.
+    go->addComponent<eng::ModalPanel>();
     go->setActive(false);
     return go;
 }

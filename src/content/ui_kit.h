@@ -52,7 +52,7 @@ eng::GameObject* button(const char* name, eng::Transform& parent, const std::str
         colour, size);
 }
 
-// A centred, hidden panel with a title label (child "Title").
+// A centred, hidden panel with a title label (child "Title"); a modal panel (eng::ModalPanel) while shown.
 eng::GameObject* panel(const char* name, eng::Transform& canvas, const char* title,
                        glm::vec2 size = {640, 400});
 

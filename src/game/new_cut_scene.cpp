@@ -5,7 +5,7 @@
 #include "game/game_manager.h"
 #include "game/game_manager_internal.h"
 #include "game/saved_progress.h"
-#include "platform/creature_ai.h"
+#include "platform/hunt_gate.h"
 
 namespace game {
 namespace {
@@ -46,16 +46,9 @@ void NewCutScene::start() {
         if (Animal_Mode) {
             FocusObject = firstTarget(m->animal);
         }
-        if (holdTargets) {
-            for (const auto& target : Animal_Mode ? m->animal : m->Dino) {
-                auto* ai = target ? target->getComponent<eng::CreatureAI>() : nullptr;
-                // Only hunters are held: grazing animals may go on grazing.
-                if (ai && ai->kind.aggressive && ai->aiEnabled()) {
-                    ai->setAiEnabled(false);
-                    m_held.emplace_back(ai);
-                }
-            }
-        }
+    }
+    if (holdTargets) {
+        eng::HuntGate::hold(*this);
     }
     if (eng::Transform* focus = FocusObject.get()) {
         transform().setPosition(focus->position());
@@ -77,12 +70,7 @@ void NewCutScene::update() {
 
 void NewCutScene::CutDestroy() {
     eng::destroy(&gameObject());
-    for (const auto& held : m_held) {
-        if (eng::CreatureAI* ai = held.get()) {
-            ai->setAiEnabled(true);
-        }
-    }
-    m_held.clear();
+    eng::HuntGate::release(*this);
     GameManager* m = GameManager::instance.get();
     if (!m) {
         return;

@@ -15,9 +15,10 @@
 // turns `speed` degrees about its own vertical axis (per frame, not per second). A missing manager,
 // rig or focus skips the steps that need it.
 //
-// With holdTargets set (the mission scenes set it), the aggressive targets of the focus list stand still
-// while the sweep runs (their creature AI off) and are let go by CutDestroy: the player has no controls
-// during the sweep, and a hunt that starts before the hunter can move is no hunt. Main thread only.
+// With holdTargets set (the mission scenes set it), the sweep holds the hunt gate (platform/hunt_gate.h)
+// from start until CutDestroy, so no creature notices, chases or attacks while it runs: the player has
+// no controls during the sweep, and a hunt that starts before the hunter can move is no hunt. Main
+// thread only.
 #pragma once
 
 #include "engine/core/component.h"
@@ -26,7 +27,6 @@
 #include <vector>
 
 namespace eng {
-class CreatureAI;
 class GameObject;
 class Transform;
 } // namespace eng
@@ -58,8 +58,6 @@ protected:
 
 private:
     eng::Transform* rigCamera() const;
-
-    std::vector<eng::Ref<eng::CreatureAI>> m_held;
 };
 
 } // namespace game

@@ -15,9 +15,9 @@
 // Every damage call that lands calls OnDamage of each component on the creature's object that
 // implements CreatureEvents; the lethal one then calls OnDeath once. Moving the dead creature's
 // colliders out of the rays' way (layer 2) is the game's business, not this package's. With the AI
-// flag off (or the component disabled) the creature stands still and neither notices nor attacks; its
-// health still counts and damage still lands. Kinds and their numbers come from data/creatures.json.
-// Main thread only.
+// flag off (or the component disabled), and while the hunt is off (platform/hunt_gate.h), the creature
+// stands still and neither notices nor attacks; its health still counts and damage still lands. Kinds and
+// their numbers come from data/creatures.json. Main thread only.
 #pragma once
 
 #include "engine/core/component.h"
@@ -143,6 +143,7 @@ private:
     bool m_aiEnabled = true;
     bool m_dead = false;
     bool m_provoked = false;
+    bool m_waitingForHunt = false; // stood still because the hunt was off (see hunt_gate.h)
     CreatureState m_state = CreatureState::Wander;
     float m_flinchLeft = 0.0f;
     float m_attackTimer = 0.0f;

@@ -6,6 +6,7 @@
 #include "game/cut_scenes.h"
 #include "game/drone_tutorial.h"
 #include "game/new_cut_scene.h"
+#include "platform/hunt_gate.h"
 
 #include <glm/gtx/vector_angle.hpp>
 
@@ -119,23 +120,18 @@ INSTANTIATE_TEST_SUITE_P(Modes, AfterSweep,
                                            AfterSweepCase{Mode::Drone_Mode, 0, false, false, true, false},
                                            AfterSweepCase{Mode::Drone_Mode, 1, true, true, false, false}));
 
-TEST_F(OpeningSweep, HeldHuntersStandStillUntilTheSweepEnds) {
-    startMission({.mode = Mode::Dino_Mode, .targetsPerLevel = {2}}, [](GameManager& m) {
+TEST_F(OpeningSweep, HoldsTheHuntUntilTheSweepEnds) {
+    startMission({.mode = Mode::Dino_Mode, .targetsPerLevel = {2}}, [](GameManager&) {
         auto* sweep = eng::GameObject::create("NewCutScene")->addComponent<game::NewCutScene>();
         sweep->Dino_Mode = true;
         sweep->holdTargets = true;
-        // The second creature grazes: it is no hunter and is left alone.
-        m.Dino_Levels[0]
-            ->transform()
-            .child(1)
-            ->gameObject()
-            .getComponent<eng::CreatureAI>()
-            ->kind.aggressive = false;
     });
-    EXPECT_FALSE(creature(0, 0)->aiEnabled());
-    EXPECT_TRUE(creature(0, 1)->aiEnabled());
-    runSeconds(5.1);
-    EXPECT_TRUE(creature(0, 0)->aiEnabled());
+    EXPECT_FALSE(eng::HuntGate::huntOn());
+    runSeconds(4.9);
+    EXPECT_FALSE(eng::HuntGate::huntOn());
+    runSeconds(0.2);
+    EXPECT_TRUE(eng::HuntGate::huntOn());
+    EXPECT_EQ(eng::HuntGate::holdCount(), 0);
 }
 
 TEST_F(OpeningSweep, DroneTutorialStepsThroughAndHandsOverToEveryControl) {

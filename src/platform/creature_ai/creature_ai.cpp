@@ -8,6 +8,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
 #include "engine/prefs/prefs.h"
+#include "platform/hunt_gate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,6 +165,22 @@ void CreatureAI::update() {
     }
     if (m_dead || !m_aiEnabled) {
         return;
+    }
+    // Before the hunt is on (the opening sweep, a panel up) a hunter stands and waits; grazing animals
+    // go on grazing, and neither notices the player.
+    if (!HuntGate::huntOn()) {
+        if (!kind.aggressive) {
+            wander(Time::deltaTime());
+        } else if (!m_waitingForHunt) {
+            stopAgent();
+            setAnim(false, false, 1.0f);
+        }
+        m_waitingForHunt = true;
+        return;
+    }
+    if (m_waitingForHunt) {
+        m_waitingForHunt = false;
+        m_repathLeft = 0.0f;
     }
     think(Time::deltaTime());
 }

@@ -105,6 +105,11 @@ TEST_F(MissionScenes, DinosaursHuntTheStandingPlayerUntilTheMissionIsLost) {
     eng::Transform* claim = m->WinText->transform().find("ClaimBtn");
     ASSERT_NE(claim, nullptr);
     EXPECT_NE(claim->gameObject().getComponent<eng::Button>(), nullptr);
+    // Nobody is hunted while the briefing is up; CONTINUE shows once the spoken briefing is over.
+    engine.runFor(20.0);
+    EXPECT_EQ(game::missionReport().damageTaken, 0.0f);
+    ASSERT_TRUE(m->ObjectiveContinueBtn->activeInHierarchy());
+    ASSERT_TRUE(m->ObjectiveContinueBtn->getComponent<eng::Button>()->click());
     engine.runFor(60.0);
     const game::MissionReport report = game::missionReport();
     EXPECT_GT(report.damageTaken, 0.0f);

@@ -11,6 +11,8 @@
 #include "engine/prefs/memory_prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/text_3d.h"
+#include "engine/ui/ui_modal_panel.h"
+#include "platform/hunt_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,30 @@ TEST_F(CreatureTest, PlayerOutOfSightOrAiOffIsLeftAlone) {
     EXPECT_EQ(player->hitsTaken(), 0);
     EXPECT_EQ(off->attacksMade(), 0);
     EXPECT_NEAR(glm::distance(off->transform().position(), glm::vec3(3.0f, 0.0f, 0.0f)), 0.0f, 0.2f);
+}
+
+// The hunt gate holds a raptor at arm's length from the player: first a modal panel, then a holder;
+// once both are gone it attacks.
+TEST_F(CreatureTest, WhileTheHuntIsOffNothingIsNoticedOrAttacked) {
+    eng::CreatureAI* ai = spawn(raptor(), {0.0f, 0.0f, 6.0f});
+    eng::GameObject* panel = eng::GameObject::create("Briefing");
+    panel->addComponent<eng::ModalPanel>();
+    runUntil(2.0f, [] { return false; });
+    EXPECT_FALSE(eng::HuntGate::huntOn());
+    EXPECT_NEAR(distanceToPlayer(*ai), 6.0f, 0.2f);
+
+    panel->setActive(false);
+    auto* holder = eng::GameObject::create("Sweep")->addComponent<HookCounter>();
+    eng::HuntGate::hold(*holder);
+    runUntil(2.0f, [] { return false; });
+    EXPECT_NEAR(distanceToPlayer(*ai), 6.0f, 0.2f);
+    EXPECT_EQ(ai->attacksMade(), 0);
+    EXPECT_FALSE(ai->getComponent<eng::Animator>()->getBool("Walk"));
+
+    eng::destroy(&holder->gameObject()); // a holder that goes takes its hold with it
+    const float reached = runUntil(4.0f, [&] { return ai->attacksMade() > 0; });
+    EXPECT_LT(reached, 3.0f);
+    EXPECT_TRUE(eng::HuntGate::huntOn());
 }
 
 TEST_F(CreatureTest, PassiveCreatureFleesFromThePlayer) {
