@@ -22,6 +22,7 @@ struct TextureData {
     std::vector<std::uint8_t> rgba; // width * height * 4 bytes, rows from the top
     std::uint64_t revision = 0;     // bump after changing the pixels
     bool smooth = true;             // linear filtering (else nearest)
+    bool repeat = false;            // the UI wraps coordinates outside [0, 1] (scrolling strips), else clamps
     // Set by the renderer only: non-zero for a render target's colour texture (rows bottom up on the
     // GPU; the renderer flips it when drawing). Zero while no GL context has drawn into it.
     std::uint32_t gpuTexture = 0;
