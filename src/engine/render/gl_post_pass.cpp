@@ -31,7 +31,8 @@ PostUniforms& PostUniforms::setTexture(const char* name, const PostTarget& targe
 class GlPostContext final : public PostContext {
 public:
     GlPostContext(GlRenderer& r, const Camera& camera, const GlTarget& source, const GlTarget& destination)
-        : m_r(r), m_camera(camera), m_source(source), m_destination(destination) {}
+        : m_r(r), m_camera(camera), m_source(source), m_destination(destination),
+          m_current(destination.handle()) {}
 
     const Camera& camera() const override { return m_camera; }
     glm::ivec2 size() const override { return {m_source.width, m_source.height}; }
@@ -59,7 +60,7 @@ public:
         const GlTarget& t = m_r.m_temporaries[slot];
         // Filtering follows the latest request for a reused target.
         glBindTexture(GL_TEXTURE_2D, t.colour);
-        const GLint filter = linear && format != TargetFormat::Rg32f ? GL_LINEAR : GL_NEAREST;
+        const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         setTarget(t.handle());
@@ -68,9 +69,12 @@ public:
     }
 
     void setTarget(const PostTarget& target) override {
+        m_current = target;
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         glViewport(0, 0, target.width, target.height);
     }
+
+    PostTarget currentTarget() const override { return m_current; }
 
     void clear(const glm::vec4& colour) override {
         glDisable(GL_SCISSOR_TEST);
@@ -177,6 +181,7 @@ private:
     const Camera& m_camera;
     const GlTarget& m_source;
     const GlTarget& m_destination;
+    PostTarget m_current;
 };
 
 const GlTarget& GlRenderer::runPostEffects(const std::vector<std::shared_ptr<PostEffect>>& effects,

@@ -30,7 +30,8 @@ class MeshRenderer;
 enum class TargetFormat {
     Rgba8,
     Rg16f, // two half-float channels (red, green); on phones needs EXT_color_buffer_half_float
-    Rg32f, // two float channels, never filtered; on phones needs EXT_color_buffer_float
+    Rg32f, // two float channels; on phones needs EXT_color_buffer_float (and OES_texture_float_linear
+           // to be filtered)
 };
 
 // A GPU picture valid during one apply() call.
@@ -87,6 +88,9 @@ public:
 
     // Draws into target from now on (viewport = its size).
     virtual void setTarget(const PostTarget& target) = 0;
+    // The target draws go to now: the last one set (by setTarget, temporary or a blit), at first the
+    // destination.
+    virtual PostTarget currentTarget() const = 0;
     virtual void clear(const glm::vec4& colour) = 0;
     // Draws a renderer's mesh at its transform as the camera sees it, into the current target, with a
     // custom fragment shader (prelude above) and no depth test. Works on disabled renderers too.
