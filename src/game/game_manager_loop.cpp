@@ -86,7 +86,9 @@ void GameManager::update() {
     }
     setText(TimeText, missionTimeLabel(c_Time));
 
-    const bool lost = drone ? c_Time < 0.0f : (hitPoints <= 0.0f || c_Time < 0.0f);
+    // The drone's win has no time condition, so its time could run out after the win (or the last kill
+    // land after the loss): a drone mission takes one outcome, whichever holds first.
+    const bool lost = drone ? c_Time < 0.0f && x == 1 : (hitPoints <= 0.0f || c_Time < 0.0f);
     if (lost && !GameLost) {
         c_Time = 0.0f;
         GameLost = true;
@@ -120,7 +122,7 @@ void GameManager::update() {
 
     if (drone) {
         countKills(Dino, deadDino, info->coinsPerKill);
-        if (deadDino == static_cast<int>(Dino.size()) && x == 1) {
+        if (deadDino == static_cast<int>(Dino.size()) && x == 1 && !GameLost) {
             x = 0;
             invoke("OpenDoubleCoinPanel", 5.0f, &GameManager::OpenDoubleCoinPanel);
             startWin();
