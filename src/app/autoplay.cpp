@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include "app/autoplay_drone.h"
 #include "app/autoplay_menus.h"
 #include "app/autoplay_ui.h"
 
@@ -280,6 +281,9 @@ private:
     }
 
     void play(GameManager& m, eng::Input& input) {
+        if (m.Selected_Mode == Mode::Drone_Mode && m_pilot.fly(m, input)) {
+            return;
+        }
         eng::GameObject* body = m.player.get();
         eng::GameObject* weaponObject = m.FPS_Weapon.get();
         // Hidden controls (win, loss, driving) read neutral: nothing to do until they come back.
@@ -381,6 +385,7 @@ private:
     }
 
     void release(eng::Input& input) {
+        m_pilot.release(input);
         setAxis(input, "Vertical", m_vertical, 0.0f);
         setAxis(input, "Mouse X", m_lookX, 0.0f);
         setAxis(input, "Mouse Y", m_lookY, 0.0f);
@@ -403,6 +408,7 @@ private:
     int m_scopeSettle = 0;
     UiTapper m_tapper;
     MenuWalker m_menus;
+    DronePilot m_pilot;
     bool m_quit = false;
     int m_levelsWon = 0;
     eng::ObjectId m_leaving; // the manager of the level left through Next

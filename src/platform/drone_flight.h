@@ -109,6 +109,7 @@ public:
 
 protected:
     void awake() override;
+    void start() override; // locks the pointer for mouse look
     void update() override;
     void fixedUpdate() override;
 

@@ -46,24 +46,19 @@ eng::GameObject* meshObject(const char* name, eng::Transform& parent, std::share
 
 } // namespace
 
-PlayerRig buildPlayerRig(const glm::vec3& at, const std::vector<eng::GunStats>& guns, bool airborne) {
+PlayerRig buildPlayerRig(const glm::vec3& at, const std::vector<eng::GunStats>& guns) {
     PlayerRig rig;
     eng::GameObject* body = eng::GameObject::create("Player");
     body->transform().setPosition(at);
     body->addComponent<eng::FirstPersonPlayer>();
-    if (!airborne) {
-        auto* rb = body->addComponent<eng::Rigidbody>(kPlayerMass);
-        rb->setFreezeRotation(true);
-        rb->setDrag(kPlayerDrag);
-    }
+    auto* rb = body->addComponent<eng::Rigidbody>(kPlayerMass);
+    rb->setFreezeRotation(true);
+    rb->setDrag(kPlayerDrag);
     auto* look = body->addComponent<PlayerMovementController>();
     look->moveSpeed = kMoveSpeed;
 
     eng::GameObject* head = eng::GameObject::create("FPS_Camera", &body->transform());
     head->transform().setLocalPosition({0.0f, 1.6f, 0.0f});
-    if (airborne) {
-        head->transform().setLocalEulerAngles({20.0f, 0.0f, 0.0f});
-    }
     auto* camera = head->addComponent<eng::Camera>();
     camera->setFieldOfView(kViewFov);
     camera->nearClip = 0.05f;
@@ -119,8 +114,8 @@ BulletTimeController* buildKillCamera(eng::GameObject* canvas, eng::GameObject* 
     return controller;
 }
 
-eng::Prefab makeTreasureBoxTemplate() {
-    return eng::Prefab("TreasureBOX", [](eng::GameObject& root) {
+eng::Prefab makeTreasureBoxTemplate(ChestSlot slot) {
+    return eng::Prefab("TreasureBOX", [slot](eng::GameObject& root) {
         constexpr glm::vec4 kWood{0.45f, 0.28f, 0.12f, 1.0f};
         constexpr glm::vec4 kGold{0.95f, 0.75f, 0.2f, 1.0f};
         auto* destroyer = root.addComponent<DestoryChest>();
@@ -153,8 +148,12 @@ eng::Prefab makeTreasureBoxTemplate() {
         }
         chest->setLayerRecursively(ShotHitResolution::kChestLayer);
 
-        meshObject("Base", root.transform(), eng::makePlane(1.6f, 1.2f, 1, {0.3f, 0.25f, 0.15f, 1.0f}),
-                   {0, 0.02f, 0});
+        eng::GameObject* base =
+            meshObject("Base", root.transform(), eng::makePlane(1.6f, 1.2f, 1, {0.3f, 0.25f, 0.15f, 1.0f}),
+                       {0, 0.02f, 0});
+        if (slot == ChestSlot::LastChild) {
+            base->transform().setSiblingIndex(1);
+        }
     });
 }
 

@@ -13,7 +13,8 @@
 // at it. makeTreasureBoxTemplate is the chest GameManager places at a TreasurePosition: root
 // "TreasureBOX" with DestoryChest and the layer-7 collider, child 0 "TreasureIcon" (the marker over the
 // chest), child 1 "Chest" (BoxEffects, the second-to-last child the rifle's hit looks up), child 2
-// "Base". Call inside a scene builder (main thread).
+// "Base" — or, for the drone's gun, "Base" before "Chest", which is then the last child. Call inside a
+// scene builder (main thread).
 #pragma once
 
 #include "engine/core/prefab.h"
@@ -40,12 +41,14 @@ struct PlayerRig {
 // Coins a mission chest credits.
 inline constexpr int kTreasureReward = 250;
 
-// airborne: the drone vantage point — no rigid body (the rig would fall), the view tilted down.
-PlayerRig buildPlayerRig(const glm::vec3& at, const std::vector<eng::GunStats>& guns, bool airborne);
+PlayerRig buildPlayerRig(const glm::vec3& at, const std::vector<eng::GunStats>& guns);
 
 // canvas: the HUD object hidden while the cinematic camera shows. weapon: the rifle object of the rig.
 BulletTimeController* buildKillCamera(eng::GameObject* canvas, eng::GameObject* weapon);
 
-eng::Prefab makeTreasureBoxTemplate();
+// Where the chest's BoxEffects sits among the root's children: the rifle looks at the second-to-last
+// child of what it hits, the drone's gun at the last.
+enum class ChestSlot { SecondToLast, LastChild };
+eng::Prefab makeTreasureBoxTemplate(ChestSlot slot = ChestSlot::SecondToLast);
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "combat/kill_camera_rig.h"
 #include "content/creature_looks.h"
 #include "content/mission/briefing_voice.h"
+#include "content/mission/drone_rig.h"
 #include "content/mission/level_data.h"
 #include "content/mission/mission_cinematics.h"
 #include "content/mission/mission_combat.h"
@@ -147,15 +148,13 @@ eng::GameObject* buildDressing(const char* name, const eng::Terrain& terrain, co
     return root;
 }
 
-void buildPlayer(GameManager& m, const PreparedMission& p, glm::vec3 at, bool airborne) {
-    const PlayerRig rig = buildPlayerRig(at, p.guns, airborne);
+void buildPlayer(GameManager& m, const PreparedMission& p, glm::vec3 at) {
+    const PlayerRig rig = buildPlayerRig(at, p.guns);
     m.player = rig.body;
     m.FPS_Camera = rig.camera;
     m.FPS_Weapon = rig.weapon;
-    // The mission activates the body once it stands on the level's spawn (drone: left as built).
-    if (!airborne) {
-        rig.body->setActive(false);
-    }
+    // The mission activates the body once it stands on the level's spawn.
+    rig.body->setActive(false);
 }
 
 void buildLevels(GameManager& m, const PreparedMission& p, const std::vector<LevelData>& levels, bool drone) {
@@ -179,7 +178,11 @@ void buildLevels(GameManager& m, const PreparedMission& p, const std::vector<Lev
             ai->waypoints = waypoints;
             ai->gameObject().addComponent<Damage_Death_Manager>();
             if (drone) {
+                // The drone's gun knows its quarry by the tag on the collider it hits.
                 ai->gameObject().setTag("Dino");
+                for (eng::Collider* c : ai->gameObject().getComponentsInChildren<eng::Collider>(true)) {
+                    c->gameObject().setTag("Dino");
+                }
             }
         }
         level->setActive(false);
@@ -203,6 +206,30 @@ int levelToPlay(Mode mode, std::size_t levelCount) {
     const ModeInfo* info = modeInfo(mode);
     const int index = info ? progress::read(info->levelKey) : 0;
     return index < 0 || index >= static_cast<int>(levelCount) ? 0 : index;
+}
+
+// The drone takes off over the spawn of the level it will play, heading for that level's dinosaurs.
+DroneRigParts buildDronePlayer(GameManager& m, const PreparedMission& p,
+                               const std::vector<LevelData>& levels) {
+    glm::vec2 spawn{0.0f, -60.0f};
+    glm::vec2 toward{0.0f, 1.0f};
+    if (!levels.empty()) {
+        const LevelData& level =
+            levels[static_cast<std::size_t>(levelToPlay(Mode::Drone_Mode, levels.size()))];
+        spawn = level.spawn;
+        glm::vec2 centre{0.0f};
+        for (const CreaturePlacement& c : level.creatures) {
+            centre += c.at / static_cast<float>(level.creatures.size());
+        }
+        toward = centre - spawn;
+    }
+    const float yaw = glm::degrees(std::atan2(toward.x, toward.y));
+    const DroneRigParts rig =
+        buildDroneRig(ground(p.terrain, spawn), yaw,
+                      p.terrain.heights.cellSize * static_cast<float>(p.terrain.heights.columns - 1) * 0.47f);
+    m.player = rig.drone;
+    m.FPS_Camera = rig.camera;
+    return rig;
 }
 
 // The chest spots of the level the mission will set up.
@@ -281,7 +308,12 @@ void buildMission(Mode mode, std::any& preparedAny) {
                                            : mode == Mode::Dino_Mode ? p.levels->dino
                                                                      : p.levels->animal;
     const glm::vec2 start = levels.empty() ? glm::vec2(0.0f, -60.0f) : levels.front().spawn;
-    buildPlayer(*m, p, ground(p.terrain, start, drone ? 25.0f : 0.0f), drone);
+    DroneRigParts droneRig;
+    if (drone) {
+        droneRig = buildDronePlayer(*m, p, levels);
+    } else {
+        buildPlayer(*m, p, ground(p.terrain, start));
+    }
     buildLevels(*m, p, levels, drone);
     addTreasureSpots(*m, p, levels);
 
@@ -302,8 +334,12 @@ void buildMission(Mode mode, std::any& preparedAny) {
     const MissionHud panels =
         buildMissionHud(*m, mode == Mode::Dino_Mode ? dinoHudData(p, levels) : MissionHudData{});
     eng::Transform* hud = m->TouchControlsPanel ? m->TouchControlsPanel->transform().parent() : nullptr;
-    buildKillCamera(hud ? &hud->gameObject() : nullptr, m->FPS_Weapon.get());
-    m->TreasureBOX = makeTreasureBoxTemplate();
+    buildKillCamera(hud ? &hud->gameObject() : nullptr, drone ? droneRig.drone : m->FPS_Weapon.get());
+    if (drone && hud) {
+        addDroneHud(droneRig, *hud, m->TouchControlsPanel->transform());
+    }
+    // The drone's gun opens a chest through its last child, the rifle through the one before it.
+    m->TreasureBOX = makeTreasureBoxTemplate(drone ? ChestSlot::LastChild : ChestSlot::SecondToLast);
     // After the manager, so that its start has filled the target lists when the sweep starts.
     const eng::CreatureKind* focus =
         levels.empty() ? nullptr

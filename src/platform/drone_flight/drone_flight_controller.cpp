@@ -51,6 +51,11 @@ void DroneFlightController::awake() {
     m_yaw = transform().eulerAngles().y;
 }
 
+void DroneFlightController::start() {
+    // Mouse look, as the rifle's rig does; Esc frees the pointer for the on-screen panels.
+    Input::setPointerLocked(true);
+}
+
 void DroneFlightController::setHeading(float yawDegrees, float pitchDegrees) {
     m_yaw = yawDegrees;
     m_pitch = std::clamp(pitchDegrees, minPitch, maxPitch);
