@@ -10,6 +10,7 @@ struct LogState {
     std::vector<Sink*> sinks;
     bool echoInfo = true;
     bool echoErrors = true;
+    bool debug = false;
     std::FILE* file = nullptr;
 };
 
@@ -22,14 +23,17 @@ LogState& state() {
 
 void write(Level level, std::string_view text) {
     LogState& s = state();
-    const bool echo = level == Level::Info ? s.echoInfo : s.echoErrors;
+    if (level == Level::Debug && !s.debug) {
+        return;
+    }
+    const bool echo = level == Level::Error ? s.echoErrors : s.echoInfo;
+    const char* prefix = level == Level::Error ? "error: " : level == Level::Debug ? "debug: " : "";
     if (echo) {
-        std::fprintf(stderr, "%s%.*s\n", level == Level::Error ? "error: " : "",
-                     static_cast<int>(text.size()), text.data());
+        std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     }
     if (s.file) {
-        std::fprintf(s.file, "%s %.*s\n", level == Level::Error ? "E" : "I", static_cast<int>(text.size()),
-                     text.data());
+        const char* mark = level == Level::Error ? "E" : level == Level::Debug ? "D" : "I";
+        std::fprintf(s.file, "%s %.*s\n", mark, static_cast<int>(text.size()), text.data());
         std::fflush(s.file);
     }
     // Copy: a sink may remove itself while writing.
@@ -44,6 +48,16 @@ void info(std::string_view text) {
 }
 void error(std::string_view text) {
     write(Level::Error, text);
+}
+void debug(std::string_view text) {
+    write(Level::Debug, text);
+}
+
+void setDebugEnabled(bool on) {
+    state().debug = on;
+}
+bool debugEnabled() {
+    return state().debug;
 }
 
 void addSink(Sink* sink) {

@@ -1,9 +1,10 @@
-// Log: the engine's information and error lines.
+// Log: the engine's information and error lines, and debug lines for diagnostics too chatty to keep.
 //
-// Every line goes to each installed sink. By default lines are echoed to stderr; a file sink can be
-// added for the data directory's log. Tests install a LogCapture to read back what was written.
-// The game quotes exact texts in some lines, so a line is written as given, with no prefix inside the
-// text itself (sinks decorate their own output). Main thread only.
+// Every line goes to each installed sink. Debug lines are dropped unless debug output is switched on
+// (off by default); callers check debugEnabled() before building one, so a dropped line costs nothing. By
+// default lines are echoed to stderr; a file sink can be added for the data directory's log. Tests install a
+// LogCapture to read back what was written. The game quotes exact texts in some lines, so a line is written
+// as given, with no prefix inside the text itself (sinks decorate their own output). Main thread only.
 #pragma once
 
 #include <memory>
@@ -14,7 +15,7 @@
 
 namespace eng::log {
 
-enum class Level { Info, Error };
+enum class Level { Info, Error, Debug };
 
 // Receives every line. A sink stays installed until removeSink or its owner's destruction.
 class Sink {
@@ -25,7 +26,12 @@ public:
 
 void info(std::string_view text);
 void error(std::string_view text);
+void debug(std::string_view text);
 void write(Level level, std::string_view text);
+
+// Debug lines reach the echo, the file and the sinks only while this is on.
+void setDebugEnabled(bool on);
+bool debugEnabled();
 
 // Sinks are not owned; the caller keeps them alive while installed.
 void addSink(Sink* sink);

@@ -1,0 +1,109 @@
+#include "creatures/animal_ai.h"
+
+#include "creatures/distance_label.h"
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/render/text_3d.h"
+
+namespace game {
+
+void AnimalAI::start() {
+    CoinsSet = false;
+    agent = getComponent<eng::NavMeshAgent>();
+    stopAgent(agent.get());
+    anim = getComponent<eng::Animator>();
+    if (!Player) {
+        Player = findPlayerObject();
+    }
+}
+
+void AnimalAI::update() {
+    eng::GameObject* player = requirePlayer(Player);
+    if (Health <= 0.0f) {
+        die();
+        return;
+    }
+    if (!player) {
+        return;
+    }
+    const glm::vec3 target = player->transform().position();
+    disToPlayer = glm::distance(transform().position(), target);
+    updateDistanceLabel(Distance.get(), player->transform(), disToPlayer);
+    advanceWanderTimer(timeToMove);
+
+    eng::NavMeshAgent* nav = agent.get();
+    if (disToPlayer < LookDistance && isAttackingAnimal) {
+        noteNoticed(followingPlayer);
+        followingPlayer = true;
+        resumeAgent(nav);
+        if (nav) {
+            nav->setDestination(target);
+        }
+    } else if (timeToMove > kWalkerWanderSeconds) {
+        timeToMove = 0.0f;
+        followingPlayer = false;
+        resumeAgent(nav);
+        if (eng::GameObject* waypoint = pickWaypoint(WayPoint); waypoint && nav) {
+            nav->setDestination(waypoint->transform().position());
+        }
+        if (eng::Animator* a = anim.get()) {
+            a->setBool(kWalkParameter, true);
+        }
+        return;
+    }
+
+    const float pathLeft = nav ? nav->remainingDistance() : 0.0f;
+    if (followingPlayer && isAttackingAnimal) {
+        if (pathLeft <= Attack_Distance) {
+            // The agent is left running: the animal bites on the move.
+            enter(CreatureLook::Attacking);
+            attacking = true;
+            attackFrame();
+        } else {
+            enter(CreatureLook::Walking);
+            attacking = false;
+        }
+        faceUpright(target);
+        return;
+    }
+    enter(pathLeft > Attack_Distance ? CreatureLook::Walking : CreatureLook::Idle);
+}
+
+void AnimalAI::attackFrame() {
+    if (countAttackFrame(time)) {
+        Damage();
+    } else if (eng::log::debugEnabled()) {
+        eng::log::debug(eng::cat(gameObject().name(), " attack frame ", time));
+    }
+}
+
+void AnimalAI::Damage() {
+    eng::GameObject* player = Player.get();
+    hurtPlayer(player ? player->getComponent<eng::FirstPersonPlayer>() : nullptr, forceOF_Attack);
+}
+
+void AnimalAI::receiveShot(const eng::ShotHit& hit) {
+    Health -= hit.damage;
+}
+
+void AnimalAI::enter(CreatureLook look) {
+    setLookParameters(anim.get(), look);
+    showLookObjects(footStep.get(), Attack.get(), idle.get(), look);
+}
+
+void AnimalAI::die() {
+    stopAgent(agent.get());
+    setLookParameters(anim.get(), CreatureLook::Dead);
+    if (eng::Text3D* label = Distance.get()) {
+        label->gameObject().setActive(false);
+    }
+    scheduleRemoval();
+    beforeDeathReward();
+    if (payDeathReward(CoinsSet)) {
+        hideFirstChild();
+    }
+}
+
+} // namespace game

@@ -1,0 +1,103 @@
+#include "creatures/dino_ai.h"
+
+#include "creatures/distance_label.h"
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/render/text_3d.h"
+
+namespace game {
+
+void DinoAI::start() {
+    CoinsSet = false;
+    agent = getComponent<eng::NavMeshAgent>();
+    stopAgent(agent.get());
+    anim = getComponent<eng::Animator>();
+    if (!Player) {
+        Player = findPlayerObject();
+    }
+}
+
+void DinoAI::update() {
+    eng::GameObject* player = requirePlayer(Player);
+    if (Health <= 0.0f) {
+        die();
+        return;
+    }
+    if (!player) {
+        return;
+    }
+    advanceWanderTimer(timeToMove);
+    const glm::vec3 target = player->transform().position();
+    disToPlayer = glm::distance(transform().position(), target);
+    updateDistanceLabel(Distance.get(), player->transform(), disToPlayer);
+
+    eng::NavMeshAgent* nav = agent.get();
+    if (disToPlayer < LookDistance) {
+        if (nav) {
+            nav->setDestination(target);
+        }
+        resumeAgent(nav);
+        noteNoticed(followingPlayer);
+        followingPlayer = true;
+        engage(*player);
+        return;
+    }
+    if (timeToMove > kWalkerWanderSeconds) {
+        timeToMove = 0.0f;
+        followingPlayer = false;
+        resumeAgent(nav);
+        if (eng::GameObject* waypoint = pickWaypoint(WayPoint); waypoint && nav) {
+            nav->setDestination(waypoint->transform().position());
+        }
+        return;
+    }
+    if (followingPlayer) {
+        // The destination stays where the player was last noticed.
+        engage(*player);
+        return;
+    }
+    enter(nav && nav->remainingDistance() > Attack_Distance ? CreatureLook::Walking : CreatureLook::Idle);
+}
+
+void DinoAI::engage(eng::GameObject& player) {
+    if (disToPlayer > Attack_Distance) {
+        enter(CreatureLook::Walking);
+        attacking = false;
+    } else {
+        stopAgent(agent.get());
+        enter(CreatureLook::Attacking);
+        attacking = true;
+        if (countAttackFrame(time)) {
+            Damage();
+        }
+    }
+    faceUpright(player.transform().position());
+}
+
+void DinoAI::Damage() {
+    hurtPlayer(eng::findObjectOfType<eng::FirstPersonPlayer>(), kBite);
+}
+
+void DinoAI::receiveShot(const eng::ShotHit& hit) {
+    Health -= hit.damage;
+}
+
+void DinoAI::enter(CreatureLook look) {
+    setLookParameters(anim.get(), look);
+    showLookObjects(footStep.get(), Attack.get(), idle.get(), look);
+}
+
+void DinoAI::die() {
+    stopAgent(agent.get());
+    enter(CreatureLook::Dead); // also hides the three state objects
+    scheduleRemoval();
+    if (eng::Text3D* label = Distance.get()) {
+        label->gameObject().setActive(false);
+    }
+    if (payDeathReward(CoinsSet)) {
+        hideFirstChild();
+    }
+}
+
+} // namespace game
