@@ -56,6 +56,11 @@ void ShotHitResolution::creatureHit(eng::FirstPersonWeapon& weapon, const eng::S
     eng::GameObject& root = object->transform().root()->gameObject();
     auto* ai = root.getComponent<eng::CreatureAI>();
     if (!ai) {
+        // A self-driven creature is no level target: it takes the shot itself, never as a kill shot.
+        if (auto* receiver = root.getComponent<eng::ShotReceiver>()) {
+            receiver->receiveShot(hit);
+            return;
+        }
         eng::log::error(eng::cat("shot hit ", object->name(), " on layer ", hit.layer, " but its root ",
                                  root.name(), " has no CreatureAI"));
         return;

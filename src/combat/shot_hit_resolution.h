@@ -12,7 +12,8 @@
 //   7 (chest)  ChestRewardGet on the BoxEffects of the hit object's second-to-last child.
 //   other      nothing here (the kit pushes rigid bodies and shows the impact effects itself).
 // Without a GameManager instance no shot is the last one. A creature hit whose root has no CreatureAI
-// is a scene error: it is logged and the hit does nothing. Keeps no state between hits. Main thread only.
+// goes to the root's ShotReceiver (the self-driven creatures, which are no level targets); with neither
+// it is a scene error: it is logged and the hit does nothing. Keeps no state between hits. Main thread only.
 #pragma once
 
 #include "engine/core/component.h"

@@ -135,6 +135,26 @@ TEST_F(HitResolution, KillShotTooCloseForTheBulletFreezesWithoutDamage) {
     EXPECT_EQ(eng::findObjectOfType<game::Bullet>(), nullptr);
 }
 
+// A self-driven creature: no creature-AI component, its own behaviour takes the shot.
+class ShotTaker : public eng::Component, public eng::ShotReceiver {
+public:
+    float taken = 0.0f;
+    void receiveShot(const eng::ShotHit& hit) override { taken += hit.damage; }
+};
+
+TEST_F(HitResolution, ACreatureWithoutCreatureAiTakesEvenALethalFarLastShotItself) {
+    manager(1, 0);
+    eng::GameObject* root = eng::GameObject::create("Roamer");
+    root->transform().setPosition({0, 0, 60});
+    auto* taker = root->addComponent<ShotTaker>();
+    eng::GameObject* head = eng::GameObject::create("Head", &root->transform());
+    head->setLayer(19);
+    shoot(head->transform(), 500.0f);
+    EXPECT_FLOAT_EQ(taker->taken, 500.0f);
+    EXPECT_EQ(logged("Can get Headshots"), 0);
+    EXPECT_EQ(eng::findObjectOfType<game::Bullet>(), nullptr);
+}
+
 TEST_F(HitResolution, ChestHitOpensTheSecondToLastChild) {
     eng::GameObject* lid = eng::GameObject::create("ChestCollider");
     lid->setLayer(7);
