@@ -89,8 +89,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         {"--fixed-dt",
          [&](const std::string& v) -> std::string {
              auto s = parseDecimal(v);
-             if (!s || *s <= 0.0 || *s > 1.0 / 3.0) {
-                 return quoted(v) + " is not a frame step in seconds (above 0, at most 0.333)";
+             // A step much below a tenth of a millisecond would stall the clock rather than advance it.
+             if (!s || *s < 1e-4 || *s > 1.0 / 3.0) {
+                 return quoted(v) + " is not a frame step in seconds (at least 0.0001, at most 0.333)";
              }
              cl.fixedDt = *s;
              return "";

@@ -7,6 +7,7 @@
 #include "content/creature_looks.h"
 #include "content/menu/menu_stage.h"
 #include "engine/core/engine.h"
+#include "engine/core/text_file.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/sqlite_prefs.h"
@@ -59,6 +60,15 @@ int runGame(const CommandLine& given) {
     if (options.notifications) {
         std::fputs(describeNotificationSchedule(dataDir).c_str(), stdout);
         return 0;
+    }
+    // A file named on the command line that cannot be read is the caller's mistake: say which option.
+    for (const auto& [option, path] :
+         {std::pair{"--remote-config", options.remoteConfig}, {"--ads", options.ads}}) {
+        std::string why;
+        if (path && !eng::readTextFile(*path, eng::kMaxDataFileBytes, &why)) {
+            std::fprintf(stderr, "zembrak: %s: %s %s\n", option, path->c_str(), why.c_str());
+            return 2;
+        }
     }
     // Two copies on one data directory would overwrite each other's progress without a word.
     DataDirLock dataDirLock;
@@ -146,8 +156,10 @@ int runGame(const CommandLine& given) {
                 },
                 frames);
 
-            if (options.screenshot) {
-                setup.saveScreenshot(*options.screenshot);
+            if (options.screenshot && !setup.saveScreenshot(*options.screenshot)) {
+                std::fprintf(stderr, "zembrak: --screenshot: %s was not written (see the log)\n",
+                             options.screenshot->c_str());
+                status = 1;
             }
             const RunReport report = reportRun();
             const int coinsAfter = eng::Prefs::getInt("Coins", 0);

@@ -95,7 +95,7 @@ TEST(AdsSettings, ReportsSyntaxErrorsAndUnreadableFiles) {
 
     const auto missing = eng::loadAdsSettings("/nonexistent/ads_sim.json");
     EXPECT_FALSE(missing.settings);
-    EXPECT_EQ(missing.error, "/nonexistent/ads_sim.json: cannot be read");
+    EXPECT_EQ(missing.error, "/nonexistent/ads_sim.json: cannot be read (No such file or directory)");
 }
 
 } // namespace

@@ -153,9 +153,10 @@ std::optional<LevelCatalogue> parseLevels(const std::string& text, const std::st
 
 std::optional<LevelCatalogue> loadLevels(const std::string& path, const std::vector<std::string>& knownKinds,
                                          std::string& error) {
-    const std::optional<std::string> text = eng::readTextFile(path);
+    std::string why;
+    const std::optional<std::string> text = eng::readTextFile(path, eng::kMaxDataFileBytes, &why);
     if (!text) {
-        error = path + ": cannot be opened";
+        error = path + ": " + why;
         return std::nullopt;
     }
     return parseLevels(*text, path, knownKinds, error);

@@ -1,25 +1,40 @@
-// Reading a whole text file, for the loaders of designer data and settings.
+// Reading a whole file from outside the program (designer data, settings, caches, saved state), for
+// the loaders that parse it.
+//
+// Only a regular file is read (a directory, a FIFO or a device named by mistake or malice is refused
+// before it is opened for reading, so a read can never block or run without end), and only up to a size
+// limit that fits its kind. Every refusal comes with a reason that the caller puts after the file's
+// name.
 #pragma once
 
 #include "engine/log/log.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace eng {
 
-// The file's bytes, or nothing when it cannot be opened or read.
-std::optional<std::string> readTextFile(const std::string& path);
+// Size limits by kind of file, in bytes.
+inline constexpr std::size_t kMaxDataFileBytes = 4u << 20;     // designer data, settings, caches
+inline constexpr std::size_t kMaxBinaryAssetBytes = 64u << 20; // fonts and other shipped assets
+
+// The file's bytes, or nothing when it is not a regular file, is larger than maxBytes or cannot be
+// read; then why (if given) holds the reason, such as "is not a regular file", "is larger than the
+// 4194304 bytes allowed" or "cannot be read (No such file or directory)".
+std::optional<std::string> readTextFile(const std::string& path, std::size_t maxBytes = kMaxDataFileBytes,
+                                        std::string* why = nullptr);
 
 // Reads a data file and parses it with parse(text, path, error), which returns an optional-like result.
-// A file that cannot be read ("<path>: cannot be read") or does not parse leaves its message in error,
-// logs it, and gives an empty result.
+// A file that cannot be read ("<path> cannot be read (...)", "<path> is not a regular file", ...) or
+// does not parse leaves its message in error, logs it, and gives an empty result.
 template <class Parse>
 auto loadDataFile(const std::string& path, std::string& error, Parse&& parse) {
     using Result = decltype(parse(std::string(), path, error));
-    const std::optional<std::string> text = readTextFile(path);
+    std::string why;
+    const std::optional<std::string> text = readTextFile(path, kMaxDataFileBytes, &why);
     if (!text) {
-        error = path + ": cannot be read";
+        error = path + ": " + why;
         log::error(error);
         return Result{};
     }

@@ -1,5 +1,6 @@
 #include "engine/render/font_atlas_internal.h"
 
+#include "engine/core/text_file.h"
 #include "engine/log/log.h"
 
 #define STBTT_STATIC
@@ -19,12 +20,13 @@ constexpr int kAtlasSize = 512;
 constexpr float kBakeHeight = 48.0f;
 
 std::unique_ptr<FontAtlas> bake() {
-    std::ifstream file(ZK_FONT_FILE, std::ios::binary);
-    std::vector<unsigned char> font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (font.empty()) {
-        log::error(cat("Text3D: cannot read the font file ", ZK_FONT_FILE, "; 3D texts will not be drawn"));
+    std::string why = "is empty";
+    const std::optional<std::string> bytes = readTextFile(ZK_FONT_FILE, kMaxBinaryAssetBytes, &why);
+    if (!bytes || bytes->empty()) {
+        log::error(cat("Text3D: the font file ", ZK_FONT_FILE, " ", why, "; 3D texts will not be drawn"));
         return nullptr;
     }
+    const std::vector<unsigned char> font(bytes->begin(), bytes->end());
     std::vector<unsigned char> coverage(kAtlasSize * kAtlasSize);
     stbtt_bakedchar baked[kCharCount];
     if (stbtt_BakeFontBitmap(font.data(), 0, kBakeHeight, coverage.data(), kAtlasSize, kAtlasSize, kFirstChar,

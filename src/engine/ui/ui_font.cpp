@@ -1,5 +1,6 @@
 #include "engine/ui/ui_font.h"
 
+#include "engine/core/text_file.h"
 #include "engine/log/log.h"
 
 #include <algorithm>
@@ -52,12 +53,12 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
         return it->second;
     }
     std::vector<unsigned char> data;
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string why = "is empty";
+    if (const std::optional<std::string> bytes = readTextFile(path, kMaxBinaryAssetBytes, &why)) {
+        data.assign(bytes->begin(), bytes->end());
     }
     if (data.empty()) {
-        log::error(cat("UI font: cannot read font file '", path, "'; text will show as empty boxes"));
+        log::error(cat("UI font: the font file '", path, "' ", why, "; text will show as empty boxes"));
     }
     std::shared_ptr<Font> font(new Font(path, std::move(data)));
     fonts.emplace(path, font);

@@ -152,9 +152,10 @@ AdsSettingsResult parseAdsSettings(std::string_view text, std::string_view fileN
 }
 
 AdsSettingsResult loadAdsSettings(const std::string& path) {
-    const std::optional<std::string> text = readTextFile(path);
+    std::string why;
+    const std::optional<std::string> text = readTextFile(path, kMaxDataFileBytes, &why);
     if (!text) {
-        return {std::nullopt, path + ": cannot be read"};
+        return {std::nullopt, path + ": " + why};
     }
     return parseAdsSettings(*text, path);
 }

@@ -134,9 +134,10 @@ ConsentSettingsResult parseConsentSettings(std::string_view text, std::string_vi
 }
 
 ConsentSettingsResult loadConsentSettings(const std::string& path) {
-    const std::optional<std::string> text = readTextFile(path);
+    std::string why;
+    const std::optional<std::string> text = readTextFile(path, kMaxDataFileBytes, &why);
     if (!text) {
-        return {std::nullopt, path + ": cannot be read"};
+        return {std::nullopt, path + ": " + why};
     }
     return parseConsentSettings(*text, path);
 }
@@ -154,10 +155,11 @@ ConsentAnswerResult loadConsentAnswer(const std::string& path) {
         none.missing = true;
         return none;
     }
-    const std::optional<std::string> text = readTextFile(path);
+    std::string why;
+    const std::optional<std::string> text = readTextFile(path, kMaxDataFileBytes, &why);
     if (!text) {
         ConsentAnswerResult unreadable;
-        unreadable.error = path + ": cannot be read";
+        unreadable.error = path + ": " + why;
         return unreadable;
     }
     return parseConsentAnswer(*text, path);

@@ -141,9 +141,10 @@ NotificationScheduleParse loadNotificationSchedule(const std::string& path) {
     if (!std::filesystem::exists(path, ec)) {
         return {NotificationSchedule{}, {}};
     }
-    const std::optional<std::string> text = readTextFile(path);
+    std::string why;
+    const std::optional<std::string> text = readTextFile(path, kMaxDataFileBytes, &why);
     if (!text) {
-        return {std::nullopt, cat(path, ": cannot be read")};
+        return {std::nullopt, cat(path, ": ", why)};
     }
     return parseNotificationSchedule(*text, path);
 }

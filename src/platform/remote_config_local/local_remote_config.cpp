@@ -1,5 +1,7 @@
 #include "platform/remote_config_local/local_remote_config.h"
 
+#include "engine/core/text_file.h"
+
 #include "engine/log/log.h"
 
 #include <chrono>
@@ -70,14 +72,13 @@ void LocalRemoteConfig::fetchConfigs(const RemoteConfigAttributes& /*user*/,
     // The file stands in for the service, so it is read off the main thread like a network answer.
     m_inFlight.push_back(std::async(std::launch::async, [path = m_options.configPath] {
         Fetched fetched;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            fetched.parse.error = path + ": cannot be read";
+        std::string why;
+        std::optional<std::string> text = readTextFile(path, kMaxDataFileBytes, &why);
+        if (!text) {
+            fetched.parse.error = path + ": " + why;
             return fetched;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        fetched.body = text.str();
+        fetched.body = std::move(*text);
         fetched.parse = parseRemoteConfig(fetched.body, path);
         return fetched;
     }));

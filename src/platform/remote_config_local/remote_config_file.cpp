@@ -71,9 +71,10 @@ RemoteConfigParse parseRemoteConfig(std::string_view text, std::string_view file
 }
 
 RemoteConfigParse loadRemoteConfigFile(const std::string& path) {
-    const std::optional<std::string> text = readTextFile(path);
+    std::string why;
+    const std::optional<std::string> text = readTextFile(path, kMaxDataFileBytes, &why);
     if (!text) {
-        return {std::nullopt, path + ": cannot be read"};
+        return {std::nullopt, path + ": " + why};
     }
     return parseRemoteConfig(*text, path);
 }

@@ -78,7 +78,7 @@ TEST(GunsData, ShippedFileHasSixOrMoreUsableGuns) {
 TEST(GunsData, UnreadableFileIsReportedByPath) {
     std::string error;
     EXPECT_FALSE(eng::loadGuns("/nonexistent/guns.json", error).has_value());
-    EXPECT_EQ(error, "/nonexistent/guns.json: cannot be read");
+    EXPECT_EQ(error, "/nonexistent/guns.json: cannot be read (No such file or directory)");
 }
 
 } // namespace
