@@ -6,6 +6,7 @@
 #include "engine/nav/nav_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/ui_pointer_capture.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window.h"
 
@@ -38,17 +39,6 @@ void openWithSystemOpener(const std::string& url) {
     }
 }
 
-// On a desktop the look rig captures the mouse; Esc hands the pointer back so that the panels can be
-// clicked, and Esc again captures it for aiming. (Phones have no pointer to capture.)
-class DesktopPointerToggle final : public eng::EngineSystem {
-public:
-    void afterUpdate(double) override {
-        if (eng::Input::getKeyDown(eng::Key::Escape)) {
-            eng::Input::setPointerLocked(!eng::Input::pointerLocked());
-        }
-    }
-};
-
 } // namespace
 
 struct EngineSetup::Impl {
@@ -70,6 +60,8 @@ EngineSetup::EngineSetup(eng::Engine& engine, SetupOptions options)
     engine.addSystem(std::make_unique<eng::PhysicsWorld>());
     engine.addSystem(std::make_unique<eng::NavSystem>());
     s.ui = &engine.addSystem(std::make_unique<eng::UiSystem>());
+    // The aim or the panels have the pointer; on a desktop Esc also frees and captures it by hand.
+    engine.addSystem(std::make_unique<eng::PointerCapture>(!options.headless));
 
     if (!options.headless || options.screenshot) {
         s.window = eng::Window::create({.offscreen = options.headless});
@@ -89,7 +81,6 @@ EngineSetup::EngineSetup(eng::Engine& engine, SetupOptions options)
 
     if (!options.headless) {
         engine.device().onOpenUrl = openWithSystemOpener;
-        engine.addSystem(std::make_unique<DesktopPointerToggle>());
     }
 
     eng::Window* window = s.window.get();

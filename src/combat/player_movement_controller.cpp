@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/ui_pointer_capture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ void PlayerMovementController::start() {
     const glm::vec3 euler = transform().eulerAngles();
     currentRotationY = euler.y;
     currentRotationX = std::clamp(signedAngle(euler.x), -90.0f, 90.0f);
-    eng::Input::setPointerLocked(true);
+    eng::PointerCapture::setAimWanted(true);
 }
 
 void PlayerMovementController::update() {

@@ -2,7 +2,7 @@
 // rifleTransformParent (pitch, kept within -90..90) from the look axes, with a sensitivity that drops
 // from maxMouseSensivity without zoom to minMouseSensivity at full zoom of the scope; every physics step
 // it pushes its Rigidbody along the walking input, flattened to the ground plane. At start it takes its
-// angles from the rig's placement and locks the pointer. Main thread only.
+// angles from the rig's placement and asks for the pointer (eng::PointerCapture). Main thread only.
 #pragma once
 
 #include "engine/core/component.h"

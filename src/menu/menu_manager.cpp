@@ -9,6 +9,7 @@
 #include "engine/log/log.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_pointer_capture.h"
 #include "game/loading_bar.h"
 #include "game/modes.h"
 #include "game/saved_progress.h"
@@ -152,7 +153,7 @@ void MenuManager::start() {
         }
     }
 
-    eng::Input::setPointerLocked(false);
+    eng::PointerCapture::setAimWanted(false);
     eng::Time::setTimeScale(1.0f);
     if (const std::shared_ptr<eng::Material>& sky = eng::RenderSettings::active().skybox) {
         sky->setFloat("_Exposure", kMenuSkyExposure);

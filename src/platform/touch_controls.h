@@ -6,9 +6,10 @@
 // button, 3 the scope button, 4 zoom in, 5 zoom out. A finger that lands on the stick drives the move
 // axes ("Horizontal", "Vertical"), a finger dragged over the look area drives the look axes ("Mouse X",
 // "Mouse Y"); both reach the player rig through eng::Input's injected axes, so the rig reads touch,
-// keys and gamepad alike. On desktop WASD moves and the mouse looks (eng::Input), the left mouse
-// button (or the right trigger) fires, the right button (or the left trigger) toggles the scope, and
-// the wheel zooms.
+// keys and gamepad alike. On desktop WASD moves and the captured mouse looks (eng::Input), its left
+// button (or the right trigger) fires, its right button (or the left trigger) toggles the scope, and
+// the wheel zooms; a free pointer only presses the on-screen controls. Every press counts, however
+// short: a tap or click inside one frame fires one shot and toggles the scope once.
 //
 // While the panel is hidden (its object inactive) every control reads neutral: fireHeld() is false,
 // whatever the mouse or gamepad do, and the injected axes are released. Main thread only; the fire,
@@ -36,8 +37,8 @@ public:
     // below one) and returns its TouchControls. The panel starts active.
     static TouchControls* build(Transform& canvas);
 
-    // True while a fire control is held: the on-screen fire button, the left mouse button (unless it
-    // is pressing another on-screen control) or the right trigger. False while the panel is hidden.
+    // True while a fire control is held or in the frame it was pressed: the on-screen fire button, the
+    // captured mouse's left button or the right trigger. False while the panel is hidden.
     bool fireHeld() const;
     // True while the scope is on (toggled by the scope button, the right mouse button or the left
     // trigger; turned off when the panel hides).
@@ -72,7 +73,6 @@ protected:
 private:
     void readTouches();
     void injectAxes(const glm::vec2& move, const glm::vec2& look);
-    bool mousePressesOtherControl() const;
 
     bool m_scoped = false;
     glm::vec2 m_stick{0.0f};

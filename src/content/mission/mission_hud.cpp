@@ -9,6 +9,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_modal_panel.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/game_manager.h"
@@ -207,6 +208,7 @@ void buildDinoClaim(GameManager& m, const eng::Ref<GameManager>& ref) {
         [](GameManager& g) { g.OpenDoubleCoinPanel(); }, kGreen, {260, 68}, 30);
     iconInControl(*claim, Icon::Coin, 40);
     frame(claim->transform(), kGold, 2);
+    m.WinText->addComponent<eng::ModalPanel>(); // with a control to press, the banner wants the pointer
 }
 
 // A line of muted text in a card, between its title and its controls.

@@ -87,6 +87,10 @@ void Input::beginFrameState() {
     m_keyUp.fill(false);
     m_mouseDown.fill(false);
     m_mouseUp.fill(false);
+    m_gamepadDown.fill(false);
+    m_gamepadUp.fill(false);
+    m_triggerDown.fill(false);
+    m_triggerUp.fill(false);
     m_anyDown = false;
     m_mouseDelta = glm::vec2(0.0f);
     m_wheel = 0.0f;
@@ -96,6 +100,7 @@ void Input::beginFrameState() {
     for (Touch& t : m_touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = glm::vec2(0.0f);
+        t.began = false;
     }
 }
 
@@ -131,15 +136,14 @@ void Input::apply(const InputEvent& e) {
         case InputEvent::Type::GamepadConnected:
             m_gamepadConnected = e.down;
             if (!e.down) {
-                m_gamepadAxes.fill(0.0f);
-                m_gamepadButtons.fill(false);
+                releaseGamepad();
             }
             break;
         case InputEvent::Type::GamepadAxis:
-            m_gamepadAxes[static_cast<std::size_t>(e.code)] = e.x;
+            applyGamepadAxis(e.code, e.x);
             break;
         case InputEvent::Type::GamepadButton:
-            m_gamepadButtons[static_cast<std::size_t>(e.code)] = e.down;
+            applyGamepadButton(e.code, e.down);
             break;
         case InputEvent::Type::Focus:
             if (e.down != m_hasFocus) {
@@ -210,6 +214,47 @@ void Input::applyMouseButton(int button, bool down, float x, float y, bool point
     }
 }
 
+void Input::applyGamepadButton(int button, bool down) {
+    const auto i = static_cast<std::size_t>(button);
+    if (i >= m_gamepadButtons.size() || m_gamepadButtons[i] == down) {
+        return;
+    }
+    m_gamepadButtons[i] = down;
+    (down ? m_gamepadDown : m_gamepadUp)[i] = true;
+    m_anyDown = m_anyDown || down;
+}
+
+// A trigger is also a button: crossing the threshold is its press or release, kept as an edge so that
+// a squeeze shorter than a frame still fires.
+void Input::applyGamepadAxis(int axis, float value) {
+    const auto i = static_cast<std::size_t>(axis);
+    if (i >= m_gamepadAxes.size()) {
+        return;
+    }
+    m_gamepadAxes[i] = value;
+    const int trigger = axis == static_cast<int>(GamepadAxis::LeftTrigger)    ? 0
+                        : axis == static_cast<int>(GamepadAxis::RightTrigger) ? 1
+                                                                              : -1;
+    if (trigger < 0) {
+        return;
+    }
+    const auto t = static_cast<std::size_t>(trigger);
+    const bool held = value > kTriggerThreshold;
+    if (held != m_triggerHeld[t]) {
+        m_triggerHeld[t] = held;
+        (held ? m_triggerDown : m_triggerUp)[t] = true;
+    }
+}
+
+void Input::releaseGamepad() {
+    for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b) {
+        applyGamepadButton(b, false);
+    }
+    for (int a = 0; a < static_cast<int>(GamepadAxis::Count); ++a) {
+        applyGamepadAxis(a, 0.0f);
+    }
+}
+
 void Input::applyTouch(const InputEvent& e) {
     const auto phase = static_cast<TouchPhase>(e.code);
     const glm::vec2 p(e.x, e.y);
@@ -217,9 +262,9 @@ void Input::applyTouch(const InputEvent& e) {
         std::find_if(m_touches.begin(), m_touches.end(), [&](const Touch& t) { return t.fingerId == e.id; });
     if (phase == TouchPhase::Began) {
         if (it == m_touches.end()) {
-            m_touches.push_back({e.id, p, glm::vec2(0.0f), TouchPhase::Began});
+            m_touches.push_back({e.id, p, glm::vec2(0.0f), TouchPhase::Began, true});
         } else {
-            *it = {e.id, p, glm::vec2(0.0f), TouchPhase::Began};
+            *it = {e.id, p, glm::vec2(0.0f), TouchPhase::Began, true};
         }
         if (onPointerDown) {
             onPointerDown(p.x, p.y, e.id);
@@ -254,7 +299,7 @@ void Input::releaseAll() {
     for (int b = 0; b < kMouseButtonCount; ++b) {
         applyMouseButton(b, false, m_mousePosition.x, m_mousePosition.y, true);
     }
-    m_gamepadButtons.fill(false);
+    releaseGamepad();
 }
 
 void Input::computeAxes(double realDt) {
@@ -271,7 +316,9 @@ void Input::computeAxes(double realDt) {
     m_keysEased = glm::vec2(ease(m_keysEased.x, keysX, realDt), ease(m_keysEased.y, keysY, realDt));
     m_move = glm::clamp(m_keysEased + analog, -1.0f, 1.0f);
 
-    m_mouseHistory[static_cast<std::size_t>(m_historyNext)] = m_mouseDelta;
+    // A free pointer is the panels' cursor, not the aim.
+    const glm::vec2 lookMotion = m_pointerLocked ? m_mouseDelta : glm::vec2(0.0f);
+    m_mouseHistory[static_cast<std::size_t>(m_historyNext)] = lookMotion;
     m_historyNext = (m_historyNext + 1) % kMouseSmoothingFrames;
     glm::vec2 mean(0.0f);
     for (const glm::vec2& d : m_mouseHistory) {
@@ -284,16 +331,58 @@ void Input::computeAxes(double realDt) {
     const glm::vec2 injected(m_injectedAxes[2], m_injectedAxes[3]);
     const glm::vec2 flipY(1.0f, -1.0f);
     m_look = mean * flipY * m_sensitivity + stickLook + injected;
-    m_lookRaw = m_mouseDelta * flipY * m_sensitivity + stickLook + injected;
+    m_lookRaw = lookMotion * flipY * m_sensitivity + stickLook + injected;
+    computeVirtualButtons();
+}
 
-    const bool rightTrigger = pad(GamepadAxis::RightTrigger) > kTriggerThreshold;
-    const bool leftTrigger = pad(GamepadAxis::LeftTrigger) > kTriggerThreshold;
-    auto button = [&](GamepadButton b) { return m_gamepadButtons[static_cast<std::size_t>(b)]; };
-    m_fire.set(m_mouseHeld[0] || rightTrigger);
-    m_scope.set(m_mouseHeld[1] || leftTrigger);
-    m_jump.set(held(Key::Space) > 0.0f || button(GamepadButton::A));
-    m_submit.set(held(Key::Return) > 0.0f || held(Key::KeypadEnter) > 0.0f || button(GamepadButton::A));
-    m_cancel.set(held(Key::Escape) > 0.0f || button(GamepadButton::B));
+// Each virtual button is the union of its sources: held if any is held, and down (up) if any went down
+// (up) during the frame, so a press that came and went between two frames is not lost.
+void Input::computeVirtualButtons() {
+    struct Sources {
+        bool held = false, down = false, up = false;
+        void key(const Input& in, Key k) {
+            const auto i = static_cast<std::size_t>(k);
+            held = held || in.m_keyHeld[i];
+            down = down || in.m_keyDown[i];
+            up = up || in.m_keyUp[i];
+        }
+        void mouse(const Input& in, int b) {
+            const auto i = static_cast<std::size_t>(b);
+            held = held || in.m_mouseHeld[i];
+            down = down || in.m_mouseDown[i];
+            up = up || in.m_mouseUp[i];
+        }
+        void pad(const Input& in, GamepadButton b) {
+            const auto i = static_cast<std::size_t>(b);
+            held = held || in.m_gamepadButtons[i];
+            down = down || in.m_gamepadDown[i];
+            up = up || in.m_gamepadUp[i];
+        }
+        void trigger(const Input& in, int t) {
+            const auto i = static_cast<std::size_t>(t);
+            held = held || in.m_triggerHeld[i];
+            down = down || in.m_triggerDown[i];
+            up = up || in.m_triggerUp[i];
+        }
+        void into(ButtonEdges& edges) const { edges.set(held, down, up); }
+    };
+    Sources fire, scope, jump, submit, cancel;
+    fire.mouse(*this, 0);
+    fire.trigger(*this, 1);
+    scope.mouse(*this, 1);
+    scope.trigger(*this, 0);
+    jump.key(*this, Key::Space);
+    jump.pad(*this, GamepadButton::A);
+    submit.key(*this, Key::Return);
+    submit.key(*this, Key::KeypadEnter);
+    submit.pad(*this, GamepadButton::A);
+    cancel.key(*this, Key::Escape);
+    cancel.pad(*this, GamepadButton::B);
+    fire.into(m_fire);
+    scope.into(m_scope);
+    jump.into(m_jump);
+    submit.into(m_submit);
+    cancel.into(m_cancel);
 }
 
 float Input::axisValue(std::string_view name, bool raw) const {

@@ -11,17 +11,22 @@
 //                             dead zone), plus any injected value; clamped to [-1, 1]. getAxisRaw gives
 //                             -1, 0 or 1 from keys (the stick stays analog); getAxis eases towards the
 //                             raw value at 3 units per real second and snaps to 0 on reversal.
-//   "Mouse X", "Mouse Y"      mouse motion since the last frame in pixels times the sensitivity
+//   "Mouse X", "Mouse Y"      while the pointer is locked: mouse motion since the last frame in
+//                             pixels times the sensitivity
 //                             (default 0.1), averaged over the last kMouseSmoothingFrames frames by
 //                             getAxis (getAxisRaw: this frame only); plus the right stick at
 //                             kGamepadLookPixelsPerSecond; plus any injected value. Mouse Y is positive
-//                             upwards (screen pixels grow downwards).
+//                             upwards (screen pixels grow downwards). A free pointer belongs to the
+//                             panels: its motion moves the cursor and never the look axes.
 // Virtual buttons: "Fire" = left mouse button or right trigger, "Scope" = right mouse button or left
 // trigger, "Jump" = Space or gamepad A, "Submit" = Return or gamepad A, "Cancel" = Escape (also the
 // phone's back button) or gamepad B. An unknown axis or button name is logged once and reads 0 / false.
 //
-// Screen positions are in window pixels with the origin at the top left. Key and button "down"/"up"
-// are true only in the frame of the change; a press and release within one frame shows both.
+// Every press counts: the down and up edges of keys, mouse buttons, gamepad buttons, triggers, the
+// virtual buttons and touches are kept for the frame in which they happened, so a press and release
+// within one frame (a quick click, a touchpad tap) shows both edges though nothing reads as held; a
+// reader that acts on "held or went down" sees it once. Screen positions are in window pixels with the
+// origin at the top left.
 //
 // Window and application events: quit is recorded (quitRequested); focus changes and minimise/restore
 // (or going to the background on a phone) reach components through Engine::setApplicationFocus and
@@ -59,6 +64,8 @@ struct Touch {
     glm::vec2 position{0.0f};      // window pixels, origin top left
     glm::vec2 deltaPosition{0.0f}; // movement this frame
     TouchPhase phase = TouchPhase::Began;
+    // True in the frame the finger landed, even when it also lifted in that frame (phase Ended).
+    bool began = false;
 };
 
 enum class GamepadAxis : std::uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
@@ -131,6 +138,11 @@ public:
     // Sticks in [-1, 1] (+y down, as the hardware reports), triggers in [0, 1]; no dead zone applied.
     static float gamepadAxis(GamepadAxis axis);
     static bool gamepadButton(GamepadButton button);
+    static bool gamepadButtonDown(GamepadButton button);
+    static bool gamepadButtonUp(GamepadButton button);
+    // A trigger (LeftTrigger or RightTrigger) crossed kTriggerThreshold upwards this frame; other axes
+    // read false.
+    static bool gamepadTriggerDown(GamepadAxis trigger);
     static bool quitRequested();
     static void clearQuitRequest();
 
@@ -173,18 +185,25 @@ private:
         bool held = false;
         bool down = false;
         bool up = false;
-        void set(bool now) {
-            down = now && !held;
-            up = !now && held;
+        // pressed / released: some source of the button went down / up during the frame, which a
+        // press and release inside the frame leaves without a trace in `now`.
+        void set(bool now, bool pressed, bool released) {
+            down = pressed || (now && !held);
+            up = released || (!now && held);
             held = now;
         }
     };
+    static constexpr int kTriggerCount = 2; // 0 left, 1 right
 
     void beginFrameState();
     void apply(const input_detail::InputEvent& e);
     void applyKey(Key key, bool down);
     void applyMouseButton(int button, bool down, float x, float y, bool pointer);
     void applyTouch(const input_detail::InputEvent& e);
+    void applyGamepadButton(int button, bool down);
+    void applyGamepadAxis(int axis, float value);
+    void releaseGamepad();
+    void computeVirtualButtons();
     void releaseAll();
     void computeAxes(double realDt);
     float axisValue(std::string_view name, bool raw) const;
@@ -218,6 +237,12 @@ private:
     bool m_gamepadConnected = false;
     std::array<float, static_cast<int>(GamepadAxis::Count)> m_gamepadAxes{};
     std::array<bool, static_cast<int>(GamepadButton::Count)> m_gamepadButtons{};
+    std::array<bool, static_cast<int>(GamepadButton::Count)> m_gamepadDown{};
+    std::array<bool, static_cast<int>(GamepadButton::Count)> m_gamepadUp{};
+    // Triggers as buttons (past kTriggerThreshold): held, and this frame's edges.
+    std::array<bool, kTriggerCount> m_triggerHeld{};
+    std::array<bool, kTriggerCount> m_triggerDown{};
+    std::array<bool, kTriggerCount> m_triggerUp{};
 
     std::array<float, 4> m_injectedAxes{}; // Horizontal, Vertical, Mouse X, Mouse Y
 

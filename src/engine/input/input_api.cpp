@@ -99,6 +99,19 @@ bool Input::gamepadButton(GamepadButton button) {
     return self() && at(self()->m_gamepadButtons, static_cast<int>(button));
 }
 
+bool Input::gamepadButtonDown(GamepadButton button) {
+    return self() && at(self()->m_gamepadDown, static_cast<int>(button));
+}
+
+bool Input::gamepadButtonUp(GamepadButton button) {
+    return self() && at(self()->m_gamepadUp, static_cast<int>(button));
+}
+
+bool Input::gamepadTriggerDown(GamepadAxis trigger) {
+    const int t = trigger == GamepadAxis::LeftTrigger ? 0 : trigger == GamepadAxis::RightTrigger ? 1 : -1;
+    return self() && at(self()->m_triggerDown, t);
+}
+
 bool Input::quitRequested() {
     return self() && self()->m_quit;
 }

@@ -1,6 +1,8 @@
 #include "engine/ui/ui_button.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/ui/ui_graphic.h"
 
 namespace eng {
@@ -55,6 +57,10 @@ ButtonState Button::state() const {
     return m_hovered ? ButtonState::Highlighted : ButtonState::Normal;
 }
 
+bool Button::pressedThisFrame() const {
+    return m_pressFrame >= 0 && Engine::exists() && m_pressFrame == Time::frameCount();
+}
+
 bool Button::click() {
     if (!isActiveAndEnabled() || !m_interactable) {
         return false;
@@ -80,6 +86,9 @@ void Button::onDisable() {
 }
 
 void Button::setPointerState(bool hovered, bool pressed) {
+    if (pressed && !m_pressed && Engine::exists()) {
+        m_pressFrame = Time::frameCount();
+    }
     if (hovered != m_hovered || pressed != m_pressed) {
         m_hovered = hovered;
         m_pressed = pressed;

@@ -21,6 +21,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -67,6 +68,9 @@ public:
     void setColours(const ButtonColours& colours);
 
     ButtonState state() const;
+    // True in the frame in which a pointer pressed the button, even when it let go in the same frame
+    // (a quick tap), so a control that acts while held still acts once.
+    bool pressedThisFrame() const;
 
     // Runs onClick as a person's click would: only when the button is active, enabled and
     // interactable. Returns whether it ran. For the built-in player and tests.
@@ -86,6 +90,7 @@ private:
     bool m_interactable = true;
     bool m_hovered = false;
     bool m_pressed = false;
+    std::int64_t m_pressFrame = -1;
     ButtonColours m_colours;
     Ref<Graphic> m_target;
     bool m_targetChosen = false;

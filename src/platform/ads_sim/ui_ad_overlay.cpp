@@ -5,6 +5,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_modal_panel.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 
@@ -139,6 +140,7 @@ void UiAdOverlay::build() {
         .setText("Close");
 
     m_screen = &screen;
+    screen.addComponent<ModalPanel>(); // a full-screen ad takes the pointer and holds the hunt
     screen.setActive(false);
 }
 

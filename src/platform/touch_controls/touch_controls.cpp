@@ -56,8 +56,10 @@ bool overButton(const glm::vec2& screen) {
     return ui && ui->isPointerOverUi(screen);
 }
 
+// Held, or pressed during this frame: a tap shorter than a frame still counts once.
 bool held(const Ref<Button>& button) {
-    return button && button->isActiveAndEnabled() && button->state() == ButtonState::Pressed;
+    return button && button->isActiveAndEnabled() &&
+           (button->state() == ButtonState::Pressed || button->pressedThisFrame());
 }
 
 } // namespace
@@ -104,10 +106,12 @@ bool TouchControls::fireHeld() const {
     if (held(fireButton)) {
         return true;
     }
-    if (Input::getMouseButton(0) && !mousePressesOtherControl()) {
+    // The captured mouse fires; a free pointer belongs to the panels and the on-screen buttons.
+    if (Input::pointerLocked() && (Input::getMouseButton(0) || Input::getMouseButtonDown(0))) {
         return true;
     }
-    return Input::gamepadAxis(GamepadAxis::RightTrigger) > Input::kTriggerThreshold;
+    return Input::gamepadAxis(GamepadAxis::RightTrigger) > Input::kTriggerThreshold ||
+           Input::gamepadTriggerDown(GamepadAxis::RightTrigger);
 }
 
 float TouchControls::zoomInput() const {
@@ -124,25 +128,11 @@ float TouchControls::zoomInput() const {
     return zoom;
 }
 
-bool TouchControls::mousePressesOtherControl() const {
-    if (Input::pointerLocked() || !Engine::exists()) {
-        return false;
-    }
-    UiSystem* ui = Engine::current().system<UiSystem>();
-    if (!ui) {
-        return false;
-    }
-    Graphic* under = ui->raycast(Input::mousePosition());
-    if (!under) {
-        return false;
-    }
-    return !(fireButton && under->transform().isChildOf(fireButton->transform())) &&
-           !(fireButton && &under->gameObject() == &fireButton->gameObject());
-}
-
 void TouchControls::update() {
-    // The left trigger and the right mouse button toggle the scope, like the on-screen button.
-    if (Input::getButtonDown("Scope") && !mousePressesOtherControl()) {
+    // The left trigger and the captured mouse's right button toggle the scope, like the on-screen
+    // button; every press toggles once, however short.
+    if ((Input::pointerLocked() && Input::getMouseButtonDown(1)) ||
+        Input::gamepadTriggerDown(GamepadAxis::LeftTrigger)) {
         m_scoped = !m_scoped;
     }
     readTouches();

@@ -94,6 +94,27 @@ TEST_F(MissionScenes, SafariPlayerDrivesTheParkedJeep) {
     EXPECT_FALSE(m->TouchControlsPanel->activeSelf());
 }
 
+// The pointer goes to whatever panel is up and back to the aim when the last one closes.
+TEST_F(MissionScenes, PanelsFreeThePointerAndClosingThemCapturesItForAiming) {
+    engine.scenes().loadScene("Dino_Mode");
+    engine.runFrame();
+    game::GameManager* m = game::GameManager::instance.get();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(eng::PointerCapture::aimWanted());
+    EXPECT_FALSE(eng::Input::pointerLocked()) << "the briefing is up";
+    engine.runFor(20.0);
+    ASSERT_TRUE(m->ObjectiveContinueBtn->activeInHierarchy());
+    ASSERT_TRUE(m->ObjectiveContinueBtn->getComponent<eng::Button>()->click());
+    engine.runFrame();
+    EXPECT_TRUE(eng::Input::pointerLocked());
+    m->Pause();
+    engine.runFrame();
+    EXPECT_FALSE(eng::Input::pointerLocked());
+    m->Resume();
+    engine.runFrame();
+    EXPECT_TRUE(eng::Input::pointerLocked());
+}
+
 TEST_F(MissionScenes, DinosaursHuntTheStandingPlayerUntilTheMissionIsLost) {
     engine.scenes().loadScene("Dino_Mode");
     engine.runFrame();

@@ -1,5 +1,6 @@
 // The engine systems the game's scenes run with in the content tests, headless: input, audio on the
-// silent device, physics, navigation and UI — what the program adds, less the window and the renderer.
+// silent device, physics, navigation, UI and the pointer's capture — what the program adds, less the window
+// and the renderer.
 #pragma once
 
 #include "engine/audio/audio_system.h"
@@ -7,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/ui/ui_pointer_capture.h"
 #include "engine/ui/ui_system.h"
 
 #include <memory>
@@ -19,6 +21,7 @@ inline void addSceneSystems(eng::Engine& engine) {
     engine.addSystem(std::make_unique<eng::PhysicsWorld>());
     engine.addSystem(std::make_unique<eng::NavSystem>());
     engine.addSystem(std::make_unique<eng::UiSystem>());
+    engine.addSystem(std::make_unique<eng::PointerCapture>());
 }
 
 } // namespace content_test

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -95,6 +96,7 @@ TEST_F(InputTest, KeyEdgesLastOneFrame) {
 }
 
 TEST_F(InputTest, MouseLookSmoothsAndDecays) {
+    Input::setPointerLocked(true);
     const int n = Input::kMouseSmoothingFrames;
     input.injectMouseMove(10.0f, -4.0f);
     frame();
@@ -171,6 +173,86 @@ TEST_F(InputTest, VirtualButtonsCombineMouseAndTriggers) {
     input.injectGamepadConnected(false);
     frame();
     EXPECT_FALSE(Input::getButton("Fire")) << "an unplugged pad lets go";
+}
+
+// A quick click, a touchpad tap, a flick of a key, a button or a trigger: the press and the release
+// land between two frames, and that frame still shows both edges of the source and of its virtual
+// button, with nothing held; the next frame shows none.
+TEST_F(InputTest, APressAndReleaseWithinOneFrameShowsBothEdges) {
+    struct Case {
+        const char* what;
+        std::function<void(Input&, bool)> press;
+        std::function<bool()> down, up, held;
+        const char* button; // the virtual button it drives, or null
+    };
+    using eng::GamepadButton;
+    const Case cases[] = {
+        {"left mouse button", [](Input& in, bool d) { in.injectMouseButton(0, d); },
+         [] { return Input::getMouseButtonDown(0); }, [] { return Input::getMouseButtonUp(0); },
+         [] { return Input::getMouseButton(0); }, "Fire"},
+        {"right mouse button", [](Input& in, bool d) { in.injectMouseButton(1, d); },
+         [] { return Input::getMouseButtonDown(1); }, [] { return Input::getMouseButtonUp(1); },
+         [] { return Input::getMouseButton(1); }, "Scope"},
+        {"Escape", [](Input& in, bool d) { in.injectKey(Key::Escape, d); },
+         [] { return Input::getKeyDown(Key::Escape); }, [] { return Input::getKeyUp(Key::Escape); },
+         [] { return Input::getKey(Key::Escape); }, "Cancel"},
+        {"gamepad A", [](Input& in, bool d) { in.injectGamepadButton(GamepadButton::A, d); },
+         [] { return Input::gamepadButtonDown(GamepadButton::A); },
+         [] { return Input::gamepadButtonUp(GamepadButton::A); },
+         [] { return Input::gamepadButton(GamepadButton::A); }, "Submit"},
+        {"right trigger",
+         [](Input& in, bool d) { in.injectGamepadAxis(GamepadAxis::RightTrigger, d ? 1.0f : 0.0f); },
+         [] { return Input::gamepadTriggerDown(GamepadAxis::RightTrigger); }, [] { return true; },
+         [] { return Input::gamepadAxis(GamepadAxis::RightTrigger) > Input::kTriggerThreshold; }, "Fire"},
+        {"left trigger",
+         [](Input& in, bool d) { in.injectGamepadAxis(GamepadAxis::LeftTrigger, d ? 1.0f : 0.0f); },
+         [] { return Input::gamepadTriggerDown(GamepadAxis::LeftTrigger); }, [] { return true; },
+         [] { return Input::gamepadAxis(GamepadAxis::LeftTrigger) > Input::kTriggerThreshold; }, "Scope"},
+    };
+    input.injectGamepadConnected(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.press(input, true);
+        c.press(input, false);
+        frame();
+        EXPECT_TRUE(c.down());
+        EXPECT_TRUE(c.up());
+        EXPECT_FALSE(c.held());
+        EXPECT_TRUE(Input::getButtonDown(c.button));
+        EXPECT_TRUE(Input::getButtonUp(c.button));
+        EXPECT_FALSE(Input::getButton(c.button));
+        frame();
+        EXPECT_FALSE(c.down());
+        EXPECT_FALSE(Input::getButtonDown(c.button));
+        EXPECT_FALSE(Input::getButtonUp(c.button));
+    }
+
+    // A finger that lands and lifts between two frames: seen once, as begun and ended.
+    input.injectTouch(4, TouchPhase::Began, {30.0f, 40.0f});
+    input.injectTouch(4, TouchPhase::Ended, {30.0f, 40.0f});
+    frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_TRUE(Input::getTouch(0).began);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Ended);
+    frame();
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+// The pointer is the panels' while it is free: moving it moves the cursor, not the view.
+TEST_F(InputTest, AFreePointerNeverTurnsTheLook) {
+    for (int i = 0; i < Input::kMouseSmoothingFrames; ++i) {
+        input.injectMouseMove(25.0f, 10.0f);
+        input.injectMousePosition(100.0f + 25.0f * static_cast<float>(i), 50.0f);
+        frame();
+        EXPECT_EQ(Input::getAxis("Mouse X"), 0.0f);
+        EXPECT_EQ(Input::getAxisRaw("Mouse Y"), 0.0f);
+    }
+    EXPECT_EQ(Input::mousePosition(), glm::vec2(150.0f, 50.0f));
+    Input::setPointerLocked(true);
+    input.injectMouseMove(25.0f, 10.0f);
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxisRaw("Mouse X"), 2.5f);
+    EXPECT_EQ(Input::mousePosition(), glm::vec2(150.0f, 50.0f)) << "a captured pointer stays put";
 }
 
 TEST_F(InputTest, SticksHaveADeadZone) {

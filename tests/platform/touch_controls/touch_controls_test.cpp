@@ -48,6 +48,8 @@ TEST_F(TouchControlsTest, FireIsHeldWhileTheButtonOrTheMouseIsDownAndNeverWhileH
     const glm::vec2 fire = centreOf(*controls->fireButton);
     ui.pointerDown(fire, 1);
     EXPECT_TRUE(controls->fireHeld());
+    engine.runFrame();
+    EXPECT_TRUE(controls->fireHeld());
     ui.pointerUp(fire, 1);
     EXPECT_FALSE(controls->fireHeld());
 
@@ -61,11 +63,47 @@ TEST_F(TouchControlsTest, FireIsHeldWhileTheButtonOrTheMouseIsDownAndNeverWhileH
     EXPECT_TRUE(controls->fireHeld());
 }
 
-TEST_F(TouchControlsTest, MouseOnAnotherControlDoesNotFire) {
-    input.injectMousePosition(centreOf(*controls->scopeButton).x, centreOf(*controls->scopeButton).y);
+// A press and release inside one frame — the captured mouse's click, a tap on FIRE — fires in that
+// frame and only in that frame; a quick right click toggles the scope once.
+TEST_F(TouchControlsTest, EveryQuickPressCountsOnce) {
+    eng::Input::setPointerLocked(true);
     input.injectMouseButton(0, true);
+    input.injectMouseButton(0, false);
+    engine.runFrame();
+    EXPECT_TRUE(controls->fireHeld());
     engine.runFrame();
     EXPECT_FALSE(controls->fireHeld());
+
+    input.injectMouseButton(1, true);
+    input.injectMouseButton(1, false);
+    engine.runFrame();
+    EXPECT_TRUE(controls->scopeHeld());
+    engine.runFrame();
+    EXPECT_TRUE(controls->scopeHeld()) << "toggled once, not back";
+    input.injectMouseButton(1, true);
+    input.injectMouseButton(1, false);
+    engine.runFrame();
+    EXPECT_FALSE(controls->scopeHeld());
+
+    eng::Input::setPointerLocked(false);
+    engine.runFrame();
+    ASSERT_FALSE(controls->fireHeld());
+    ui.clickAt(centreOf(*controls->fireButton)); // a tap: pressed and released at once
+    EXPECT_TRUE(controls->fireHeld());
+    engine.runFrame();
+    EXPECT_FALSE(controls->fireHeld());
+}
+
+// A free pointer is for the on-screen controls and panels: pressing it elsewhere neither fires nor
+// scopes.
+TEST_F(TouchControlsTest, AFreePointerOnlyPressesControls) {
+    input.injectMousePosition(centreOf(*controls->scopeButton).x,
+                              centreOf(*controls->scopeButton).y - 200.0f);
+    input.injectMouseButton(0, true);
+    input.injectMouseButton(1, true);
+    engine.runFrame();
+    EXPECT_FALSE(controls->fireHeld());
+    EXPECT_FALSE(controls->scopeHeld());
 }
 
 TEST_F(TouchControlsTest, ScopeButtonTogglesTheScopeAndHidingTurnsItOff) {
