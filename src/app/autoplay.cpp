@@ -124,7 +124,7 @@ bool rayMeets(const glm::vec3& eye, const glm::vec3& dir, float range, eng::Game
 class AutoplayBot final : public eng::EngineSystem {
 public:
     explicit AutoplayBot(AutoplayOptions options)
-        : m_options(std::move(options)), m_menus(m_options.acceptOffers) {}
+        : m_options(std::move(options)), m_menus(m_options.acceptOffers), m_pilot(m_options.stopAt) {}
 
     void afterLateUpdate() override {
         eng::Input* input = eng::Input::current();
@@ -281,8 +281,14 @@ private:
     }
 
     void play(GameManager& m, eng::Input& input) {
-        if (m.Selected_Mode == Mode::Drone_Mode && m_pilot.fly(m, input)) {
-            return;
+        if (m.Selected_Mode == Mode::Drone_Mode) {
+            const PilotFrame frame = m_pilot.fly(m, input);
+            if (frame == PilotFrame::Screenshot) {
+                quit(input, eng::cat("the drone's ", m_options.stopAt, " shot is in view").c_str());
+            }
+            if (frame != PilotFrame::NoDrone) {
+                return;
+            }
         }
         eng::GameObject* body = m.player.get();
         eng::GameObject* weaponObject = m.FPS_Weapon.get();
@@ -441,9 +447,10 @@ AutoplayOptions autoplayOptionsFromEnvironment() {
     }
     if (const char* stop = std::getenv("ZK_AUTOPLAY_STOP")) {
         options.stopAt = stop;
-        if (options.stopAt != "scope" && options.stopAt != "kill_camera") {
-            eng::log::error(
-                eng::cat("ZK_AUTOPLAY_STOP: \"", stop, "\" is not scope or kill_camera; ignored"));
+        if (options.stopAt != "scope" && options.stopAt != "kill_camera" && options.stopAt != "crosshair" &&
+            options.stopAt != "drone") {
+            eng::log::error(eng::cat("ZK_AUTOPLAY_STOP: \"", stop,
+                                     "\" is not scope, kill_camera, crosshair or drone; ignored"));
             options.stopAt.clear();
         }
     }

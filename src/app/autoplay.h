@@ -19,7 +19,8 @@
 //      the reticle ray meets the target — but never the lethal shot at the last target from kKeepAwayDistance
 //      or nearer, so that the last kill is far enough for the kill camera.
 // With stopAt set it ends the run early for a screenshot: at the first shot taken through the zoomed
-// scope ("scope"), or while the kill camera rides with the bullet ("kill_camera"). Main thread only.
+// scope ("scope"), or while the kill camera rides with the bullet ("kill_camera"); in the drone mode see
+// autoplay_drone.h ("crosshair", "drone"). Main thread only.
 #pragma once
 
 #include "engine/core/engine.h"
@@ -61,7 +62,7 @@ glm::vec2 aimError(const glm::vec3& eye, const glm::vec3& forward, const glm::ve
 
 struct AutoplayOptions {
     bool acceptOffers = false; // watch the revive, double-coin and daily-chest videos instead of declining
-    std::string stopAt;        // "", "scope" or "kill_camera"
+    std::string stopAt;        // "", "scope", "kill_camera"; drone mode: "crosshair", "drone"
     int levels = 1;            // levels to win (each left through Next) before the run ends
 };
 
@@ -69,7 +70,7 @@ struct AutoplayOptions {
 void installAutoplay(eng::Engine& engine, AutoplayOptions options);
 
 // Options from the environment: ZK_AUTOPLAY_ACCEPT=1, ZK_AUTOPLAY_LEVELS=n,
-// ZK_AUTOPLAY_STOP=scope|kill_camera. A bad value is logged and the default kept.
+// ZK_AUTOPLAY_STOP=scope|kill_camera|crosshair|drone. A bad value is logged and the default kept.
 AutoplayOptions autoplayOptionsFromEnvironment();
 
 } // namespace game

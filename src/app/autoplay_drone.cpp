@@ -64,19 +64,19 @@ float droneStride(float distance, float yawError) {
     return distance > kStandoff + 4.0f ? 0.4f : 0.0f;
 }
 
-bool DronePilot::fly(GameManager& m, eng::Input& input) {
+PilotFrame DronePilot::fly(GameManager& m, eng::Input& input) {
     eng::GameObject* body = m.player.get();
     auto* flight = body ? body->getComponent<eng::DroneFlightController>() : nullptr;
     auto* gun = body ? body->getComponent<DroneShooting>() : nullptr;
     if (!flight || !gun) {
         release(input);
-        return false;
+        return PilotFrame::NoDrone;
     }
     const auto* controls = eng::findObjectOfType<eng::TouchControls>();
     const float dt = eng::Time::deltaTime();
     if (!controls || dt <= 0.0f) {
         release(input);
-        return true;
+        return PilotFrame::Flying;
     }
 
     // The nearest living dinosaur.
@@ -99,7 +99,7 @@ bool DronePilot::fly(GameManager& m, eng::Input& input) {
     }
     if (!target) {
         release(input);
-        return true;
+        return PilotFrame::Flying;
     }
     eng::GameObject* bodyObject = nullptr;
     const glm::vec3 aim = bodyPoint(*target, &bodyObject);
@@ -153,8 +153,20 @@ bool DronePilot::fly(GameManager& m, eng::Input& input) {
 
     // Fire while the gun's own ray is on the target.
     const bool onTarget = meets(muzzle.position(), muzzle.forward(), gun->Range, *target);
+    if (m_stopAt == "crosshair" && onTarget && seen) {
+        return PilotFrame::Screenshot;
+    }
+    if (m_stopAt == "drone") {
+        // The wheel brings the follow camera in, as a person zooms to look at the drone.
+        const auto* follow = eng::findObjectOfType<eng::DroneFollowCamera>();
+        if (follow && follow->distance > follow->minDistance + 0.01f) {
+            input.injectWheel(1.0f);
+        } else if (follow && (m_closeFor += dt) > 1.5f) {
+            return PilotFrame::Screenshot;
+        }
+    }
     setFire(input, onTarget && !tooNearForTheLast);
-    return true;
+    return PilotFrame::Flying;
 }
 
 void DronePilot::setAxis(eng::Input& input, const char* name, float& last, float value) {

@@ -8,10 +8,13 @@
 // of kStandoff metres (backing off from nearer ones), keeps between kMinAltitude and kMaxAltitude over
 // the ground, climbs over what lies ahead, slides sideways while something hides the target, and holds
 // fire while the gun's ray meets the target — except the lethal shot at the last living one from nearer
-// than kKillCameraDistance, for which it backs off first, so that the kill camera plays. Main thread only.
+// than kKillCameraDistance, for which it backs off first, so that the kill camera plays. It can stop the
+// run for a screenshot (see DronePilot). Main thread only.
 #pragma once
 
 #include <glm/glm.hpp>
+
+#include <string>
 
 namespace eng {
 class Input;
@@ -33,10 +36,20 @@ inline constexpr float kMaxAltitude = 22.0f;
 // while facing well away from it.
 float droneStride(float distance, float yawError);
 
+enum class PilotFrame {
+    NoDrone,   // this scene has no drone to fly (everything released)
+    Flying,    // the frame is played
+    Screenshot // the moment stopAt asked for has come
+};
+
 class DronePilot {
 public:
-    // Plays one frame. Returns false (and releases everything) when this scene has no drone to fly.
-    bool fly(GameManager& m, eng::Input& input);
+    // stopAt "crosshair": the moment the gun's crosshair first sits on a dinosaur; "drone": with the
+    // follow camera zoomed (by the wheel) in close to the drone in flight. Other values are ignored.
+    explicit DronePilot(std::string stopAt = {}) : m_stopAt(std::move(stopAt)) {}
+
+    // Plays one frame.
+    PilotFrame fly(GameManager& m, eng::Input& input);
     void release(eng::Input& input);
 
 private:
@@ -53,6 +66,8 @@ private:
     bool m_fire = false;
     float m_hiddenFor = 0.0f; // seconds the target has been out of the gun's sight
     float m_slide = 1.0f;     // which way it slides round what hides the target
+    std::string m_stopAt;
+    float m_closeFor = 0.0f; // seconds the camera has been zoomed all the way in
 };
 
 } // namespace autoplay

@@ -19,7 +19,9 @@
 // hidden (briefing, win, loss) every input reads centred and the drone hovers in place.
 //
 // DroneFollowCamera (on the camera object, a root) follows behind and above the drone along its aim,
-// smoothed, and looks along the aim; a sphere cast from the drone to the wanted place pulls the camera
+// smoothed, and looks along the aim; the zoom input (wheel, the + and - controls) brings it in close to
+// the drone or takes it further out, and the scope control narrows the view to the gun's sight. A sphere
+// cast from the drone to the wanted place pulls the camera
 // in front of anything that would come between, and it never goes below `groundClearance` above the
 // ground. DronePropellers spins the four rotors by the thrust, fades the blades into motion-blur discs
 // as they speed up, and blinks the navigation lights. DroneMotorSound plays a looped motor hum whose
@@ -141,17 +143,22 @@ private:
 class DroneFollowCamera : public Component {
 public:
     Ref<DroneFlightController> target;
-    float distance = 7.0f;   // metres behind the drone along the aim
-    float height = 2.2f;     // metres above it
-    float lookAhead = 40.0f; // the camera looks at the aim point this far ahead of the drone
-    float smoothing = 8.0f;  // 1/s: how fast it closes on the wanted place
+    float distance = 5.5f;    // metres behind the drone along the aim; the zoom changes it
+    float minDistance = 2.2f; // the zoom's range
+    float maxDistance = 16.0f;
+    float heightRatio = 0.32f; // metres above the drone per metre behind it
+    float zoomStep = 0.8f;     // metres per unit of the touch controls' zoom input
+    float lookAhead = 40.0f;   // the camera looks at the aim point this far ahead of the drone
+    float smoothing = 8.0f;    // 1/s: how fast it closes on the wanted place
     float collisionRadius = 0.3f;
     float groundClearance = 0.8f;
     std::uint32_t obstacleLayers = kDefaultRaycastLayers;
+    Ref<TouchControls> controls;    // its zoom (wheel, + and -) brings the camera in and out; null: found
+    float scopeFieldOfView = 26.0f; // degrees while the touch controls' scope is on (the gun's sight)
 
     // Places the camera where it wants to be at once (no smoothing), e.g. after the drone was placed.
     void snap();
-    // The place it wants this frame, after the clipping checks.
+    // The place it wants this frame, before the clipping checks.
     glm::vec3 wantedPosition() const;
 
 protected:
@@ -160,6 +167,8 @@ protected:
 
 private:
     void place(float blend);
+    int m_controlsSearchIn = 0;
+    float m_fieldOfView = 0.0f; // the camera's own, taken at start
 };
 
 class DronePropellers : public Component {
@@ -230,7 +239,7 @@ struct DroneRig {
 // "Gimbal" with the gun pod and its "Muzzle", DronePropellers and DroneMotorSound.
 DroneRig buildDrone(const glm::vec3& position, float yawDegrees);
 
-// Lays the on-screen "UP" and "DOWN" controls on the touch-controls panel, above the move stick, and
+// Lays the on-screen "UP" and "DOWN" controls on the touch-controls panel, right of the move stick, and
 // makes them the flight's climb and descend buttons (held to climb or descend).
 void addDroneClimbButtons(DroneFlightController& flight, Transform& controlsPanel);
 

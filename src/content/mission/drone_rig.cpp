@@ -23,7 +23,7 @@ namespace game {
 namespace {
 
 constexpr float kViewFov = 62.0f;
-constexpr float kCrosshairSize = 0.7f; // metres across at scale 1 (15 units away it looks this big)
+constexpr float kCrosshairSize = 1.5f; // metres across at scale 1 (15 units away it looks this big)
 
 // The 3D crosshair: four ticks round a ring of dots and a centre point, unlit so it reads in any light,
 // held a little in front of the hit (its children sit towards the drone, along its forward) so that the
@@ -36,7 +36,7 @@ eng::GameObject* buildCrosshair() {
     face->transform().setLocalPosition({0.0f, 0.0f, 0.6f});
     const float r = kCrosshairSize * 0.5f;
     const float tick = r * 0.55f;
-    const float w = r * 0.1f;
+    const float w = r * 0.14f;
     auto piece = [&](const glm::vec3& at, const glm::vec3& size) {
         eng::GameObject* go = eng::GameObject::create("Tick", &face->transform());
         go->transform().setLocalPosition(at);

@@ -312,14 +312,16 @@ eng::GameObject* buildDroneTutorial(eng::Transform& canvas) {
     eng::Transform& t = go->transform();
     auto* tutorial = go->addComponent<DroneTutorial>();
     const std::array<Tip, 3> steps{{
-        {"1/3  Look around",
-         "Your drone hovers high over the hunting ground. Drag on the right half of the screen (or move the "
-         "mouse) to turn its camera and find the dinosaurs."},
+        {"1/3  Fly",
+         "Your drone hovers over the hunting ground. Push the stick (WASD) to fly; hold UP or DOWN (Space "
+         "or Q) to climb or descend. Let go and it holds its height."},
         {"2/3  Aim",
-         "Tap the scope button (right mouse button) to zoom the drone's sight; fine-tune the zoom "
-         "with + and - or the wheel. Put the crosshair on a dinosaur."},
-        {"3/3  Fire", "Hold the fire button (left mouse button) to shoot. Bring every dinosaur down before "
-                      "the clock runs out. Tap Next to start the hunt."},
+         "Drag on the right half of the screen (or move the mouse) to turn the drone and tilt its gun. The "
+         "red crosshair sits where the gun points. SCOPE narrows the view; the wheel, + and - move the "
+         "camera."},
+        {"3/3  Fire",
+         "Hold the fire button (left mouse button) to shoot. Bring every dinosaur down before "
+         "the clock runs out; the last one, from afar, earns the kill camera. Tap Next to start."},
     }};
     for (const Tip& s : steps) {
         eng::GameObject* step = eng::GameObject::create("Step", &t);

@@ -16,7 +16,7 @@ constexpr glm::vec4 kControlColour{1.0f, 1.0f, 1.0f, 0.28f};
 
 Button* climbControl(Transform& panel, const char* name, const char* label, glm::vec2 at) {
     GameObject* go = GameObject::create(name, &panel);
-    go->addComponent<UiRect>()->place(AnchorPreset::BottomLeft, at, {96.0f, 84.0f});
+    go->addComponent<UiRect>()->place(AnchorPreset::BottomLeft, at, {96.0f, 88.0f});
     go->addComponent<Image>(kControlColour);
     auto* button = go->addComponent<Button>();
     GameObject* text = GameObject::create("Label", &go->transform());
@@ -30,8 +30,9 @@ Button* climbControl(Transform& panel, const char* name, const char* label, glm:
 } // namespace
 
 void addDroneClimbButtons(DroneFlightController& flight, Transform& controlsPanel) {
-    flight.climbButton = climbControl(controlsPanel, "ClimbButton", "UP", {60.0f, -380.0f});
-    flight.descendButton = climbControl(controlsPanel, "DescendButton", "DOWN", {60.0f, -286.0f});
+    // Right of the move stick (which spans 60..260 pixels from the left, 60..260 from the bottom).
+    flight.climbButton = climbControl(controlsPanel, "ClimbButton", "UP", {284.0f, -160.0f});
+    flight.descendButton = climbControl(controlsPanel, "DescendButton", "DOWN", {284.0f, -60.0f});
 }
 
 } // namespace eng

@@ -3,6 +3,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "platform/touch_controls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,9 @@ constexpr float kNearest = 1.2f;
 } // namespace
 
 void DroneFollowCamera::start() {
+    if (const Camera* camera = getComponent<Camera>()) {
+        m_fieldOfView = camera->fieldOfView();
+    }
     snap();
 }
 
@@ -27,6 +32,19 @@ void DroneFollowCamera::snap() {
 }
 
 void DroneFollowCamera::lateUpdate() {
+    if (!controls && --m_controlsSearchIn <= 0) {
+        controls = findObjectOfType<TouchControls>(true);
+        m_controlsSearchIn = 30;
+    }
+    if (const TouchControls* c = controls.get()) {
+        distance = std::clamp(distance + c->zoomInput() * zoomStep, minDistance, maxDistance);
+        if (Camera* camera = getComponent<Camera>(); camera && m_fieldOfView > 0.0f) {
+            const float wanted = c->scopeHeld() ? scopeFieldOfView : m_fieldOfView;
+            const float fov = camera->fieldOfView();
+            camera->setFieldOfView(fov +
+                                   (wanted - fov) * (1.0f - std::exp(-10.0f * Time::unscaledDeltaTime())));
+        }
+    }
     place(1.0f - std::exp(-smoothing * Time::deltaTime()));
 }
 
@@ -36,7 +54,7 @@ glm::vec3 DroneFollowCamera::wantedPosition() const {
         return transform().position();
     }
     const glm::vec3 at = drone->transform().position();
-    return at - drone->aimDirection() * distance + glm::vec3(0.0f, height, 0.0f);
+    return at - drone->aimDirection() * distance + glm::vec3(0.0f, distance * heightRatio, 0.0f);
 }
 
 void DroneFollowCamera::place(float blend) {

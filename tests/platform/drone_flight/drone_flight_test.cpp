@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
@@ -172,6 +173,8 @@ TEST_F(DroneFlightTest, OnScreenClimbButtonsClimbAndHiddenTouchControlsLeaveItHo
 
 TEST_F(DroneFlightTest, FollowCameraSitsBehindAndAboveAndNeverClipsIntoWhatIsBetween) {
     eng::GameObject* cameraObject = eng::GameObject::create("Camera");
+    auto* camera = cameraObject->addComponent<eng::Camera>();
+    camera->setFieldOfView(60.0f);
     auto* follow = cameraObject->addComponent<eng::DroneFollowCamera>();
     follow->target = drone;
     engine.runFor(0.5);
@@ -187,6 +190,29 @@ TEST_F(DroneFlightTest, FollowCameraSitsBehindAndAboveAndNeverClipsIntoWhatIsBet
     engine.runFor(1.0);
     EXPECT_GT(cameraObject->transform().position().z, -3.0f + follow->collisionRadius * 0.5f);
     EXPECT_LT(cameraObject->transform().position().z, position().z);
+
+    // The wheel brings it in close and takes it out again, within its range.
+    eng::GameObject* canvas = eng::GameObject::create("Canvas");
+    follow->controls = eng::TouchControls::build(canvas->transform());
+    const float before = follow->distance;
+    for (int i = 0; i < 40; ++i) {
+        input.injectWheel(1.0f);
+        engine.runFrame();
+    }
+    EXPECT_EQ(follow->distance, follow->minDistance);
+    EXPECT_LT(before, follow->maxDistance);
+    for (int i = 0; i < 40; ++i) {
+        input.injectWheel(-1.0f);
+        engine.runFrame();
+    }
+    EXPECT_EQ(follow->distance, follow->maxDistance);
+    // The scope narrows the view to the gun's sight, and back.
+    follow->controls->setScoped(true);
+    engine.runFor(1.0);
+    EXPECT_NEAR(camera->fieldOfView(), follow->scopeFieldOfView, 0.5f);
+    follow->controls->setScoped(false);
+    engine.runFor(1.0);
+    EXPECT_NEAR(camera->fieldOfView(), 60.0f, 0.5f);
 
     // Low over the ground and aiming up: the camera stays above the ground.
     eng::destroy(eng::GameObject::find("WallBehind"));
