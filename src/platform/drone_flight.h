@@ -111,7 +111,7 @@ public:
 
 protected:
     void awake() override;
-    void start() override; // locks the pointer for mouse look
+    void start() override; // asks for the pointer to aim with
     void update() override;
     void fixedUpdate() override;
 

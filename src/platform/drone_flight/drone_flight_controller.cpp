@@ -7,6 +7,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_pointer_capture.h"
 #include "engine/ui/ui_text.h"
 #include "platform/touch_controls.h"
 
@@ -52,8 +53,8 @@ void DroneFlightController::awake() {
 }
 
 void DroneFlightController::start() {
-    // Mouse look, as the rifle's rig does; Esc frees the pointer for the on-screen panels.
-    Input::setPointerLocked(true);
+    // The drone aims with the mouse, as the rifle's rig does; panels still free the pointer.
+    PointerCapture::setAimWanted(true);
 }
 
 void DroneFlightController::setHeading(float yawDegrees, float pitchDegrees) {
