@@ -6,6 +6,7 @@
 #include "engine/log/log.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/render/text_3d.h"
+#include "platform/hunt_gate.h"
 
 namespace game {
 
@@ -34,7 +35,8 @@ void AnimalAI::update() {
     advanceWanderTimer(timeToMove);
 
     eng::NavMeshAgent* nav = agent.get();
-    if (disToPlayer < LookDistance && isAttackingAnimal) {
+    const bool hunting = eng::HuntGate::huntOn();
+    if (hunting && disToPlayer < LookDistance && isAttackingAnimal) {
         noteNoticed(followingPlayer);
         followingPlayer = true;
         resumeAgent(nav);
@@ -55,6 +57,12 @@ void AnimalAI::update() {
     }
 
     const float pathLeft = nav ? nav->remainingDistance() : 0.0f;
+    if (followingPlayer && isAttackingAnimal && !hunting) {
+        stopAgent(nav);
+        enter(CreatureLook::Idle);
+        attacking = false;
+        return;
+    }
     if (followingPlayer && isAttackingAnimal) {
         if (pathLeft <= Attack_Distance) {
             // The agent is left running: the animal bites on the move.

@@ -5,8 +5,10 @@
 // when the rest of its navmesh path (not the straight line) is at most Attack_Distance, so an animal
 // across a river keeps walking round to the bridge; and its agent keeps running while it bites. A wander
 // pick sets only "Walk" (the other parameters keep their values). At death it hides its label but leaves
-// its state objects as they were. The attack counter's frames go to the log at debug level. Main
-// thread only.
+// its state objects as they were. The attack counter's frames go to the log at debug level.
+//
+// While the hunt is off (platform/hunt_gate.h) it notices nothing and does not bite: a chase stands
+// idle where it is, wandering goes on. Main thread only.
 #pragma once
 
 #include "creatures/creature_behaviour.h"

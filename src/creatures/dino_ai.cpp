@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/render/text_3d.h"
+#include "platform/hunt_gate.h"
 
 namespace game {
 
@@ -33,7 +34,8 @@ void DinoAI::update() {
     updateDistanceLabel(Distance.get(), player->transform(), disToPlayer);
 
     eng::NavMeshAgent* nav = agent.get();
-    if (disToPlayer < LookDistance) {
+    const bool hunting = eng::HuntGate::huntOn();
+    if (hunting && disToPlayer < LookDistance) {
         if (nav) {
             nav->setDestination(target);
         }
@@ -54,7 +56,11 @@ void DinoAI::update() {
     }
     if (followingPlayer) {
         // The destination stays where the player was last noticed.
-        engage(*player);
+        if (hunting) {
+            engage(*player);
+        } else {
+            standBy();
+        }
         return;
     }
     enter(nav && nav->remainingDistance() > Attack_Distance ? CreatureLook::Walking : CreatureLook::Idle);
@@ -73,6 +79,12 @@ void DinoAI::engage(eng::GameObject& player) {
         }
     }
     faceUpright(player.transform().position());
+}
+
+void DinoAI::standBy() {
+    stopAgent(agent.get());
+    enter(CreatureLook::Idle);
+    attacking = false;
 }
 
 void DinoAI::Damage() {

@@ -7,6 +7,9 @@
 // or less it stops, shows its death, hides its label and state objects, pays 100 coins once (hiding its
 // first child) and is removed 5 s later.
 //
+// While the hunt is off (platform/hunt_gate.h) it notices nothing and does not bite: a chase stands
+// idle where it is, wandering goes on.
+//
 // The NavMeshAgent and the Animator are found on the same object when it is first active; Player is the
 // first-person player found in the scene when left empty. An empty WayPoint list is a scene error,
 // logged once: the dinosaur then idles where it is. Main thread only.
@@ -55,6 +58,7 @@ protected:
 
 private:
     void engage(eng::GameObject& player);
+    void standBy();
     void enter(CreatureLook look);
     void die();
 };

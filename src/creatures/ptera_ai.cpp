@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/text_3d.h"
+#include "platform/hunt_gate.h"
 
 namespace game {
 
@@ -37,7 +38,8 @@ void PteraAi::update() {
     updateDistanceLabel(Distance.get(), player->transform(), disToPlayer);
     advanceWanderTimer(timeToMove);
 
-    if (disToPlayer < LookDistance) {
+    const bool hunting = eng::HuntGate::huntOn();
+    if (hunting && disToPlayer < LookDistance) {
         noteNoticed(followingPlayer);
         followingPlayer = true;
         currentDestination = &player->transform();
@@ -48,7 +50,10 @@ void PteraAi::update() {
         return;
     }
 
-    if (disToPlayer <= Attack_Distance) {
+    if (!hunting && followingPlayer) {
+        return; // it hangs in the air until the hunt is on again
+    }
+    if (hunting && disToPlayer <= Attack_Distance) {
         if (eng::Animator* a = anim.get()) {
             a->setBool(kIdleParameter, false);
             a->setBool(kAttackParameter, true);

@@ -11,7 +11,8 @@
 // At death (Health 0 or less) it shows "isDead", removes its first audio source once, hides its label,
 // pays 100 coins once and is removed 5 s later; it falls under gravity: a rigid body is added if it has
 // none, and a kinematic one (which a flier carries so that its trigger meets static ground) is let go.
-// Main thread only.
+// While the hunt is off (platform/hunt_gate.h) it notices nothing and does not bite: a chase hangs in
+// the air where it is, wandering flight goes on. Main thread only.
 #pragma once
 
 #include "creatures/creature_behaviour.h"
