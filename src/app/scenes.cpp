@@ -32,10 +32,12 @@ RunReport reportRun() {
         report.level = mission.level;
         report.outcome = mission.outcome;
         report.kills = mission.kills;
-        report.details = eng::cat("targets=", mission.targets, " hp=", mission.hitPoints,
-                                  " damage_taken=", mission.damageTaken, " time_left=", mission.timeLeft,
-                                  " level_coins=", mission.levelCoins,
-                                  " kill_camera=", mission.killCameraPlayed ? "played" : "none");
+        report.details = eng::cat(
+            "targets=", mission.targets, " hp=", mission.hitPoints, " damage_taken=", mission.damageTaken,
+            " time_left=", mission.timeLeft, " level_coins=", mission.levelCoins,
+            " kill_camera=", mission.killCameraPlayed ? "played" : "none", " wildlife=", mission.wildlife,
+            " wildlife_noticed=", mission.wildlifeNoticed, " wildlife_bites=", mission.wildlifeBites,
+            " wildlife_damage=", mission.wildlifeDamage);
         return report;
     }
     if (auto* director = eng::findObjectOfType<ProvingGroundDirector>()) {

@@ -9,6 +9,7 @@
 #include "content/mission/mission_cinematics.h"
 #include "content/mission/mission_combat.h"
 #include "content/mission/mission_hud.h"
+#include "content/mission/mission_wildlife.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/sound_bank.h"
 #include "engine/core/engine.h"
@@ -316,6 +317,16 @@ void buildMission(Mode mode, std::any& preparedAny) {
     }
     buildLevels(*m, p, levels, drone);
     addTreasureSpots(*m, p, levels);
+    if (!drone) {
+        // Nothing on the ground reaches the drone's player, so its scene has no wildlife.
+        const GroundAt groundAt = [&p](glm::vec2 xz) { return ground(p.terrain, xz); };
+        const bool dinosaurs = modeInfo(mode)->levels == LevelList::Dino_Levels;
+        std::optional<IslandSite> island;
+        if (dinosaurs) {
+            island = buildIslandStandIn(groundAt, {-95.0f, 85.0f}, 16.0f);
+        }
+        buildWildlife(dinosaurs ? Wildlife::Dinosaurs : Wildlife::Animals, p.kinds, groundAt, island);
+    }
 
     // A pond whose surface drifts: the mission scrolls its texture every frame.
     eng::GameObject* pond = eng::GameObject::create("Pond");
@@ -405,6 +416,11 @@ MissionReport missionReport() {
     if (const auto* camera = eng::findObjectOfType<BulletTimeController>(true)) {
         report.killCameraPlayed = camera->sequencesShown > 0;
     }
+    const WildlifeTally tally = wildlifeTally();
+    report.wildlife = tally.creatures;
+    report.wildlifeNoticed = tally.noticed;
+    report.wildlifeBites = tally.bites;
+    report.wildlifeDamage = tally.damage;
     return report;
 }
 

@@ -42,6 +42,12 @@ struct MissionReport {
     float timeLeft = 0.0f;
     int levelCoins = 0;
     bool killCameraPlayed = false; // the scene's kill camera went on screen at least once
+    // The self-driven wildlife (mission_wildlife.h): how many roam the scene now, how many times one
+    // noticed the player, and the bites that landed with the hit points they took.
+    int wildlife = 0;
+    int wildlifeNoticed = 0;
+    int wildlifeBites = 0;
+    float wildlifeDamage = 0.0f;
 };
 MissionReport missionReport();
 

@@ -1,0 +1,331 @@
+#include "content/mission/mission_wildlife.h"
+
+#include "content/creature_looks.h"
+#include "creatures/animal_ai.h"
+#include "creatures/dino_ai.h"
+#include "creatures/king_kong_ai.h"
+#include "creatures/ptera_ai.h"
+#include "creatures/rex_roar.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_bank.h"
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_builders.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/text_3d.h"
+#include "platform/creature_ai/creature_model.h"
+
+#include <cmath>
+#include <string>
+
+namespace game {
+
+namespace {
+
+constexpr glm::vec4 kLabelColour{1.0f, 0.86f, 0.45f, 1.0f};
+
+// The roaring dinosaur's attack object: each time the attack begins, the creature roars.
+class RoarWhenShown : public eng::Component {
+public:
+    eng::Ref<RexRoar> roar;
+
+protected:
+    void onEnable() override {
+        if (RexRoar* r = roar.get()) {
+            r->Roar();
+        }
+    }
+};
+
+// A state object with its looping sound, inactive until its look is shown.
+eng::GameObject* stateObject(const char* name, eng::Transform& parent, const char* clip, float volume,
+                             float pitch) {
+    eng::GameObject* go = eng::GameObject::create(name, &parent);
+    auto* source = go->addComponent<eng::AudioSource>(eng::SoundBank::get(clip));
+    source->setLoop(true);
+    source->setVolume(volume);
+    source->setPitch(pitch);
+    source->setSpatialBlend(1.0f);
+    source->setMinDistance(4.0f);
+    source->setMaxDistance(120.0f);
+    go->setActive(false);
+    return go;
+}
+
+std::vector<eng::Ref<eng::GameObject>> waypoints(const char* name, eng::Transform& parent,
+                                                 const std::vector<glm::vec3>& at) {
+    eng::GameObject* root = eng::GameObject::create(name, &parent);
+    std::vector<eng::Ref<eng::GameObject>> out;
+    for (const glm::vec3& p : at) {
+        eng::GameObject* w = eng::GameObject::create("WayPoint", &root->transform());
+        w->transform().setPosition(p);
+        out.emplace_back(w);
+    }
+    return out;
+}
+
+struct Body {
+    eng::GameObject* root = nullptr;
+    eng::Text3D* label = nullptr;
+    eng::GameObject* footStep = nullptr;
+    eng::GameObject* attack = nullptr;
+    eng::GameObject* idle = nullptr;
+};
+
+// The creature's root with its label pivot first, its state objects (walkers only) and its body.
+Body buildBody(const eng::CreatureKind& kind, const glm::vec3& at, eng::Transform& parent, bool walker) {
+    Body b;
+    b.root = eng::GameObject::create(kind.name, &parent);
+    b.root->transform().setPosition(at);
+    eng::GameObject* pivot = eng::GameObject::create("LabelPivot", &b.root->transform());
+    eng::GameObject* labelObject = eng::GameObject::create("Distance", &pivot->transform());
+    b.label = labelObject->addComponent<eng::Text3D>("", 0.45f);
+    b.label->colour = kLabelColour;
+    if (walker) {
+        // Bigger creatures tread and growl lower.
+        const float pitch = std::clamp(1.2f / std::sqrt(kind.size), 0.45f, 1.6f);
+        b.footStep = stateObject("footStep", b.root->transform(), "footstep", 0.6f, pitch);
+        b.attack = stateObject("Attack", b.root->transform(), "growl", 0.9f, pitch);
+        b.idle = stateObject("idle", b.root->transform(), "growl", 0.25f, pitch * 0.7f);
+        auto* agent = b.root->addComponent<eng::NavMeshAgent>();
+        agent->setRadius(0.4f * kind.size);
+        agent->setHeight(1.5f * kind.size);
+        agent->setAngularSpeed(240.0f);
+    }
+    const eng::CreatureModel model = eng::buildCreatureModel(*b.root, kind, creatureLookMaterial(kind));
+    pivot->transform().setLocalPosition({0.0f, model.height + 0.6f, 0.0f});
+    return b;
+}
+
+template <class T>
+void wireWalker(T& ai, const Body& b, float speed) {
+    ai.Distance = b.label;
+    ai.footStep = b.footStep;
+    ai.Attack = b.attack;
+    ai.idle = b.idle;
+    b.root->getComponent<eng::NavMeshAgent>()->setSpeed(speed);
+}
+
+struct WalkerNumbers {
+    float lookDistance;
+    float attackDistance;
+    float health;
+    float speed;
+};
+
+class WildlifeBuilder {
+public:
+    WildlifeBuilder(const std::vector<eng::CreatureKind>& kinds, const GroundAt& ground)
+        : m_kinds(kinds), m_ground(ground), m_root(eng::GameObject::create("Wildlife")) {}
+
+    eng::GameObject* root() const { return m_root; }
+    eng::Transform& parent() const { return m_root->transform(); }
+    glm::vec3 ground(glm::vec2 at) const { return m_ground(at); }
+
+    const eng::CreatureKind* kind(const char* name) const {
+        const eng::CreatureKind* k = eng::findCreatureKind(m_kinds, name);
+        if (!k) {
+            eng::log::error(eng::cat("Wildlife: data/creatures.json has no kind \"", name,
+                                     "\"; its creatures are left out"));
+        }
+        return k;
+    }
+
+    std::vector<eng::Ref<eng::GameObject>> groundWaypoints(const char* name,
+                                                           const std::vector<glm::vec2>& at) {
+        std::vector<glm::vec3> points;
+        for (glm::vec2 p : at) {
+            points.push_back(ground(p));
+        }
+        return waypoints(name, parent(), points);
+    }
+
+    DinoAI* dino(const char* kindName, glm::vec2 at, const WalkerNumbers& n,
+                 const std::vector<eng::Ref<eng::GameObject>>& route) {
+        const eng::CreatureKind* k = kind(kindName);
+        if (!k) {
+            return nullptr;
+        }
+        const Body b = buildBody(*k, ground(at), parent(), true);
+        auto* ai = b.root->addComponent<DinoAI>();
+        wireWalker(*ai, b, n.speed);
+        ai->LookDistance = n.lookDistance;
+        ai->Attack_Distance = n.attackDistance;
+        ai->Health = n.health;
+        ai->WayPoint = route;
+        return ai;
+    }
+
+    template <class T>
+    T* animal(const char* kindName, glm::vec2 at, const WalkerNumbers& n, float bite,
+              const std::vector<eng::Ref<eng::GameObject>>& route) {
+        const eng::CreatureKind* k = kind(kindName);
+        if (!k) {
+            return nullptr;
+        }
+        const Body b = buildBody(*k, ground(at), parent(), true);
+        auto* ai = b.root->addComponent<T>();
+        wireWalker(*ai, b, n.speed);
+        ai->LookDistance = n.lookDistance;
+        ai->Attack_Distance = n.attackDistance;
+        ai->Health = n.health;
+        ai->forceOF_Attack = bite;
+        ai->WayPoint = route;
+        return ai;
+    }
+
+    PteraAi* flier(const char* kindName, const glm::vec3& at,
+                   const std::vector<eng::Ref<eng::GameObject>>& route) {
+        const eng::CreatureKind* k = kind(kindName);
+        if (!k) {
+            return nullptr;
+        }
+        const Body b = buildBody(*k, at, parent(), false);
+        // A kinematic body, so that its trigger meets the island's static ground; the solid sphere is
+        // what it lands on when it falls dead. Both on the body layer, where the rifle's hits count.
+        b.root->setLayer(eng::kCreatureBodyLayer);
+        b.root->addComponent<eng::Rigidbody>(8.0f)->setIsKinematic(true);
+        b.root->addComponent<eng::SphereCollider>(0.6f * k->size);
+        b.root->addComponent<eng::SphereCollider>(0.9f * k->size)->setIsTrigger(true);
+        auto* cry = b.root->addComponent<eng::AudioSource>(eng::SoundBank::get("growl"));
+        cry->setLoop(true);
+        cry->setPitch(1.8f);
+        cry->setVolume(0.35f);
+        cry->setSpatialBlend(1.0f);
+        cry->setMaxDistance(150.0f);
+        auto* ai = b.root->addComponent<PteraAi>();
+        ai->Distance = b.label;
+        ai->LookDistance = 45.0f;
+        ai->Attack_Distance = 3.5f;
+        ai->Health = 40.0f;
+        ai->WayPoint = route;
+        return ai;
+    }
+
+private:
+    const std::vector<eng::CreatureKind>& m_kinds;
+    const GroundAt& m_ground;
+    eng::GameObject* m_root;
+};
+
+void buildDinosaurWildlife(WildlifeBuilder& w, const std::optional<IslandSite>& island) {
+    // The raptors range over the whole valley, the spawn's side of it included.
+    const auto valley = w.groundWaypoints("RaptorRange", {{25.0f, -45.0f},
+                                                          {-25.0f, -40.0f},
+                                                          {20.0f, 40.0f},
+                                                          {55.0f, -80.0f},
+                                                          {-50.0f, -75.0f},
+                                                          {-70.0f, 10.0f}});
+    const WalkerNumbers raptor{50.0f, 2.8f, 70.0f, 5.5f};
+    w.dino("Raptor", {48.0f, -5.0f}, raptor, valley);
+    w.dino("Raptor", {54.0f, 0.0f}, raptor, valley);
+
+    const auto north = w.groundWaypoints(
+        "RexRange", {{-80.0f, 60.0f}, {-20.0f, 90.0f}, {40.0f, 80.0f}, {-60.0f, -10.0f}, {10.0f, 20.0f}});
+    if (DinoAI* rex = w.dino("TRex", {-40.0f, 75.0f}, {60.0f, 7.0f, 260.0f, 4.0f}, north)) {
+        auto* roarSource = rex->gameObject().addComponent<eng::AudioSource>(eng::SoundBank::get("roar"));
+        roarSource->setPlayOnAwake(false);
+        roarSource->setSpatialBlend(1.0f);
+        roarSource->setMinDistance(10.0f);
+        roarSource->setMaxDistance(300.0f);
+        auto* roar = rex->gameObject().addComponent<RexRoar>();
+        roar->RoarSound = roarSource;
+        if (eng::GameObject* attack = rex->Attack.get()) {
+            attack->addComponent<RoarWhenShown>()->roar = roar;
+        }
+    }
+
+    if (!island) {
+        return;
+    }
+    const glm::vec3 top = island->top;
+    const float r = island->radius;
+    std::vector<glm::vec2> shore;
+    for (int i = 0; i < 6; ++i) {
+        const float a = glm::radians(60.0f * static_cast<float>(i));
+        shore.push_back(glm::vec2(top.x, top.z) + 0.6f * r * glm::vec2(std::cos(a), std::sin(a)));
+    }
+    const auto apeRange = w.groundWaypoints("ApeRange", shore);
+    w.animal<KingKongAI>("KingKong", glm::vec2(top.x, top.z), {40.0f, 6.0f, 450.0f, 3.5f}, 12.0f, apeRange);
+
+    // High circles over the island, and two spots on its ground where a flier comes down to rest.
+    std::vector<glm::vec3> sky;
+    for (int i = 0; i < 6; ++i) {
+        const float a = glm::radians(60.0f * static_cast<float>(i) + 30.0f);
+        sky.push_back(top + glm::vec3(1.6f * r * std::cos(a), 16.0f + 4.0f * static_cast<float>(i % 3),
+                                      1.6f * r * std::sin(a)));
+    }
+    sky.push_back(top + glm::vec3(0.25f * r, 0.2f, 0.0f));
+    sky.push_back(top + glm::vec3(-0.25f * r, 0.2f, 0.1f * r));
+    const auto flightPath = waypoints("FlightPath", w.parent(), sky);
+    w.flier("Pteranodon", top + glm::vec3(1.2f * r, 20.0f, 0.0f), flightPath);
+    w.flier("Pteranodon", top + glm::vec3(-0.2f * r, 0.9f, 0.0f), flightPath); // resting on the island
+}
+
+void buildAnimalWildlife(WildlifeBuilder& w) {
+    const auto woods = w.groundWaypoints("WolfRange", {{30.0f, -40.0f},
+                                                       {-30.0f, -45.0f},
+                                                       {10.0f, 30.0f},
+                                                       {60.0f, -85.0f},
+                                                       {-55.0f, -85.0f},
+                                                       {-75.0f, 20.0f}});
+    const WalkerNumbers wolf{40.0f, 2.2f, 60.0f, 5.0f};
+    w.animal<AnimalAI>("Wolf", {-50.0f, -5.0f}, wolf, 5.0f, woods);
+    w.animal<AnimalAI>("Wolf", {-55.0f, 0.0f}, wolf, 5.0f, woods);
+
+    const auto den =
+        w.groundWaypoints("BearRange", {{-70.0f, 60.0f}, {-20.0f, 85.0f}, {-85.0f, 0.0f}, {-30.0f, 20.0f}});
+    w.animal<AnimalAI>("Bear", {-60.0f, 70.0f}, {30.0f, 3.0f, 160.0f, 3.5f}, 9.0f, den);
+
+    const auto meadow =
+        w.groundWaypoints("DeerRange", {{60.0f, 60.0f}, {90.0f, 40.0f}, {30.0f, 90.0f}, {80.0f, 95.0f}});
+    for (glm::vec2 at : {glm::vec2(65.0f, 70.0f), glm::vec2(70.0f, 75.0f)}) {
+        if (auto* deer = w.animal<AnimalAI>("Deer", at, {35.0f, 1.5f, 40.0f, 2.5f}, 0.0f, meadow)) {
+            deer->isAttackingAnimal = false;
+        }
+    }
+}
+
+} // namespace
+
+IslandSite buildIslandStandIn(const GroundAt& ground, glm::vec2 at, float radius) {
+    constexpr float kThickness = 0.5f;
+    IslandSite site;
+    site.radius = radius;
+    site.top = ground(at) + glm::vec3(0.0f, kThickness * 0.5f, 0.0f);
+    site.island = eng::GameObject::create("DINOISLAND");
+    site.island->transform().setPosition(ground(at));
+    const auto sand = eng::makeCylinder(radius, kThickness, 24, {0.78f, 0.7f, 0.5f, 1.0f});
+    site.island->addComponent<eng::MeshRenderer>(sand, eng::Material::create(eng::ShaderKind::Lit));
+    site.island->addComponent<eng::BoxCollider>(
+        glm::vec3(2.0f * radius * 0.9f, kThickness, 2.0f * radius * 0.9f));
+    return site;
+}
+
+WildlifeTally wildlifeTally() {
+    WildlifeTally tally;
+    for (const CreatureBehaviour* c : eng::findObjectsOfType<CreatureBehaviour>(true)) {
+        ++tally.creatures;
+        tally.noticed += c->timesNoticed();
+        tally.bites += c->bitesLanded();
+        tally.damage += c->damageDealt();
+    }
+    return tally;
+}
+
+eng::GameObject* buildWildlife(Wildlife wildlife, const std::vector<eng::CreatureKind>& kinds,
+                               const GroundAt& ground, const std::optional<IslandSite>& island) {
+    WildlifeBuilder w(kinds, ground);
+    if (wildlife == Wildlife::Dinosaurs) {
+        buildDinosaurWildlife(w, island);
+    } else {
+        buildAnimalWildlife(w);
+    }
+    return w.root();
+}
+
+} // namespace game

@@ -1,0 +1,65 @@
+// Mission wildlife: the self-driven creatures that roam a mission scene beside the level's hunted
+// targets. They are no targets (the level's kill count never sees them), but they notice, chase and bite
+// the player like any predator, pay 100 coins when shot dead and are gone 5 s later.
+//
+// The dinosaurs are a raptor pair and a roaring tyrannosaur (DinoAI, the tyrannosaur's attack
+// calling RexRoar::Roar), the giant ape on the island "DINOISLAND" (KingKongAI) and two flying reptiles
+// (PteraAi) that drift between waypoints over the island, one of them resting on it at the start, and
+// dive at a player who comes near. The animals are a wolf pair, a bear and two deer
+// that never attack (AnimalAI).
+//
+// Each creature root carries, in child order: 0 "LabelPivot" (the distance label "Distance" inside it,
+// the first child that the death reward hides), "footStep", "Attack" and "idle" (each with its looping
+// sound, active only in its look; the flier has none), then the body of its kind (colliders on the
+// head and body layers), and its waypoints live under a "WayPoints" object of their own. All of it sits
+// under one root "Wildlife". Call inside a mission scene's builder (main thread).
+#pragma once
+
+#include "platform/creature_ai.h"
+
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace eng {
+class GameObject;
+}
+
+namespace game {
+
+// The ground under a map point (x, z), as a world position.
+using GroundAt = std::function<glm::vec3(glm::vec2)>;
+
+// Where the island is: the object named "DINOISLAND" whose collider is its ground, the centre of its
+// top and its radius there.
+struct IslandSite {
+    eng::GameObject* island = nullptr;
+    glm::vec3 top{0.0f};
+    float radius = 0.0f;
+};
+
+// A stand-in island for a map that has none of its own: a low sandy plateau "DINOISLAND" on the ground
+// at `at`, with its collider. The map's own island takes its place where the terrain makes one.
+IslandSite buildIslandStandIn(const GroundAt& ground, glm::vec2 at, float radius);
+
+enum class Wildlife { Dinosaurs, Animals };
+
+// Builds the wildlife under a new root "Wildlife" and returns it. kinds are the creature kinds of
+// data/creatures.json (a missing kind leaves its creatures out, with an error naming it); island is where
+// the ape and the fliers live (dinosaurs only; without one they are left out).
+eng::GameObject* buildWildlife(Wildlife wildlife, const std::vector<eng::CreatureKind>& kinds,
+                               const GroundAt& ground, const std::optional<IslandSite>& island);
+
+// What the wildlife of the running scene has done so far. Counts survive a creature only while it is
+// in the scene: one removed after its death takes its counts with it.
+struct WildlifeTally {
+    int creatures = 0;
+    int noticed = 0;
+    int bites = 0;
+    float damage = 0.0f;
+};
+WildlifeTally wildlifeTally();
+
+} // namespace game
