@@ -75,8 +75,10 @@ void CreatureBehaviour::hurtPlayer(eng::FirstPersonPlayer* body, float amount) {
     }
     const float before = body->hitPoints;
     body->applyDamage(amount, nullptr, false);
-    ++m_bitesLanded;
-    m_damageDealt += before - body->hitPoints;
+    if (body->hitPoints < before) {
+        ++m_bitesLanded;
+        m_damageDealt += before - body->hitPoints;
+    }
     if (progress::read(progress::kVibration) == 1) {
         eng::Device::current().vibrate();
     }

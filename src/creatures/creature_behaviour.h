@@ -12,7 +12,7 @@
 //
 // CreatureBehaviour is the base of the four components. It is also what a rifle shot hurts on a
 // self-driven creature (the shooter kit's ShotReceiver): each behaviour lowers its own Health. It keeps
-// counters of what the creature did (times it noticed the player, bites that landed, hit points taken)
+// counters of what the creature did (times it noticed the player, bites that took hit points, and those)
 // for the run summary and tests. Main thread only.
 #pragma once
 

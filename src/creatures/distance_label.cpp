@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace game {
 
@@ -30,7 +31,9 @@ std::string distanceLabelText(float distance) {
     }
     // Integral part only: the label never rounds a 99.9-unit shot up to 100. Capped so that the
     // conversion stays in range.
-    return "(" + std::to_string(static_cast<long long>(std::fmin(distance, 1.0e15f))) + ")";
+    char text[32];
+    std::snprintf(text, sizeof text, "(%lld)", static_cast<long long>(std::fmin(distance, 1.0e15f)));
+    return text;
 }
 
 std::optional<float> distanceLabelScale(float distance) {

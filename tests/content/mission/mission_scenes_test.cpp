@@ -149,6 +149,26 @@ TEST_F(MissionScenes, DinosaursHuntTheStandingPlayerUntilTheMissionIsLost) {
     EXPECT_FALSE(m->player->activeSelf());
 }
 
+TEST_F(MissionScenes, TheWildlifeFindsAndBitesAPlayerWhoStandsStillOnceTheHuntIsOn) {
+    for (const char* scene : {"Dino_Mode", "Animal_Mode"}) {
+        SCOPED_TRACE(scene);
+        engine.scenes().loadScene(scene);
+        engine.runFrame();
+        game::GameManager* m = game::GameManager::instance.get();
+        ASSERT_NE(m, nullptr);
+        engine.runFor(20.0);
+        EXPECT_EQ(game::missionReport().wildlifeNoticed, 0) << "the briefing holds the hunt";
+        ASSERT_TRUE(m->ObjectiveContinueBtn->activeInHierarchy());
+        ASSERT_TRUE(m->ObjectiveContinueBtn->getComponent<eng::Button>()->click());
+        engine.runFor(90.0);
+        const game::MissionReport report = game::missionReport();
+        EXPECT_GE(report.wildlife, 5);
+        EXPECT_GE(report.wildlifeNoticed, 1);
+        EXPECT_GE(report.wildlifeBites, 1);
+        EXPECT_GE(report.wildlifeDamage, 5.0f * static_cast<float>(report.wildlifeBites));
+    }
+}
+
 } // namespace
 
 namespace {
