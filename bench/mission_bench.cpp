@@ -1,14 +1,18 @@
 // A dinosaur mission frame as the game runs it headless: the mission controller, the creatures' AI and
 // animation, physics and the navmesh crowd, with the level's herd grown to N creatures.
 #include "content/mission/mission_scenes.h"
+#include "creatures/dino_ai.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/prefab.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/memory_prefs.h"
+#include "engine/render/text_3d.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_manager.h"
 #include "platform/creature_ai/creature_model.h"
@@ -82,6 +86,45 @@ void BM_DinoMissionFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DinoMissionFrame)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the scene's self-driven wildlife grown to N roaming dinosaurs (DinoAI on a
+// navmesh agent, with their labels and sounding state objects), beside the level's one target.
+void BM_DinoMissionFrameWildlife(benchmark::State& state) {
+    Mission mission(1);
+    const auto existing = eng::findObjectsOfType<game::DinoAI>();
+    const game::DinoAI* model = existing.empty() ? nullptr : existing.front();
+    const glm::vec3 centre = mission.player ? mission.player->transform().position() : glm::vec3(0.0f);
+    const int wanted = static_cast<int>(state.range(0));
+    const int have = static_cast<int>(eng::findObjectsOfType<game::CreatureBehaviour>().size());
+    for (int i = have; i < wanted && model; ++i) {
+        const float angle = 2.399963f * static_cast<float>(i);
+        const float radius = 20.0f + 60.0f * std::fmod(0.618034f * static_cast<float>(i), 1.0f);
+        const glm::vec3 at = centre + glm::vec3(radius * std::cos(angle), 0.0f, radius * std::sin(angle));
+        eng::GameObject* root = eng::Prefab("Roamer", [](eng::GameObject&) {}).instantiate(at);
+        eng::GameObject* pivot = eng::GameObject::create("LabelPivot", &root->transform());
+        auto* label = eng::GameObject::create("Distance", &pivot->transform())->addComponent<eng::Text3D>();
+        root->addComponent<eng::NavMeshAgent>()->setSpeed(5.0f);
+        eng::CreatureKind kind;
+        kind.name = "Raptor";
+        kind.shape = eng::CreatureShape::Biped;
+        eng::buildCreatureModel(*root, kind, nullptr);
+        auto* dino = root->addComponent<game::DinoAI>();
+        dino->LookDistance = model->LookDistance;
+        dino->Attack_Distance = model->Attack_Distance;
+        dino->Health = model->Health;
+        dino->WayPoint = model->WayPoint;
+        dino->Distance = label;
+    }
+    mission.engine->runFrames(30);
+    for (auto _ : state) {
+        mission.frame();
+    }
+    state.counters["wildlife"] =
+        static_cast<double>(eng::findObjectsOfType<game::CreatureBehaviour>().size());
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DinoMissionFrameWildlife)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 // Loading the mission scene, terrain and navmesh included, as a level start does.
 void BM_DinoMissionLoad(benchmark::State& state) {

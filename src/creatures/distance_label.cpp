@@ -49,12 +49,17 @@ void updateDistanceLabel(eng::Text3D* label, const eng::Transform& player, float
     if (!label) {
         return;
     }
-    label->text = distanceLabelText(distance);
+    std::string text = distanceLabelText(distance);
+    if (label->text != text) {
+        label->text = std::move(text);
+    }
     eng::Transform& self = label->transform();
     if (eng::Transform* pivot = self.parent()) {
         pivot->lookAt(player);
     }
-    if (const std::optional<float> scale = distanceLabelScale(distance)) {
+    // Only a change of band touches the transform, so a steady label moves nothing under it.
+    if (const std::optional<float> scale = distanceLabelScale(distance);
+        scale && self.localScale() != glm::vec3(*scale)) {
         self.setLocalScale(glm::vec3(*scale));
     }
 }
