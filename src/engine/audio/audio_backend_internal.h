@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -50,10 +51,18 @@ public:
     virtual void resume(int voice) = 0;
     // Silences the voice and lets go of its clip.
     virtual void stop(int voice) = 0;
+
+    // A loopback device mixes only when asked: render() then writes `frames` frames of 16-bit stereo,
+    // interleaved, at AudioClip::kSampleRate, advancing every voice by that much. Other devices play
+    // by themselves and render nothing.
+    virtual bool renders() const { return false; }
+    virtual void render(std::int16_t* /*stereo*/, int /*frames*/) {}
 };
 
 std::unique_ptr<AudioBackend> makeNullBackend(int voiceCount);
 // Opens the default OpenAL device. On failure returns null and sets `reason` to what went wrong.
 std::unique_ptr<AudioBackend> makeOpenAlBackend(int voiceCount, std::string& reason);
+// Opens OpenAL Soft's loopback device, which needs no sound hardware: the same mixing, into memory.
+std::unique_ptr<AudioBackend> makeOpenAlLoopbackBackend(int voiceCount, std::string& reason);
 
 } // namespace eng::audio_detail

@@ -40,7 +40,15 @@ audio_detail::VoiceParams paramsFor(const AudioSource& source, bool oneShot, flo
 AudioSystem::AudioSystem(AudioSystemOptions options) {
     assert(!g_current && "one AudioSystem at a time");
     const int voices = std::clamp(options.voiceCount, 4, 256);
-    if (options.nullDevice) {
+    if (options.capture) {
+        std::string reason;
+        m_backend = audio_detail::makeOpenAlLoopbackBackend(voices, reason);
+        if (m_backend) {
+            log::info("Audio: recording the mix through the OpenAL loopback device");
+        } else {
+            log::error(cat("Audio: cannot record: ", reason, "; playing on the silent null device"));
+        }
+    } else if (options.nullDevice) {
         log::info("Audio: headless, playing on the silent null device");
     } else {
         std::string reason;
@@ -58,6 +66,7 @@ AudioSystem::AudioSystem(AudioSystemOptions options) {
     AudioListener::setVolume(1.0f);
     m_backend->setListenerGain(1.0f);
     SoundBank::preload();
+    m_capturedFrames = std::llround(realNow() * AudioClip::kSampleRate);
     g_current = this;
     // Listeners enabled before the system existed could not register themselves.
     if (Engine::exists()) {
@@ -89,13 +98,17 @@ const std::string& AudioSystem::deviceName() const {
     return m_backend->deviceName();
 }
 
+bool AudioSystem::capturing() const {
+    return m_backend->renders();
+}
+
 int AudioSystem::playingVoiceCount() const {
     return static_cast<int>(std::count_if(m_voices.begin(), m_voices.end(),
                                           [](const Voice& v) { return v.state == VoiceState::Playing; }));
 }
 
 bool AudioSystem::ownedBy(const Voice& v, const AudioSource& source) const {
-    return v.state != VoiceState::Free && v.owner.id() == source.id();
+    return v.state != VoiceState::Free && !v.detached && v.owner.id() == source.id();
 }
 
 AudioSystem::Voice* AudioSystem::mainVoice(const AudioSource& source) {
@@ -118,14 +131,16 @@ void AudioSystem::release(int index) {
     }
     m_backend->stop(index);
     v.state = VoiceState::Free;
+    v.detached = false;
     v.owner.reset();
     v.clip.reset();
     ++v.generation;
 }
 
 // Picks a voice: a free one, else the oldest one-shot (the source's own oldest when it already has
-// its share), else the oldest non-looping main clip. Looping clips are never cut.
-int AudioSystem::acquireVoice(const AudioSource& source, bool oneShot) {
+// its share), else the oldest non-looping main clip. Looping clips are never cut. A null source asks
+// for a detached one-shot.
+int AudioSystem::acquireVoice(const AudioSource* source, bool oneShot) {
     int free = -1;
     int ownOneShots = 0;
     int ownOldest = -1;
@@ -142,7 +157,7 @@ int AudioSystem::acquireVoice(const AudioSource& source, bool oneShot) {
             continue;
         }
         if (v.oneShot) {
-            if (ownedBy(v, source)) {
+            if (source && ownedBy(v, *source)) {
                 ++ownOneShots;
                 ownOldest = older(i, ownOldest) ? i : ownOldest;
             }
@@ -165,7 +180,7 @@ int AudioSystem::acquireVoice(const AudioSource& source, bool oneShot) {
 
 int AudioSystem::start(AudioSource& source, std::shared_ptr<const AudioClip> clip, bool oneShot,
                        float volumeScale) {
-    const int index = acquireVoice(source, oneShot);
+    const int index = acquireVoice(&source, oneShot);
     if (index < 0) {
         if (!m_poolFullLogged) {
             m_poolFullLogged = true;
@@ -186,6 +201,36 @@ int AudioSystem::start(AudioSource& source, std::shared_ptr<const AudioClip> cli
     v.startOrder = ++m_startCounter;
     m_backend->start(index, v.clip, paramsFor(source, oneShot, volumeScale));
     return index;
+}
+
+void AudioSystem::playDetached(const std::shared_ptr<AudioClip>& clip, const DetachedPlay& how) {
+    if (!clip) {
+        return;
+    }
+    audio_detail::VoiceParams p;
+    p.gain = std::clamp(std::isfinite(how.volume) ? how.volume : 0.0f, 0.0f, 1.0f);
+    p.pitch = std::clamp(std::isfinite(how.pitch) ? how.pitch : 1.0f, 0.05f, 4.0f);
+    p.spatial = how.spatial;
+    p.rolloff = how.spatial ? 1.0f : 0.0f;
+    p.position = how.position;
+    p.minDistance = std::max(how.minDistance, 0.01f);
+    p.maxDistance = std::max(how.maxDistance, p.minDistance);
+    const int index = acquireVoice(nullptr, true);
+    if (index < 0) {
+        return;
+    }
+    release(index);
+    Voice& v = m_voices[static_cast<std::size_t>(index)];
+    v.state = VoiceState::Playing;
+    v.oneShot = true;
+    v.detached = true;
+    v.clip = clip;
+    v.volumeScale = 1.0f;
+    v.pitch = p.pitch;
+    v.position = 0.0;
+    v.lastTick = realNow();
+    v.startOrder = ++m_startCounter;
+    m_backend->start(index, v.clip, p);
 }
 
 void AudioSystem::play(AudioSource& source) {
@@ -277,12 +322,12 @@ void AudioSystem::afterLateUpdate() {
             continue;
         }
         AudioSource* source = v.owner.get();
-        if (!source) {
+        if (!source && !v.detached) {
             release(i);
             continue;
         }
         if (v.state == VoiceState::Playing) {
-            v.position += (now - v.lastTick) * source->pitch();
+            v.position += (now - v.lastTick) * (source ? source->pitch() : v.pitch);
             v.lastTick = now;
             const double length = v.clip->lengthSeconds();
             const bool loops = !v.oneShot && source->loop();
@@ -293,8 +338,38 @@ void AudioSystem::afterLateUpdate() {
                 continue;
             }
         }
-        m_backend->update(i, paramsFor(*source, v.oneShot, v.volumeScale));
+        if (source) {
+            m_backend->update(i, paramsFor(*source, v.oneShot, v.volumeScale));
+        }
     }
+    renderCapture(now);
+}
+
+void AudioSystem::renderCapture(double now) {
+    if (!m_backend->renders()) {
+        return;
+    }
+    const std::int64_t target = std::llround(now * AudioClip::kSampleRate);
+    const std::int64_t frames = target - m_capturedFrames;
+    if (frames <= 0) {
+        return;
+    }
+    m_capturedFrames = target;
+    const auto limit = static_cast<std::size_t>(kMaxCaptureSeconds * AudioClip::kSampleRate) * 2;
+    if (m_captured.size() + static_cast<std::size_t>(frames) * 2 > limit) {
+        if (!m_captureFullLogged) {
+            m_captureFullLogged = true;
+            log::error(
+                cat("Audio: the recording is full at ", kMaxCaptureSeconds, " s; the rest is not kept"));
+        }
+        // Keep the mixer's clock in step with the game even though the audio is thrown away.
+        std::vector<std::int16_t> scratch(static_cast<std::size_t>(frames) * 2);
+        m_backend->render(scratch.data(), static_cast<int>(frames));
+        return;
+    }
+    const std::size_t at = m_captured.size();
+    m_captured.resize(at + static_cast<std::size_t>(frames) * 2);
+    m_backend->render(m_captured.data() + at, static_cast<int>(frames));
 }
 
 } // namespace eng

@@ -9,7 +9,12 @@
 // After every late update it places the listener at the active AudioListener, applies the global
 // listener volume, moves spatial voices to their sources, applies volume and pitch changes and ends
 // voices whose clip has run out or whose source is gone. Construction starts synthesizing the
-// SoundBank in the background, so the clips are ready by the time the first scenes ask for them.
+// SoundBank in the background and returns at once; the clips come ready while the first scenes run.
+//
+// With the capture option the system mixes through OpenAL Soft's loopback device instead of a sound
+// card: nothing is heard, and after every late update the mix of the real time that passed is
+// appended to capturedSamples() (so a deterministic run records the same audio every time, headless
+// or not). That is how the game records itself to a WAV file and how tests listen to it.
 // At most one AudioSystem exists at a time (it belongs to the current engine). Main thread only.
 #pragma once
 
@@ -38,6 +43,19 @@ struct AudioSystemOptions {
     bool nullDevice = false;
     // Voices in the pool shared by main clips and one-shots, in [4, 256].
     int voiceCount = 48;
+    // Record the mixed output through the loopback device (wins over nullDevice). When the loopback
+    // device cannot open, an error is logged and the system runs on the null device, recording nothing.
+    bool capture = false;
+};
+
+// How a detached one-shot sounds: see AudioSystem::playDetached.
+struct DetachedPlay {
+    float volume = 1.0f; // [0, 1]
+    float pitch = 1.0f;  // [0.05, 4]
+    bool spatial = false;
+    glm::vec3 position{0.0f};
+    float minDistance = 4.0f;   // full gain up to here (spatial plays)
+    float maxDistance = 400.0f; // no further falloff beyond here
 };
 
 class AudioSystem final : public EngineSystem {
@@ -65,6 +83,19 @@ public:
     int playingVoiceCount() const;
     int voiceCapacity() const { return static_cast<int>(m_voices.size()); }
 
+    // Plays `clip` once, owned by no source, so it rings out even when whatever made it is destroyed
+    // the same frame: at a fixed world position when `how.spatial`, else at the listener. It takes a
+    // voice like a one-shot and is cut like one when the pool is full. A null clip is ignored.
+    void playDetached(const std::shared_ptr<AudioClip>& clip, const DetachedPlay& how);
+
+    // True when the mixed output is being recorded (see the capture option).
+    bool capturing() const;
+    // The recording: 16-bit stereo frames, interleaved left/right, at AudioClip::kSampleRate. It stops
+    // growing (with one error logged) at kMaxCaptureSeconds.
+    static constexpr double kMaxCaptureSeconds = 900.0;
+    const std::vector<std::int16_t>& capturedSamples() const { return m_captured; }
+    void clearCapture() { m_captured.clear(); }
+
     void afterLateUpdate() override;
 
 private:
@@ -75,6 +106,7 @@ private:
     struct Voice {
         VoiceState state = VoiceState::Free;
         bool oneShot = false;
+        bool detached = false; // owned by no source; plays detachedParams
         std::uint32_t generation = 0;
         Ref<AudioSource> owner;
         std::shared_ptr<const AudioClip> clip;
@@ -82,6 +114,7 @@ private:
         double position = 0.0; // seconds into the clip
         double lastTick = 0.0; // real time the position was last advanced to
         std::uint64_t startOrder = 0;
+        float pitch = 1.0f; // the detached voice's pitch
     };
 
     // Called by AudioSource.
@@ -98,11 +131,12 @@ private:
 
     Voice* mainVoice(const AudioSource& source);
     const Voice* mainVoice(const AudioSource& source) const;
-    int acquireVoice(const AudioSource& source, bool oneShot);
+    int acquireVoice(const AudioSource* source, bool oneShot);
     int start(AudioSource& source, std::shared_ptr<const AudioClip> clip, bool oneShot, float volumeScale);
     void release(int index);
     bool ownedBy(const Voice& v, const AudioSource& source) const;
     void updateListener();
+    void renderCapture(double now);
 
     std::unique_ptr<audio_detail::AudioBackend> m_backend;
     std::vector<Voice> m_voices;
@@ -111,6 +145,9 @@ private:
     float m_listenerGain = 1.0f;
     glm::vec3 m_listenerPosition{0.0f};
     bool m_poolFullLogged = false;
+    std::vector<std::int16_t> m_captured;
+    std::int64_t m_capturedFrames = 0; // frames rendered since the start, at kSampleRate
+    bool m_captureFullLogged = false;
 };
 
 } // namespace eng

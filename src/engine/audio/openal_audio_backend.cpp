@@ -8,6 +8,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <unordered_map>
 #include <vector>
@@ -21,8 +22,9 @@ glm::vec3 toAl(const glm::vec3& v) {
 
 class OpenAlBackend final : public AudioBackend {
 public:
-    OpenAlBackend(ALCdevice* device, ALCcontext* context, int voiceCount)
-        : m_device(device), m_context(context) {
+    OpenAlBackend(ALCdevice* device, ALCcontext* context, int voiceCount,
+                  LPALCRENDERSAMPLESSOFT renderSamples = nullptr)
+        : m_device(device), m_context(context), m_renderSamples(renderSamples) {
         const char* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
         m_name = name ? name : "OpenAL";
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
@@ -98,6 +100,13 @@ public:
         Voice& v = m_voices[static_cast<std::size_t>(voice)];
         alSourceStop(v.source);
         alSourcei(v.source, AL_BUFFER, 0);
+    }
+
+    bool renders() const override { return m_renderSamples != nullptr; }
+    void render(std::int16_t* stereo, int frames) override {
+        if (m_renderSamples && frames > 0) {
+            m_renderSamples(m_device, stereo, frames);
+        }
     }
 
 private:
@@ -196,6 +205,7 @@ private:
 
     ALCdevice* m_device;
     ALCcontext* m_context;
+    LPALCRENDERSAMPLESSOFT m_renderSamples;
     std::string m_name;
     std::vector<Voice> m_voices;
     std::unordered_map<const AudioClip*, BufferEntry> m_buffers;
@@ -203,15 +213,9 @@ private:
     int m_errorsLogged = 0;
 };
 
-} // namespace
-
-std::unique_ptr<AudioBackend> makeOpenAlBackend(int voiceCount, std::string& reason) {
-    ALCdevice* device = alcOpenDevice(nullptr);
-    if (!device) {
-        reason = "no default OpenAL output device";
-        return nullptr;
-    }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+// Makes the context current on a freshly opened device, or closes the device and says why not.
+ALCcontext* openContext(ALCdevice* device, const ALCint* attributes, std::string& reason) {
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
         reason = "the OpenAL device refused a context";
         if (context) {
@@ -221,6 +225,49 @@ std::unique_ptr<AudioBackend> makeOpenAlBackend(int voiceCount, std::string& rea
         return nullptr;
     }
     alGetError();
+    return context;
+}
+
+} // namespace
+
+std::unique_ptr<AudioBackend> makeOpenAlLoopbackBackend(int voiceCount, std::string& reason) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        reason = "OpenAL has no loopback device (ALC_SOFT_loopback)";
+        return nullptr;
+    }
+    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto renderSamples =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
+    if (!device || !renderSamples) {
+        reason = "the OpenAL loopback device did not open";
+        return nullptr;
+    }
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 AudioClip::kSampleRate,
+                                 0};
+    ALCcontext* context = openContext(device, attributes, reason);
+    if (!context) {
+        return nullptr;
+    }
+    return std::make_unique<OpenAlBackend>(device, context, voiceCount, renderSamples);
+}
+
+std::unique_ptr<AudioBackend> makeOpenAlBackend(int voiceCount, std::string& reason) {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) {
+        reason = "no default OpenAL output device";
+        return nullptr;
+    }
+    ALCcontext* context = openContext(device, nullptr, reason);
+    if (!context) {
+        return nullptr;
+    }
     return std::make_unique<OpenAlBackend>(device, context, voiceCount);
 }
 

@@ -212,18 +212,50 @@ inline std::vector<std::int16_t> toPcm(const Buffer& b) {
     return out;
 }
 
+// Makes a seamless loop of `loopSeconds` from a buffer that runs `overlapSeconds` longer: the extra
+// tail is crossfaded (equal power) into the head, so the last sample flows into the first.
+inline Buffer crossfadeLoop(const Buffer& raw, double loopSeconds, double overlapSeconds) {
+    Buffer b(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(samplesFor(loopSeconds)));
+    const std::size_t overlap = samplesFor(overlapSeconds);
+    for (std::size_t i = 0; i < overlap && b.size() + i < raw.size(); ++i) {
+        const double w = (static_cast<double>(i) / static_cast<double>(overlap)) * std::numbers::pi / 2.0;
+        b[i] = static_cast<float>(raw[i] * std::sin(w) + raw[b.size() + i] * std::cos(w));
+    }
+    return b;
+}
+
 // The procedural sounds, each returning an unnormalized buffer of its final length.
+// sound_synth_effects.cpp
 Buffer rifleShot();
 Buffer droneGun();
 Buffer hitThud();
+Buffer impactGround();
+Buffer impactWood();
+Buffer impactWater();
+Buffer impactMetal();
 Buffer chestOpen();
 Buffer coin();
 Buffer uiClick();
+Buffer uiPanel();
 Buffer winStinger();
 Buffer loseStinger();
-Buffer rainLoop();
 Buffer footstep();
+// 0 small (pads and little hooves), 1 medium (hooves, paws of a big cat or bear), 2 large (a dinosaur)
+Buffer creatureStep(int size);
+// sound_synth_ambience.cpp
+Buffer rainLoop();
+Buffer windLoop();
+Buffer birdsLoop();
+Buffer insectsLoop();
+Buffer waterLoop();
+Buffer engineLoop();
+Buffer droneMotorLoop();
+// sound_synth_music.cpp
+Buffer menuMusic();
+// sound_synth_creatures.cpp
 Buffer roar();
 Buffer growl();
+// family and utterance as the numbers of VoiceFamily and Utterance
+Buffer creatureUtterance(int family, int utterance);
 
 } // namespace eng::synth
