@@ -1,5 +1,6 @@
 #include "content/ui_kit.h"
 
+#include "engine/audio/panel_sound.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_modal_panel.h"
@@ -38,6 +39,7 @@ eng::GameObject* panel(const char* name, eng::Transform& canvas, const char* tit
     label("Title", go->transform(), title, 44, eng::AnchorPreset::TopCenter, {0, 30}, {size.x - 40, 70});
     // A shown panel takes the player's hands: it frees the pointer and holds the hunt.
     go->addComponent<eng::ModalPanel>();
+    go->addComponent<eng::PanelSound>();
     go->setActive(false);
     return go;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/sound_effects.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -57,6 +58,7 @@ void GameManager::Win() {
         progress::write(progress::kLevelCoins, 0);
     }
     moveListenerTo(WinPanel.get());
+    eng::sfx::play2D("coin", 0.8f);
     if (Selected_Mode == Mode::Dino_Mode) {
         AchievementsPanelClose();
     }

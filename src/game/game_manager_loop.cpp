@@ -3,6 +3,7 @@
 #include "game/game_manager.h"
 
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/sound_effects.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
@@ -97,6 +98,7 @@ void GameManager::update() {
             setActive(TouchControlsPanel, false);
         }
         setActive(LoseText, true);
+        eng::sfx::play2D("lose_stinger", 0.8f);
     }
 
     const ModeInfo* info = modeInfo(Selected_Mode);
@@ -138,12 +140,14 @@ void GameManager::countKills(ObjectList& list, int& counter, int coinsPerKill) {
         if (ai && ai->health <= 0) {
             ++counter;
             progress::add(progress::kLevelCoins, coinsPerKill);
+            eng::sfx::play2D("coin", 0.6f);
             slot = marker;
         }
     }
 }
 
 void GameManager::startWin() {
+    eng::sfx::play2D("win_stinger", 0.85f);
     setActive(WinText, true);
     setActive(TouchControlsPanel, false);
     advanceLevel();

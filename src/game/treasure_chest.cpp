@@ -1,6 +1,7 @@
 #include "game/treasure_chest.h"
 
 #include "engine/anim/animator.h"
+#include "engine/audio/sound_effects.h"
 #include "engine/core/game_object.h"
 #include "game/game_manager.h"
 #include "game/saved_progress.h"
@@ -28,6 +29,8 @@ void BoxEffects::ChestRewardGet() {
         anim->setBool("ChestOpen", true);
     }
     invoke("OpenAnim", 0.2f, &BoxEffects::OpenAnim);
+    // Heard from the sniper's distance too: the latch and the lid are the player's reward.
+    eng::sfx::playAt("chest_open", transform().position(), {.volume = 0.9f, .minDistance = 25.0f});
     progress::add(progress::kCoins, GetRewardAmount);
     invoke("ChestOpend", 1.5f, &BoxEffects::ChestOpend);
 }
@@ -38,6 +41,7 @@ void BoxEffects::OpenAnim() {
 }
 
 void BoxEffects::ChestOpend() {
+    eng::sfx::play2D("coin", 0.8f);
     if (eng::GameObject* box = ChestBox.get()) {
         box->setActive(false);
     }

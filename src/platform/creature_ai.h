@@ -20,6 +20,7 @@
 // their numbers come from data/creatures.json. Main thread only.
 #pragma once
 
+#include "engine/audio/sound_bank.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "platform/shooter_kit.h"
@@ -76,6 +77,56 @@ public:
     virtual void OnDamage() = 0;
     virtual void OnDeath() = 0;
 };
+
+// How a kind sounds: the voice it calls with, the weight of its feet, and the pitch that fits its
+// size (a small one of a family sounds higher). Known kinds by name, others by shape, size and temper.
+struct CreatureVoice {
+    VoiceFamily family = VoiceFamily::Deer;
+    StepWeight steps = StepWeight::Medium;
+    float pitch = 1.0f;
+    float strideMetres = 1.3f; // ground covered per footstep
+};
+CreatureVoice creatureVoiceFor(const CreatureKind& kind);
+
+// The sound objects of a creature, children of its root, each sounding only while active: footsteps
+// (a FootstepSounds stepping by distance walked), the cries of its attacks (a SoundRepeater of the
+// family's attack at the kind's attack interval) and its calls now and then (every 6-14 s).
+struct CreatureSoundObjects {
+    Ref<GameObject> footStep;
+    Ref<GameObject> Attack;
+    Ref<GameObject> idle;
+};
+
+// CreatureSounds: a creature's voice. It cries when hurt and at death (the CreatureAI's OnDamage and
+// OnDeath reach it; behaviours of their own call hurt() and die()), and, when `followCreatureAI` is
+// set, switches its sound objects by the CreatureAI's state on the same object: footsteps while alive,
+// attack cries while attacking, calls otherwise. Behaviours that switch the objects themselves leave
+// it unset. After death all three stay off.
+class CreatureSounds : public Component, public CreatureEvents {
+public:
+    CreatureVoice voice;
+    CreatureSoundObjects objects;
+    bool followCreatureAI = false;
+
+    // A short yelp at the creature's position (at most one every 0.3 s).
+    void hurt();
+    // The last cry; switches the sound objects off for good.
+    void die();
+
+    void OnDamage() override { hurt(); }
+    void OnDeath() override { die(); }
+
+protected:
+    void update() override;
+
+private:
+    float m_lastHurt = -1.0f;
+    bool m_dead = false;
+};
+
+// Builds the three sound objects under `creature` (all inactive) and adds a CreatureSounds to it.
+// `followCreatureAI`: see CreatureSounds. Call while building the scene; returns the component.
+CreatureSounds* addCreatureSounds(GameObject& creature, const CreatureKind& kind, bool followCreatureAI);
 
 enum class CreatureState { Wander, Chase, Attack, Flee, Flinch, Dead };
 

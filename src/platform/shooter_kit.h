@@ -155,6 +155,7 @@ private:
     void arm();
     void castShot(const glm::vec3& origin, const glm::vec3& direction, float range, const GunStats& gun);
     void resolve(const ShotHit& hit);
+    void playImpactSound(const ShotHit& hit, bool creature);
 
     Ref<Component> m_handler;
     std::vector<ShotHit> m_lastHits;

@@ -7,8 +7,9 @@
 // Throttle and steering come from the axes "Vertical" and "Horizontal" while a driver is seated;
 // without one (or with the throttle against the motion) the wheels brake. It accepts the message
 // "Act" with the player object, which seats the player: the player is parented to the seat and its
-// body (Rigidbody and colliders) disabled until it gets out. buildJeep makes the whole jeep with its
-// procedural model.
+// body (Rigidbody, colliders and footsteps) disabled until it gets out. The engine's sound (a SoundLoop
+// of "engine_loop" on the jeep) idles while a driver sits in and climbs in pitch with the road speed.
+// buildJeep makes the whole jeep with its procedural model.
 //
 // VehicleEnterExit (on the same object) gets the player in and out, and shows the mission's get-in
 // control while the player stands within enterDistance and looks at the jeep, hiding it otherwise
@@ -29,6 +30,7 @@ namespace eng {
 class Collider;
 class GameObject;
 class Rigidbody;
+class SoundLoop;
 class Transform;
 
 struct Wheel {
@@ -80,6 +82,7 @@ private:
     Ref<Rigidbody> m_body;
     Ref<GameObject> m_driver;
     std::vector<Ref<Component>> m_disabledDriverParts;
+    Ref<SoundLoop> m_engineSound;
     float m_throttle = 0.0f;
     float m_steer = 0.0f;
 };

@@ -6,6 +6,7 @@
 #include "content/menu/main_menu_scene_internal.h"
 #include "content/menu/menu_data.h"
 #include "content/menu/menu_stage.h"
+#include "engine/audio/sound_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/log/log.h"
@@ -122,6 +123,10 @@ void buildMainMenu(std::any& prepared) {
     menu_scene::buildDialogs(b);
     menu_scene::buildOffers(b);
     menu_scene::buildLoadingScreen(b);
+
+    // The theme fades in as the menu opens; it follows the sound setting through the listener volume.
+    auto* music = eng::GameObject::create("MenuMusic")->addComponent<eng::SoundLoop>("menu_music", 0.55f);
+    music->glideSeconds = 1.2f;
 
     auto* stageSwitch = managerObject->addComponent<MenuStageSwitch>();
     stageSwitch->panel = m->CharacterSelection;

@@ -6,6 +6,7 @@
 #include "content/mission/briefing_voice.h"
 #include "content/mission/drone_rig.h"
 #include "content/mission/level_data.h"
+#include "content/mission/mission_ambience.h"
 #include "content/mission/mission_cinematics.h"
 #include "content/mission/mission_combat.h"
 #include "content/mission/mission_hud.h"
@@ -335,6 +336,7 @@ void buildMission(Mode mode, std::any& preparedAny) {
     auto water = eng::Material::create(eng::ShaderKind::Water, {0.2f, 0.42f, 0.55f, 0.8f});
     pond->addComponent<eng::MeshRenderer>(eng::makePlane(26.0f, 26.0f, 4), water);
     m->WaterMaterial = water;
+    buildAmbience(pond->transform().position());
 
     // Two seconds after the briefing closes a call from the wild opens the hunt.
     m->gameStartClip =

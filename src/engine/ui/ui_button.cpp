@@ -1,5 +1,6 @@
 #include "engine/ui/ui_button.h"
 
+#include "engine/audio/sound_effects.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -65,6 +66,8 @@ bool Button::click() {
     if (!isActiveAndEnabled() || !m_interactable) {
         return false;
     }
+    // The tick comes first: a click that loads another scene still sounds.
+    sfx::play2D("ui_click", 0.7f);
     onClick.invoke();
     return true;
 }

@@ -13,7 +13,7 @@
 // onClick holds operations added by code. They run in the order added, on the main thread, from within
 // the pointer-up call (or click()). Bind them by capturing Refs, never raw pointers to scene objects:
 //     button->onClick.addListener([menu = eng::Ref<MenuManager>(menu)] { if (menu) menu->ExitButton(); });
-// Main thread only.
+// Every click that runs them ticks ("ui_click" of the SoundBank) first. Main thread only.
 #pragma once
 
 #include "engine/core/component.h"

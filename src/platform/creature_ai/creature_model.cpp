@@ -182,6 +182,7 @@ CreatureAI* spawnCreature(const CreatureKind& kind, const glm::vec3& position, s
     const CreatureModel model = buildCreatureModel(*root, kind, std::move(look));
     auto* ai = root->addComponent<CreatureAI>();
     ai->setKind(kind);
+    addCreatureSounds(*root, kind, true);
     CreatureHealthBar::build(root->transform(), *ai, model.height + 0.4f * kind.size);
     return ai;
 }

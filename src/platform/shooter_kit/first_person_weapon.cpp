@@ -4,6 +4,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sound_bank.h"
+#include "engine/audio/sound_effects.h"
+#include "engine/audio/sound_surface.h"
 #include "engine/core/device.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kHeadLayer = 19;
 constexpr int kBodyLayer = 6;
+constexpr int kChestLayer = 7;
 // A nudge past a water surface so the onward cast does not meet the same face again.
 constexpr float kWaterSkip = 0.02f;
 // Looking for touch controls that were not assigned costs a scene walk; do it at most this often.
@@ -172,7 +175,8 @@ bool FirstPersonWeapon::tryFire() {
         flash->play();
     }
     if (shotSource && Engine::current().system<AudioSystem>()) {
-        if (auto clip = SoundBank::get("rifle_shot")) {
+        if (auto clip = SoundBank::find("rifle_shot")) {
+            shotSource->setPitch(sfx::varied(0.03f));
             shotSource->playOneShot(clip);
         }
     }
@@ -230,6 +234,38 @@ void FirstPersonWeapon::castShot(const glm::vec3& origin, const glm::vec3& direc
     }
 }
 
+namespace {
+
+// What the bullet struck, by ear: a SoundSurface on the object or a parent says so outright; else
+// creatures are flesh, "Water" splashes, "Trees" and chests are wood, and the rest is ground.
+ImpactSurface impactSurfaceOf(const ShotHit& hit, bool creature) {
+    if (creature) {
+        return ImpactSurface::Flesh;
+    }
+    GameObject* object = hit.object.get();
+    if (!object) {
+        return ImpactSurface::Ground;
+    }
+    if (auto* marked = object->getComponentInParent<SoundSurface>()) {
+        return marked->surface;
+    }
+    if (object->compareTag("Water")) {
+        return ImpactSurface::Water;
+    }
+    if (object->compareTag("Trees") || hit.layer == kChestLayer) {
+        return ImpactSurface::Wood;
+    }
+    return ImpactSurface::Ground;
+}
+
+} // namespace
+
+void FirstPersonWeapon::playImpactSound(const ShotHit& hit, bool creature) {
+    // Far louder than nature would have it: at sniper range the strike is the player's confirmation.
+    sfx::playAt(impactClip(impactSurfaceOf(hit, creature)), hit.point,
+                {.volume = 0.9f, .pitch = sfx::varied(0.06f), .minDistance = 25.0f});
+}
+
 void FirstPersonWeapon::resolve(const ShotHit& hit) {
     GameObject* object = hit.object.get();
     bool creature = hit.layer == kHeadLayer || hit.layer == kBodyLayer;
@@ -244,6 +280,7 @@ void FirstPersonWeapon::resolve(const ShotHit& hit) {
     if (hit.secondCast) {
         return;
     }
+    playImpactSound(hit, creature);
     ParticleEffect* effect = creature ? fleshImpact.get() : dustImpact.get();
     if (effect) {
         effect->playAt(hit.point + hit.normal * 0.05f);

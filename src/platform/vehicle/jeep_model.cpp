@@ -1,5 +1,6 @@
 #include "platform/vehicle.h"
 
+#include "engine/audio/sound_surface.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -30,6 +31,7 @@ VehicleController* buildJeep(const glm::vec3& position, float yawDegrees, Transf
     root->transform().setPosition(position);
     root->transform().setRotation(quatFromEuler({0.0f, yawDegrees, 0.0f}));
     root->addComponent<BoxCollider>(kChassis, glm::vec3(0.0f, 0.0f, 0.0f));
+    root->addComponent<SoundSurface>(ImpactSurface::Metal);
     auto* body = root->addComponent<Rigidbody>(1200.0f);
     body->setAngularDrag(0.5f);
     body->setInterpolate(true);

@@ -1,5 +1,7 @@
 #include "platform/vehicle.h"
 
+#include "engine/audio/footstep_sounds.h"
+#include "engine/audio/sound_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -18,6 +20,12 @@ constexpr float kCoastDrag = 0.08f; // share of the wheel's rolling speed lost p
 
 void VehicleController::awake() {
     m_body = getComponent<Rigidbody>();
+    // The engine's loop sounds from the bonnet; update() sets its revs.
+    auto* engine = gameObject().addComponent<SoundLoop>("engine_loop", 0.0f);
+    engine->spatialBlend = 1.0f;
+    engine->minDistance = 6.0f;
+    engine->glideSeconds = 0.25f;
+    m_engineSound = engine;
 }
 
 void VehicleController::receiveMessage(std::string_view message, GameObject* argument) {
@@ -37,6 +45,13 @@ void VehicleController::receiveMessage(std::string_view message, GameObject* arg
         if (c->enabled()) {
             c->setEnabled(false);
             m_disabledDriverParts.emplace_back(c);
+        }
+    }
+    // Nor does it walk: riding along must not sound like footsteps.
+    for (FootstepSounds* steps : argument->getComponentsInChildren<FootstepSounds>()) {
+        if (steps->enabled()) {
+            steps->setEnabled(false);
+            m_disabledDriverParts.emplace_back(steps);
         }
     }
     Transform& at = seat ? *seat : transform();
@@ -87,6 +102,12 @@ void VehicleController::update() {
         m_steer = std::clamp(Input::getAxis("Horizontal"), -1.0f, 1.0f);
     } else {
         m_throttle = m_steer = 0.0f;
+    }
+    // The engine idles while someone sits in, revs with the throttle and climbs with the road speed.
+    if (SoundLoop* engine = m_engineSound.get()) {
+        const float speedShare = std::clamp(std::abs(speed()) / std::max(maxSpeed, 1.0f), 0.0f, 1.0f);
+        engine->pitch = 0.8f + 1.3f * speedShare + 0.15f * std::abs(m_throttle);
+        engine->volume = m_driver ? 0.45f + 0.3f * std::abs(m_throttle) + 0.2f * speedShare : 0.0f;
     }
     // Wheels sit where the suspension put them and roll with the ground speed.
     const float roll = glm::degrees(speed() * Time::deltaTime() / std::max(wheelRadius, 0.05f));
