@@ -93,7 +93,8 @@ TEST(AutoplayRun, WonDinosaurLevelIsKeptInSavedProgress) {
     eng::Prefs::setStore(store.store.get());
     EXPECT_EQ(eng::Prefs::getInt("Dino_Level", 0), 1);
     EXPECT_EQ(eng::Prefs::getInt("Dino_UnlockedLevel", 0), 1);
-    EXPECT_EQ(eng::Prefs::getInt("Coins", 0), 100); // the one raptor, the double-coin offer declined
+    EXPECT_EQ(eng::Prefs::getInt("Coins", 0),
+              350); // the raptor and the chest, the double-coin offer declined
     EXPECT_EQ(eng::Prefs::getInt("LevelCoins", -1), 0);
     eng::Prefs::setStore(nullptr);
 }

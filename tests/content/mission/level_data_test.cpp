@@ -1,4 +1,5 @@
 #include "content/mission/level_data.h"
+#include "platform/creature_ai.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -31,6 +32,32 @@ TEST(LevelData, ShippedFileHasEveryLevel) {
         EXPECT_FALSE(level.briefing->name.empty());
     }
     EXPECT_FALSE(catalogue->animal.front().briefing);
+}
+
+// A hunt starts with the hunter unseen: every creature that attacks starts beyond its sight range
+// from the player's spawn, so nothing charges the moment the briefing closes. (The drone flies in
+// from above; its levels are left to their own rules.)
+TEST(LevelData, HuntersStartOutOfSightOfTheSpawn) {
+    std::string error;
+    const auto catalogue = game::parseLevels(shippedText(), "data/levels.json", kKinds, error);
+    ASSERT_TRUE(catalogue) << error;
+    const auto kinds = eng::loadCreatureKinds(ZK_DATA_DIR "/creatures.json", error);
+    ASSERT_TRUE(kinds) << error;
+    const std::pair<const char*, const std::vector<game::LevelData>*> modes[] = {
+        {"Dino_Mode", &catalogue->dino}, {"Animal_Mode", &catalogue->animal}};
+    for (const auto& [mode, levels] : modes) {
+        for (std::size_t i = 0; i < levels->size(); ++i) {
+            const game::LevelData& level = (*levels)[i];
+            for (const game::CreaturePlacement& c : level.creatures) {
+                const eng::CreatureKind* kind = eng::findCreatureKind(*kinds, c.kind);
+                ASSERT_NE(kind, nullptr) << c.kind;
+                if (kind->aggressive) {
+                    EXPECT_GT(glm::distance(c.at, level.spawn), kind->sightRange)
+                        << mode << " level " << i << ": " << c.kind;
+                }
+            }
+        }
+    }
 }
 
 TEST(LevelData, ErrorsNameFileModeLevelAndKey) {
