@@ -49,6 +49,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         {"--headless", [&] { cl.headless = true; }},
         {"--autoplay", [&] { cl.autoplay = true; }},
         {"--notifications", [&] { cl.notifications = true; }},
+        {"--version", [&] { cl.version = true; }},
+        {"--verbose", [&] { cl.verbose = true; }},
     };
     const std::map<std::string, Valued> valued = {
         {"--scene",
@@ -194,6 +196,8 @@ display it runs headless.
   --screenshot FILE     write a PNG of the last frame (offscreen when headless)
   --seed N              seed of the random source (default 1)
   --notifications       print the scheduled reminder notifications and exit
+  --verbose             also show the log's information lines on the terminal
+  --version             print the version and exit
   --help                this text
 )";
 }

@@ -16,6 +16,8 @@ struct CommandLine {
     bool headless = false;      // no window, no audio device; renders offscreen only for --screenshot
     bool autoplay = false;      // the built-in player plays through the same input a person uses
     bool notifications = false; // print the reminder schedule of the data directory and exit
+    bool version = false;       // print the version and exit
+    bool verbose = false;       // information lines of the log on the terminal too
     std::optional<std::string> scene;
     std::optional<int> level;
     std::optional<std::int64_t> frames;

@@ -12,6 +12,18 @@
 #ifndef ZK_SOURCE_DATA_DIR
 #define ZK_SOURCE_DATA_DIR "data"
 #endif
+#ifndef ZK_BUILD_DIR
+#define ZK_BUILD_DIR "build"
+#endif
+#ifndef ZK_INSTALL_DATA_DIR
+#define ZK_INSTALL_DATA_DIR "/usr/local/share/zembrak-hunter"
+#endif
+#ifndef ZK_INSTALL_DATA_RELATIVE
+#define ZK_INSTALL_DATA_RELATIVE "share/zembrak-hunter"
+#endif
+#ifndef ZK_INSTALL_BIN_RELATIVE
+#define ZK_INSTALL_BIN_RELATIVE "bin"
+#endif
 
 namespace game {
 
@@ -21,6 +33,16 @@ std::string defaultDataDir() {
     }
     if (const char* home = std::getenv("HOME"); home && *home) {
         return std::string(home) + "/.local/share/zembrak-hunter";
+    }
+    return ".zembrak-hunter";
+}
+
+std::string defaultConfigDir() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+        return std::string(xdg) + "/zembrak-hunter";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::string(home) + "/.config/zembrak-hunter";
     }
     return ".zembrak-hunter";
 }
@@ -62,20 +84,64 @@ std::optional<std::string> DataDirLock::acquire(const std::string& dir) {
     return std::nullopt;
 }
 
-std::string designerDataDir() {
-    if (const char* env = std::getenv("ZEMBRAK_DATA"); env && *env) {
-        return env;
-    }
-    // An installed game keeps data/ beside the program; a build tree uses the source tree's.
+namespace {
+
+bool holdsGameData(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(dir / "levels.json", ec);
+}
+
+std::filesystem::path programPath() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const auto beside = exe.parent_path() / "data";
-        if (std::filesystem::is_directory(beside)) {
-            return beside.string();
+    return ec ? std::filesystem::path() : exe;
+}
+
+// Whether path lies inside dir (both absolute, dir normalised).
+bool isInside(const std::filesystem::path& path, const std::filesystem::path& dir) {
+    const auto rel = path.lexically_relative(dir);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+} // namespace
+
+std::vector<std::string> designerDataCandidates() {
+    std::vector<std::string> candidates;
+    // An explicit choice is the only one: a wrong ZEMBRAK_DATA is reported, never quietly bypassed.
+    if (const char* env = std::getenv("ZEMBRAK_DATA"); env && *env) {
+        candidates.emplace_back(env);
+        return candidates;
+    }
+    const std::filesystem::path exe = programPath();
+    if (!exe.empty()) {
+        // An installed game, wherever its prefix was moved to: <prefix>/bin/zembrak finds
+        // <prefix>/share/zembrak-hunter by the same relative path that the install used.
+        const std::filesystem::path bin = ZK_INSTALL_BIN_RELATIVE;
+        std::filesystem::path prefix = exe.parent_path();
+        for (auto it = bin.begin(); it != bin.end(); ++it) {
+            prefix = prefix.parent_path();
+        }
+        candidates.push_back((prefix / ZK_INSTALL_DATA_RELATIVE).lexically_normal().string());
+        candidates.push_back((exe.parent_path() / "data").string());
+        // A program still in its build tree plays the data of its source tree.
+        if (isInside(exe, std::filesystem::path(ZK_BUILD_DIR).lexically_normal())) {
+            candidates.emplace_back(ZK_SOURCE_DATA_DIR);
         }
     }
-    return ZK_SOURCE_DATA_DIR;
+    candidates.emplace_back(ZK_INSTALL_DATA_DIR);
+    candidates.emplace_back(ZK_SOURCE_DATA_DIR);
+    return candidates;
+}
+
+std::string designerDataDir() {
+    const std::vector<std::string> candidates = designerDataCandidates();
+    for (const std::string& dir : candidates) {
+        if (holdsGameData(dir)) {
+            return dir;
+        }
+    }
+    // Nothing holds the data; the first candidate is where the error will point.
+    return candidates.front();
 }
 
 } // namespace game

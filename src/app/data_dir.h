@@ -4,11 +4,15 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace game {
 
 // --data-dir if given, else $XDG_DATA_HOME/zembrak-hunter, else ~/.local/share/zembrak-hunter.
 std::string defaultDataDir();
+
+// $XDG_CONFIG_HOME/zembrak-hunter, else ~/.config/zembrak-hunter: the player's desktop settings.
+std::string defaultConfigDir();
 
 // Creates the directory (and parents) if needed. Returns an error message naming it, or nothing.
 std::optional<std::string> ensureDirectory(const std::string& dir);
@@ -31,7 +35,14 @@ private:
     int m_fd = -1;
 };
 
-// The folder with the designer data files (levels, guns, remote configuration defaults...).
+// The folders that may hold the designer data files (levels, guns, remote configuration defaults...),
+// in the order they are tried: $ZEMBRAK_DATA alone when it is set; else the install folder relative to the
+// program
+// (<prefix>/share/zembrak-hunter beside <prefix>/bin), data/ beside the program, the source tree's
+// data/ for a program inside its build tree, the configured install folder, the source tree's.
+std::vector<std::string> designerDataCandidates();
+// The first candidate that holds levels.json, or the first candidate when none does (the game then
+// reports the missing file there).
 std::string designerDataDir();
 
 } // namespace game

@@ -48,6 +48,7 @@ struct EngineSetup::Impl {
     eng::Input* input = nullptr;
     eng::UiSystem* ui = nullptr;
     eng::RenderSystem* render = nullptr;
+    bool windowFailed = false;
 };
 
 EngineSetup::EngineSetup(eng::Engine& engine, SetupOptions options)
@@ -65,9 +66,7 @@ EngineSetup::EngineSetup(eng::Engine& engine, SetupOptions options)
 
     if (!options.headless || options.screenshot) {
         s.window = eng::Window::create({.offscreen = options.headless});
-        if (!s.window && !options.headless) {
-            eng::log::error("zembrak: no window with OpenGL could be opened; the game runs without drawing");
-        }
+        s.windowFailed = !s.window && !options.headless;
     }
     // The render system is there even without a window: it draws nothing then, but still resets the
     // scene's sky and fog when a scene goes.
@@ -75,6 +74,7 @@ EngineSetup::EngineSetup(eng::Engine& engine, SetupOptions options)
     s.render->setOverlay(&s.ui->drawList());
     if (s.window) {
         eng::log::info(eng::cat("zembrak: ", s.window->glDescription()));
+        eng::log::fileNote(eng::cat("    GL renderer: ", s.window->glDescription()));
         const glm::ivec2 size = s.window->size();
         s.ui->setScreenSize(size.x, size.y);
     }
@@ -130,6 +130,10 @@ void EngineSetup::runLoop(const std::function<bool()>& stop, std::int64_t& frame
     if (!s.options.headless) {
         s.engine.setApplicationFocus(false);
     }
+}
+
+bool EngineSetup::windowFailed() const {
+    return m_impl->windowFailed;
 }
 
 bool EngineSetup::saveScreenshot(const std::string& path) {

@@ -28,6 +28,9 @@ public:
 
     // Runs frames until stop() is true, counting them in frames.
     void runLoop(const std::function<bool()>& stop, std::int64_t& frames);
+    // True when a window was asked for (not headless) but none with OpenGL could be opened; the
+    // program then stops rather than play on unseen.
+    bool windowFailed() const;
     // Writes a PNG of the last frame; logs and returns false when nothing could be drawn.
     bool saveScreenshot(const std::string& path);
 

@@ -4,6 +4,7 @@
 #include "app/data_dir.h"
 #include "app/engine_setup.h"
 #include "app/scenes.h"
+#include "app/version.h"
 #include "content/creature_looks.h"
 #include "content/menu/menu_stage.h"
 #include "engine/core/engine.h"
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -42,33 +44,178 @@ std::string joinNames(const std::vector<std::string>& names) {
     return out;
 }
 
-} // namespace
+// The files without which there is no game; an error names the first one missing or unreadable.
+std::optional<std::string> checkGameData(const std::string& dir) {
+    for (const char* name : {"levels.json", "creatures.json", "guns.json", "characters.json"}) {
+        const std::string path = dir + "/" + name;
+        std::string why;
+        if (!eng::readTextFile(path, eng::kMaxDataFileBytes, &why)) {
+            return eng::cat("the game data ", path, " ", why,
+                            "; set ZEMBRAK_DATA to the folder that holds the game's data");
+        }
+    }
+    return std::nullopt;
+}
 
-int runGame(const CommandLine& given) {
-    // A plain start on a machine without a display becomes the headless demo: the built-in player goes
-    // from the first screen through the menu into the next dinosaur level, and the run prints its summary.
+// The first lines of a run in the log file: what ran, when, and where its files are.
+void writeLogHeader(const std::string& dataDir, const std::string& gameData) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S %z", &local);
+    eng::log::fileNote(eng::cat("=== ", versionText(), ", started ", date));
+    eng::log::fileNote(eng::cat("    data directory: ", dataDir));
+    eng::log::fileNote(eng::cat("    config directory: ", defaultConfigDir()));
+    eng::log::fileNote(eng::cat("    game data: ", gameData));
+}
+
+// The options as the run uses them: a plain start without a display becomes the headless demo, in
+// which the built-in player goes from the first screen through the menu into the next dinosaur level.
+CommandLine effectiveOptions(const CommandLine& given) {
     CommandLine options = given;
-    const bool demo = !given.headless && !hasDisplay() && !given.scene && !given.autoplay;
-    if (demo) {
+    if (!given.headless && !hasDisplay() && !given.scene && !given.autoplay) {
         options.autoplay = true;
     }
-    const std::string dataDir = options.dataDir.value_or(defaultDataDir());
+    return options;
+}
+
+// Everything a run needs before the engine starts. A failure is a message and the exit status.
+struct Failure {
+    std::string message;
+    int status;
+};
+
+std::optional<Failure> checkFiles(const CommandLine& options, const std::string& dataDir,
+                                  const std::string& gameData) {
     if (auto error = ensureDirectory(dataDir)) {
-        std::fprintf(stderr, "zembrak: %s\n", error->c_str());
-        return 1;
-    }
-    if (options.notifications) {
-        std::fputs(describeNotificationSchedule(dataDir).c_str(), stdout);
-        return 0;
+        return Failure{*error, 1};
     }
     // A file named on the command line that cannot be read is the caller's mistake: say which option.
     for (const auto& [option, path] :
          {std::pair{"--remote-config", options.remoteConfig}, {"--ads", options.ads}}) {
         std::string why;
         if (path && !eng::readTextFile(*path, eng::kMaxDataFileBytes, &why)) {
-            std::fprintf(stderr, "zembrak: %s: %s %s\n", option, path->c_str(), why.c_str());
-            return 2;
+            return Failure{eng::cat(option, ": ", *path, " ", why), 2};
         }
+    }
+    if (auto error = checkGameData(gameData)) {
+        return Failure{*error, 1};
+    }
+    return std::nullopt;
+}
+
+// Saved progress: a damaged file is moved aside by the store itself; a sound one that cannot be
+// written is loaded read-only; if no file can be had at all the game still runs, on progress that
+// lasts for this run only.
+eng::SqlitePrefs::OpenResult openSavedProgress(const std::string& dataDir) {
+    eng::SqlitePrefs::OpenResult prefs = eng::SqlitePrefs::open(dataDir + "/prefs.sqlite");
+    if (prefs.store) {
+        eng::Prefs::setStore(prefs.store.get());
+    } else {
+        eng::log::error(eng::cat("saved progress: ", prefs.error, "; this run's progress will not be kept"));
+    }
+    return prefs;
+}
+
+// The player hears once, on screen, when this run's progress will not be kept.
+void tellAboutSavedProgress(eng::SqlitePrefs::OpenResult& prefs) {
+    if (!prefs.notice.empty()) {
+        ProgressNotice::show(prefs.notice);
+    }
+    if (prefs.store) {
+        prefs.store->setSaveTroubleHandler([](const std::string& notice) { ProgressNotice::show(notice); });
+    }
+}
+
+void installServices(eng::Engine& engine, const CommandLine& options, const std::string& dataDir,
+                     const std::string& gameData, bool headless) {
+    MonetizationConfig monetization;
+    monetization.dataDir = dataDir;
+    monetization.remoteConfigPath = options.remoteConfig.value_or(gameData + "/remote_config.json");
+    monetization.adsSettingsPath = options.ads.value_or(gameData + "/ads_sim.json");
+    monetization.headless = headless;
+    monetization.seed = options.seed;
+    if (!headless) {
+        monetization.overlay = std::make_unique<eng::UiAdOverlay>();
+    }
+    installMonetization(std::move(monetization));
+    if (options.autoplay) {
+        installAutoplay(engine, autoplayOptionsFromEnvironment());
+    }
+    installRewardTables();
+}
+
+// Loads the first scene and runs frames until the run's limit, the player quitting or the bot ending;
+// then the screenshot and the summary line. Returns the exit status.
+int playScenes(eng::Engine& engine, EngineSetup& setup, const CommandLine& options, bool headless) {
+    const std::string start = options.scene.value_or(firstScene());
+    if (!engine.scenes().hasScene(start)) {
+        std::fprintf(stderr, "zembrak: --scene: unknown scene \"%s\"; the scenes are: %s\n", start.c_str(),
+                     joinNames(engine.scenes().sceneNames()).c_str());
+        return 2;
+    }
+    if (options.level && !selectLevel(start, *options.level)) {
+        eng::log::error(eng::cat("--level: ", start, " is not a mission scene; the level is ignored"));
+    }
+    const int coinsBefore = eng::Prefs::getInt("Coins", 0);
+    engine.scenes().loadScene(start);
+
+    // --seconds counts real time (simulated real time with a fixed step); a headless run without a
+    // limit stops after kDefaultHeadlessSeconds (kAutoplaySeconds with the bot).
+    std::optional<double> secondsLimit = options.seconds;
+    if (!options.frames && !secondsLimit && headless) {
+        secondsLimit = options.autoplay ? kAutoplaySeconds : kDefaultHeadlessSeconds;
+    }
+    std::int64_t frames = 0;
+    setup.runLoop(
+        [&] {
+            if (engine.device().quitRequested()) {
+                return true;
+            }
+            if (options.frames) {
+                return frames >= *options.frames;
+            }
+            return secondsLimit && engine.clock().realtimeSinceStartup() >= *secondsLimit - 1e-6;
+        },
+        frames);
+
+    int status = 0;
+    if (options.screenshot && !setup.saveScreenshot(*options.screenshot)) {
+        std::fprintf(stderr, "zembrak: --screenshot: %s was not written (see the log)\n",
+                     options.screenshot->c_str());
+        status = 1;
+    }
+    const RunReport report = reportRun();
+    const int coinsAfter = eng::Prefs::getInt("Coins", 0);
+    std::printf("zembrak: scene=%s level=%s outcome=%s kills=%d coins=%d->%d frames=%lld seconds=%.2f%s%s\n",
+                engine.world().activeScene().name().c_str(), report.level.c_str(), report.outcome.c_str(),
+                report.kills, coinsBefore, coinsAfter, static_cast<long long>(frames),
+                engine.clock().realtimeSinceStartup(), report.details.empty() ? "" : " ",
+                report.details.c_str());
+    std::fflush(stdout);
+    return status;
+}
+
+} // namespace
+
+int runGame(const CommandLine& given) {
+    const CommandLine options = effectiveOptions(given);
+    // The terminal shows what needs attention; the log file keeps everything.
+    eng::log::setEcho(options.verbose, true);
+    const std::string dataDir = options.dataDir.value_or(defaultDataDir());
+    if (options.notifications) {
+        if (auto error = ensureDirectory(dataDir)) {
+            std::fprintf(stderr, "zembrak: %s\n", error->c_str());
+            return 1;
+        }
+        std::fputs(describeNotificationSchedule(dataDir).c_str(), stdout);
+        return 0;
+    }
+    const std::string gameData = designerDataDir();
+    if (const std::optional<Failure> failure = checkFiles(options, dataDir, gameData)) {
+        std::fprintf(stderr, "zembrak: %s\n", failure->message.c_str());
+        return failure->status;
     }
     // Two copies on one data directory would overwrite each other's progress without a word.
     DataDirLock dataDirLock;
@@ -77,19 +224,17 @@ int runGame(const CommandLine& given) {
         return kStatusDataDirInUse;
     }
     eng::log::openFile(dataDir + "/zembrak.log");
-
-    // Saved progress: a damaged file is moved aside by the store itself; if no file can be had at
-    // all the game still runs, on progress that lasts for this run only.
-    eng::SqlitePrefs::OpenResult prefs = eng::SqlitePrefs::open(dataDir + "/prefs.sqlite");
-    if (prefs.store) {
-        eng::Prefs::setStore(prefs.store.get());
-    } else {
-        eng::log::error(eng::cat("saved progress: ", prefs.error, "; this run's progress will not be kept"));
-    }
+    writeLogHeader(dataDir, gameData);
+    eng::SqlitePrefs::OpenResult prefs = openSavedProgress(dataDir);
 
     const bool headless = options.headless || !hasDisplay();
-    if (demo) {
-        eng::log::info("zembrak: no display; the built-in player plays the headless demo");
+    if (!given.headless && !hasDisplay() && !given.scene && !given.autoplay) {
+        // Said on the terminal too: a person who typed the play command must know why no window opens.
+        constexpr const char* kDemo = "zembrak: no display; the built-in player plays the headless demo";
+        eng::log::info(kDemo);
+        if (!options.verbose) {
+            std::fprintf(stderr, "%s\n", kDemo);
+        }
     }
     eng::EngineOptions engineOptions;
     engineOptions.fixedRealStep = options.fixedDt.value_or(headless ? 1.0 / 60.0 : 0.0);
@@ -98,78 +243,21 @@ int runGame(const CommandLine& given) {
     {
         eng::Engine engine(engineOptions);
         EngineSetup setup(engine, {.headless = headless, .screenshot = options.screenshot.has_value()});
-        registerScenes(engine.scenes(), designerDataDir());
-        // The player hears once, on screen, when this run's progress will not be kept.
-        if (!prefs.notice.empty()) {
-            ProgressNotice::show(prefs.notice);
-        }
-        if (prefs.store) {
-            prefs.store->setSaveTroubleHandler(
-                [](const std::string& notice) { ProgressNotice::show(notice); });
-        }
-
-        MonetizationConfig monetization;
-        monetization.dataDir = dataDir;
-        monetization.remoteConfigPath =
-            options.remoteConfig.value_or(designerDataDir() + "/remote_config.json");
-        monetization.adsSettingsPath = options.ads.value_or(designerDataDir() + "/ads_sim.json");
-        monetization.headless = headless;
-        monetization.seed = options.seed;
-        if (!headless) {
-            monetization.overlay = std::make_unique<eng::UiAdOverlay>();
-        }
-        installMonetization(std::move(monetization));
-        if (options.autoplay) {
-            installAutoplay(engine, autoplayOptionsFromEnvironment());
-        }
-        installRewardTables();
-
-        const std::string start = options.scene.value_or(firstScene());
-        if (!engine.scenes().hasScene(start)) {
-            std::fprintf(stderr, "zembrak: --scene: unknown scene \"%s\"; the scenes are: %s\n",
-                         start.c_str(), joinNames(engine.scenes().sceneNames()).c_str());
-            status = 2;
+        if (setup.windowFailed()) {
+            const char* x11 = std::getenv("DISPLAY");
+            const char* wayland = std::getenv("WAYLAND_DISPLAY");
+            std::fprintf(stderr,
+                         "zembrak: cannot open a window with OpenGL on display %s (the log says why); "
+                         "--headless plays without one\n",
+                         x11 && *x11 ? x11
+                         : wayland   ? wayland
+                                     : "(none)");
+            status = 1;
         } else {
-            if (options.level && !selectLevel(start, *options.level)) {
-                eng::log::error(
-                    eng::cat("--level: ", start, " is not a mission scene; the level is ignored"));
-            }
-            const int coinsBefore = eng::Prefs::getInt("Coins", 0);
-            engine.scenes().loadScene(start);
-
-            // --seconds counts real time (simulated real time with a fixed step); a headless run
-            // without a limit stops after kDefaultHeadlessSeconds (kAutoplaySeconds with the bot).
-            std::optional<double> secondsLimit = options.seconds;
-            if (!options.frames && !secondsLimit && headless) {
-                secondsLimit = options.autoplay ? kAutoplaySeconds : kDefaultHeadlessSeconds;
-            }
-            std::int64_t frames = 0;
-            setup.runLoop(
-                [&] {
-                    if (engine.device().quitRequested()) {
-                        return true;
-                    }
-                    if (options.frames) {
-                        return frames >= *options.frames;
-                    }
-                    return secondsLimit && engine.clock().realtimeSinceStartup() >= *secondsLimit - 1e-6;
-                },
-                frames);
-
-            if (options.screenshot && !setup.saveScreenshot(*options.screenshot)) {
-                std::fprintf(stderr, "zembrak: --screenshot: %s was not written (see the log)\n",
-                             options.screenshot->c_str());
-                status = 1;
-            }
-            const RunReport report = reportRun();
-            const int coinsAfter = eng::Prefs::getInt("Coins", 0);
-            std::printf(
-                "zembrak: scene=%s level=%s outcome=%s kills=%d coins=%d->%d frames=%lld seconds=%.2f%s%s\n",
-                engine.world().activeScene().name().c_str(), report.level.c_str(), report.outcome.c_str(),
-                report.kills, coinsBefore, coinsAfter, static_cast<long long>(frames),
-                engine.clock().realtimeSinceStartup(), report.details.empty() ? "" : " ",
-                report.details.c_str());
-            std::fflush(stdout);
+            registerScenes(engine.scenes(), gameData);
+            tellAboutSavedProgress(prefs);
+            installServices(engine, options, dataDir, gameData, headless);
+            status = playScenes(engine, setup, options, headless);
         }
     }
     if (prefs.store) {
@@ -180,6 +268,7 @@ int runGame(const CommandLine& given) {
     releaseGunLooks();
     eng::Prefs::setStore(nullptr);
     eng::log::closeFile();
+    eng::log::setEcho(true, true);
     return status;
 }
 

@@ -1,6 +1,7 @@
 // zembrak: the game program. Parses the command line and runs the game.
 #include "app/command_line.h"
 #include "app/game_app.h"
+#include "app/version.h"
 
 #include <cstdio>
 #include <string>
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.options->help) {
         std::fputs(game::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options->version) {
+        std::printf("zembrak: %s\n", game::versionText().c_str());
         return 0;
     }
     return game::runGame(*parsed.options);

@@ -1,7 +1,11 @@
 #include "engine/log/log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
 
 namespace eng::log {
 namespace {
@@ -12,11 +16,57 @@ struct LogState {
     bool echoErrors = true;
     bool debug = false;
     std::FILE* file = nullptr;
+    std::string path;
+    std::size_t rotateBytes = kDefaultRotateBytes;
+    std::size_t fileBytes = 0;
 };
 
 LogState& state() {
     static LogState s;
     return s;
+}
+
+// "2026-12-25 04:22:01.123", local time.
+void formatStamp(char (&out)[32]) {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const std::size_t n = std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(out + n, sizeof out - n, ".%03d", static_cast<int>(millis));
+}
+
+// <path>.1 becomes <path>.2, <path> becomes <path>.1; failures leave the files where they are.
+void rotate(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::rename(path + ".1", path + ".2", ec);
+    std::filesystem::rename(path, path + ".1", ec);
+}
+
+void writeFileLine(LogState& s, const char* mark, std::string_view text) {
+    if (!s.file) {
+        return;
+    }
+    if (s.fileBytes >= s.rotateBytes) {
+        std::fclose(s.file);
+        rotate(s.path);
+        s.file = std::fopen(s.path.c_str(), "a");
+        s.fileBytes = 0;
+        if (!s.file) {
+            return;
+        }
+    }
+    char stamp[32];
+    formatStamp(stamp);
+    const int n =
+        mark ? std::fprintf(s.file, "%s %s %.*s\n", stamp, mark, static_cast<int>(text.size()), text.data())
+             : std::fprintf(s.file, "%.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(s.file);
+    if (n > 0) {
+        s.fileBytes += static_cast<std::size_t>(n);
+    }
 }
 
 } // namespace
@@ -31,11 +81,7 @@ void write(Level level, std::string_view text) {
     if (echo) {
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     }
-    if (s.file) {
-        const char* mark = level == Level::Error ? "E" : level == Level::Debug ? "D" : "I";
-        std::fprintf(s.file, "%s %.*s\n", mark, static_cast<int>(text.size()), text.data());
-        std::fflush(s.file);
-    }
+    writeFileLine(s, level == Level::Error ? "E" : level == Level::Debug ? "D" : "I", text);
     // Copy: a sink may remove itself while writing.
     const std::vector<Sink*> sinks = s.sinks;
     for (Sink* sink : sinks) {
@@ -74,14 +120,27 @@ void setEcho(bool echoInfo, bool echoErrors) {
     state().echoErrors = echoErrors;
 }
 
-bool openFile(const std::string& path) {
+bool openFile(const std::string& path, std::size_t rotateBytes) {
     closeFile();
-    state().file = std::fopen(path.c_str(), "a");
-    if (!state().file) {
+    LogState& s = state();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size >= rotateBytes) {
+        rotate(path);
+    }
+    s.file = std::fopen(path.c_str(), "a");
+    if (!s.file) {
         error(eng::cat("log: cannot open ", path, " for appending"));
         return false;
     }
+    s.path = path;
+    s.rotateBytes = std::max<std::size_t>(rotateBytes, 1);
+    s.fileBytes = ec || size >= rotateBytes ? 0 : static_cast<std::size_t>(size);
     return true;
+}
+
+void fileNote(std::string_view text) {
+    writeFileLine(state(), nullptr, text);
 }
 
 void closeFile() {

@@ -7,6 +7,7 @@
 // as given, with no prefix inside the text itself (sinks decorate their own output). Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -40,9 +41,17 @@ void removeSink(Sink* sink);
 // Turns the stderr echo on or off (on by default). Errors are echoed even when off, unless quiet.
 void setEcho(bool echoInfo, bool echoErrors = true);
 
-// Appends lines to a file ("I " / "E " prefixed). Returns false, and logs an error, if it cannot open.
-bool openFile(const std::string& path);
+// The log file grows to this size, then it is renamed to <path>.1 (the one before to <path>.2, the
+// oldest is dropped) and a fresh one begins.
+inline constexpr std::size_t kDefaultRotateBytes = 2u << 20;
+
+// Appends lines to a file, each after a local time stamp and its level ("2026-12-25 04:22:01.123 I
+// text"; E for errors, D for debug). A file already at the rotation size is rotated first. Returns
+// false, and logs an error, if it cannot open.
+bool openFile(const std::string& path, std::size_t rotateBytes = kDefaultRotateBytes);
 void closeFile();
+// Writes a line to the file only, with no level and no echo: for the header a run begins with.
+void fileNote(std::string_view text);
 
 // Records every line while alive. Installed at construction, removed at destruction.
 class LogCapture : public Sink {
