@@ -1,5 +1,7 @@
 #include "app/engine_setup.h"
 
+#include "app/icon.h"
+
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
@@ -67,6 +69,10 @@ EngineSetup::EngineSetup(eng::Engine& engine, SetupOptions options)
     if (!options.headless || options.screenshot) {
         s.window = eng::Window::create({.offscreen = options.headless});
         s.windowFailed = !s.window && !options.headless;
+        if (s.window) {
+            constexpr int kWindowIconSize = 64;
+            s.window->setIcon(paintIcon(kWindowIconSize), kWindowIconSize);
+        }
     }
     // The render system is there even without a window: it draws nothing then, but still resets the
     // scene's sky and fog when a scene goes.

@@ -149,6 +149,20 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
     return nullptr;
 }
 
+void Window::setIcon(const std::vector<std::uint8_t>& rgba, int size) {
+    if (m_offscreen || !m_impl || size < 1 || rgba.size() < static_cast<std::size_t>(size) * size * 4) {
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), size,
+                                                              size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log::error(cat("Window: cannot make the icon: ", SDL_GetError()));
+        return;
+    }
+    SDL_SetWindowIcon(m_impl->window, surface);
+    SDL_FreeSurface(surface);
+}
+
 Window::~Window() {
     if (!m_impl) {
         return;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -62,6 +63,9 @@ public:
     // Desktop fullscreen on or off; offscreen windows only remember the flag.
     void setFullscreen(bool fullscreen);
     void toggleFullscreen() { setFullscreen(!m_fullscreen); }
+    // The icon the desktop shows for the window: size x size RGBA pixels, rows from the top. Ignored
+    // offscreen or when rgba holds fewer than size * size * 4 bytes.
+    void setIcon(const std::vector<std::uint8_t>& rgba, int size);
     bool fullscreen() const { return m_fullscreen; }
     // Called by the input module on SDL's size-changed event (sizes in screen coordinates). On an
     // offscreen window it resizes the window itself, which is how tests pick a frame size.
