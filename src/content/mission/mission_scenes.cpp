@@ -10,6 +10,8 @@
 #include "content/mission/mission_cinematics.h"
 #include "content/mission/mission_combat.h"
 #include "content/mission/mission_hud.h"
+#include "content/mission/mission_map_hud.h"
+#include "content/mission/mission_touches.h"
 #include "content/mission/mission_wildlife.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/sound_bank.h"
@@ -347,7 +349,8 @@ void buildMission(Mode mode, std::any& preparedAny) {
     const MissionHud panels =
         buildMissionHud(*m, mode == Mode::Dino_Mode ? dinoHudData(p, levels) : MissionHudData{});
     eng::Transform* hud = m->TouchControlsPanel ? m->TouchControlsPanel->transform().parent() : nullptr;
-    buildKillCamera(hud ? &hud->gameObject() : nullptr, drone ? droneRig.drone : m->FPS_Weapon.get());
+    BulletTimeController* killCamera =
+        buildKillCamera(hud ? &hud->gameObject() : nullptr, drone ? droneRig.drone : m->FPS_Weapon.get());
     if (drone && hud) {
         addDroneHud(droneRig, *hud, m->TouchControlsPanel->transform());
     }
@@ -369,6 +372,12 @@ void buildMission(Mode mode, std::any& preparedAny) {
             doors->getInButton = m->CarInBtn;
         }
     }
+
+    // The hunter's instruments and the touches round the hunt, once everything they mark is built.
+    if (hud) {
+        buildMissionMapHud(*m, *hud);
+    }
+    buildMissionTouches(*m, mode, killCamera);
 }
 
 void registerMode(eng::SceneManager& scenes, Mode mode, const std::string& dataDir) {

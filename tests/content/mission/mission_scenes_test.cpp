@@ -1,3 +1,4 @@
+#include "content/mission/mission_map_hud.h"
 #include "content/mission/mission_scenes.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
@@ -60,13 +61,14 @@ TEST_F(MissionScenes, EachModeSetsUpItsStoredLevel) {
         }
         EXPECT_TRUE(m->TimeText && m->EnemyCounterText && m->HealthBar && !m->coins.empty());
         EXPECT_EQ(m->EnemyCounterText->text(), "0/" + std::to_string(m->targets().size()));
-        // Damage_Death_Manager keeps the first child of the creature's last child (the health bar's
-        // detail display) shown.
+        // Damage_Death_Manager keeps the first child of the creature's last child (its minimap marker)
+        // shown.
         for (const auto& target : m->targets()) {
             eng::Transform& root = target->transform();
-            eng::Transform* bar = root.child(root.childCount() - 1);
-            ASSERT_NE(bar->gameObject().getComponent<eng::CreatureHealthBar>(), nullptr);
-            EXPECT_TRUE(bar->child(0)->gameObject().activeSelf());
+            eng::Transform* holder = root.child(root.childCount() - 1);
+            ASSERT_GT(holder->childCount(), 0);
+            EXPECT_EQ(holder->child(0)->gameObject().layer(), game::kMapMarkerLayer);
+            EXPECT_TRUE(holder->child(0)->gameObject().activeSelf());
         }
     }
     EXPECT_EQ(log.count(eng::log::Level::Error), 0);
