@@ -50,7 +50,8 @@ const std::shared_ptr<eng::Mesh>& hazeRing() {
 }
 
 void setUpKillShotSounds(GameManager& m) {
-    m.HeadShot = eng::SoundBank::get("hit_thud");
+    // A head shot cracks like bone; a body shot lands with the dull thud of flesh.
+    m.HeadShot = eng::SoundBank::get("impact_wood");
     m.BodyShot = eng::SoundBank::get("hit_thud");
     eng::GameObject* view = m.FPS_Camera.get();
     eng::GameObject* holder = view ? view : m.player.get();
