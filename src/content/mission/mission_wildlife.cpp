@@ -263,7 +263,7 @@ void buildDinosaurWildlife(WildlifeBuilder& w, const std::optional<IslandSite>& 
     sky.push_back(top + glm::vec3(-0.25f * r, 0.2f, 0.1f * r));
     const auto flightPath = waypoints("FlightPath", w.parent(), sky);
     w.flier("Pteranodon", top + glm::vec3(1.2f * r, 20.0f, 0.0f), flightPath);
-    w.flier("Pteranodon", top + glm::vec3(-0.2f * r, 0.9f, 0.0f), flightPath); // resting on the island
+    w.flier("Pteranodon", top + glm::vec3(0.15f * r, 0.45f, 0.0f), flightPath); // resting on the island
 }
 
 void buildAnimalWildlife(WildlifeBuilder& w) {

@@ -1,5 +1,10 @@
 #include "content/mission/mission_map_hud.h"
 #include "content/mission/mission_scenes.h"
+#include "creatures/dino_ai.h"
+#include "creatures/king_kong_ai.h"
+#include "creatures/ptera_ai.h"
+#include "creatures/rex_roar.h"
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/nav/nav_system.h"
@@ -169,6 +174,30 @@ TEST_F(MissionScenes, TheWildlifeFindsAndBitesAPlayerWhoStandsStillOnceTheHuntIs
         EXPECT_GE(report.wildlifeBites, 1);
         EXPECT_GE(report.wildlifeDamage, 5.0f * static_cast<float>(report.wildlifeBites));
     }
+}
+
+TEST_F(MissionScenes, TheDinosaurHuntsWildlifeRestsOnTheIslandAndTheTyrannosaurRoarsAsItAttacks) {
+    engine.scenes().loadScene("Dino_Mode");
+    engine.runFrame();
+    game::GameManager* m = game::GameManager::instance.get();
+    ASSERT_NE(m, nullptr);
+    engine.runFor(2.0);
+    ASSERT_NE(eng::GameObject::find("DINOISLAND"), nullptr);
+    int resting = 0;
+    for (const game::PteraAi* flier : eng::findObjectsOfType<game::PteraAi>()) {
+        resting += flier->getComponent<eng::Animator>()->getBool("onGround") ? 1 : 0;
+    }
+    EXPECT_EQ(resting, 1) << "one flier starts on the island, the other aloft";
+    ASSERT_EQ(eng::findObjectsOfType<game::KingKongAI>().size(), 1u);
+
+    game::RexRoar* roar = eng::findObjectOfType<game::RexRoar>();
+    ASSERT_NE(roar, nullptr);
+    engine.runFor(18.0);
+    ASSERT_TRUE(m->ObjectiveContinueBtn->getComponent<eng::Button>()->click());
+    m->player->transform().setPosition(roar->transform().position() + glm::vec3(0.0f, 0.0f, 5.0f));
+    engine.runFor(1.0);
+    EXPECT_TRUE(roar->getComponent<game::DinoAI>()->attacking);
+    EXPECT_EQ(roar->roarsPlayed(), 1);
 }
 
 } // namespace
