@@ -281,7 +281,8 @@ private:
     }
 
     void play(GameManager& m, eng::Input& input) {
-        if (m.Selected_Mode == Mode::Drone_Mode) {
+        // A player who flies is the drone: the pilot steers it; on foot the hunter below plays.
+        if (const ModeInfo* info = modeInfo(m.Selected_Mode); info && info->flies) {
             const PilotFrame frame = m_pilot.fly(m, input);
             if (frame == PilotFrame::Screenshot) {
                 quit(input, eng::cat("the drone's ", m_options.stopAt, " shot is in view").c_str());

@@ -28,17 +28,16 @@ void Damage_Death_Manager::OnDamage() {
     if (!ai || !manager) {
         return;
     }
-    switch (manager->Selected_Mode) {
-        case Mode::Drone_Mode:
-        case Mode::Safari_Mode:
-            old_Health = ai->health;
-            ai->reset();
-            ai->health = old_Health;
-            break;
-        case Mode::Animal_Mode:
-        case Mode::Dino_Mode:
-            ai->setCombatTarget(manager->player.get());
-            break;
+    const ModeInfo* info = modeInfo(manager->Selected_Mode);
+    if (!info) {
+        return;
+    }
+    if (info->hurtCreatureTurnsOnPlayer) {
+        ai->setCombatTarget(manager->player.get());
+    } else {
+        old_Health = ai->health;
+        ai->reset();
+        ai->health = old_Health;
     }
 }
 

@@ -192,6 +192,7 @@ private:
     float playerHitPoints() const;
     void countKills(ObjectList& list, int& counter, int coinsPerKill);
     void startWin();
+    void followUpWin(WinFollowUp followUp); // the panels timed after a win
     void advanceLevel();
     // Audio-listener hand-over when a panel replaces the player's view (game_manager_flows.cpp).
     void moveListenerTo(eng::GameObject* panel);

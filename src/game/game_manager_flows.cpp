@@ -59,7 +59,8 @@ void GameManager::Win() {
     }
     moveListenerTo(WinPanel.get());
     eng::sfx::play2D("coin", 0.8f);
-    if (Selected_Mode == Mode::Dino_Mode) {
+    if (const ModeInfo* info = modeInfo(Selected_Mode);
+        info && info->winFollowUp == WinFollowUp::AchievementPanels) {
         AchievementsPanelClose();
     }
     invoke("Next", 5.0f, &GameManager::Next);
@@ -78,8 +79,9 @@ void GameManager::LoseGame() {
     setActive(TouchControlsPanel, false);
     setActive(LosePanel, true);
     moveListenerTo(LosePanel.get());
-    const std::string mode = progress::read(progress::kModeForLoss);
-    for (const auto& target : (mode == "Dino" || mode == "Drone") ? Dino : animal) {
+    // The mode saved at the loss names the list to hide; an unknown text hides the animals.
+    const ModeInfo* lost = modeInfoByPrefix(progress::read(progress::kModeForLoss));
+    for (const auto& target : lost && lost->levels == LevelList::Dino_Levels ? Dino : animal) {
         setActive(target, false);
     }
     if (RemoteConfigManager* rc = switchboard()) {
@@ -89,7 +91,7 @@ void GameManager::LoseGame() {
 
 void GameManager::RespawnPlayer() {
     c_Time += 120.0f;
-    if (Selected_Mode != Mode::Drone_Mode) {
+    if (const ModeInfo* info = modeInfo(Selected_Mode); !info || !info->flies) {
         if (eng::GameObject* body = player.get()) {
             if (auto* fp = body->getComponent<eng::FirstPersonPlayer>()) {
                 fp->hitPoints = 100.0f;
@@ -312,7 +314,8 @@ void GameManager::AudioCheck() {
 }
 
 void GameManager::AchievmentsPanelActive() {
-    if (Selected_Mode == Mode::Dino_Mode && currentLevelIndex >= 0 &&
+    const ModeInfo* info = modeInfo(Selected_Mode);
+    if (info && info->creatureFacts && currentLevelIndex >= 0 &&
         currentLevelIndex < static_cast<int>(dinoDetailPanels.size())) {
         setActive(dinoDetailPanels[static_cast<std::size_t>(currentLevelIndex)], true);
     }

@@ -21,8 +21,10 @@ namespace {
 using slots::setActive;
 using slots::setText;
 
+// A value outside the modes counts on the dinosaur lists.
 bool usesDinoList(Mode mode) {
-    return mode != Mode::Animal_Mode && mode != Mode::Safari_Mode;
+    const ModeInfo* info = modeInfo(mode);
+    return !info || info->levels == LevelList::Dino_Levels;
 }
 
 } // namespace
@@ -62,10 +64,11 @@ float GameManager::playerHitPoints() const {
 }
 
 void GameManager::update() {
-    const bool drone = Selected_Mode == Mode::Drone_Mode;
+    const ModeInfo* info = modeInfo(Selected_Mode);
+    const bool flies = info && info->flies;
     const float hitPoints = playerHitPoints();
 
-    if (!drone) {
+    if (!flies) {
         if (eng::Image* bar = HealthBar.get()) {
             bar->setFillAmount(hitPoints / 100.0f);
         }
@@ -87,33 +90,29 @@ void GameManager::update() {
     }
     setText(TimeText, missionTimeLabel(c_Time));
 
-    // The drone's win has no time condition, so its time could run out after the win (or the last kill
-    // land after the loss): a drone mission takes one outcome, whichever holds first.
-    const bool lost = drone ? c_Time < 0.0f && x == 1 : (hitPoints <= 0.0f || c_Time < 0.0f);
+    // A mode whose win has no time condition could run out of time after the win (or see the last kill
+    // land after the loss): its mission takes one outcome, whichever holds first.
+    const bool oneOutcome = info && info->winsWithoutTimeCondition;
+    const bool outOfTime = c_Time < 0.0f && (!oneOutcome || x == 1);
+    const bool lost = outOfTime || (!flies && hitPoints <= 0.0f);
     if (lost && !GameLost) {
         c_Time = 0.0f;
         GameLost = true;
         invoke("OpenRevivePanel", 4.0f, &GameManager::OpenRevivePanel);
-        if (!drone) {
+        if (!flies) {
             setActive(TouchControlsPanel, false);
         }
         setActive(LoseText, true);
         eng::sfx::play2D("lose_stinger", 0.8f);
     }
 
-    const ModeInfo* info = modeInfo(Selected_Mode);
-    if (info && !drone && hitPoints > 0.0f && c_Time > 0.0f) {
+    if (info && (oneOutcome || (hitPoints > 0.0f && c_Time > 0.0f))) {
         ObjectList& walked = mutableTargets();
         int& counter = info->levels == LevelList::Dino_Levels ? deadDino : deadAnimal;
         countKills(walked, counter, info->coinsPerKill);
-        if (counter == static_cast<int>(walked.size()) && x == 1) {
+        if (counter == static_cast<int>(walked.size()) && x == 1 && !(oneOutcome && GameLost)) {
             x = 0;
-            if (Selected_Mode == Mode::Dino_Mode) {
-                invoke("AchievmentsPanelActive", 8.0f, &GameManager::AchievmentsPanelActive);
-                invoke("AchievementWallshhow", 56.0f, &GameManager::AchievementWallshhow);
-            } else {
-                invoke("Coins2xPanelShow", 8.0f, &GameManager::Coins2xPanelShow);
-            }
+            followUpWin(info->winFollowUp);
             startWin();
         }
     }
@@ -121,14 +120,20 @@ void GameManager::update() {
     if (WaterMaterial) {
         WaterMaterial->setTextureOffset("_MainTex", {eng::Time::time() * scrollSpeed, 0.0f});
     }
+}
 
-    if (drone) {
-        countKills(Dino, deadDino, info->coinsPerKill);
-        if (deadDino == static_cast<int>(Dino.size()) && x == 1 && !GameLost) {
-            x = 0;
+void GameManager::followUpWin(WinFollowUp followUp) {
+    switch (followUp) {
+        case WinFollowUp::AchievementPanels:
+            invoke("AchievmentsPanelActive", 8.0f, &GameManager::AchievmentsPanelActive);
+            invoke("AchievementWallshhow", 56.0f, &GameManager::AchievementWallshhow);
+            break;
+        case WinFollowUp::Coins2xPanel:
+            invoke("Coins2xPanelShow", 8.0f, &GameManager::Coins2xPanelShow);
+            break;
+        case WinFollowUp::DoubleCoinPanel:
             invoke("OpenDoubleCoinPanel", 5.0f, &GameManager::OpenDoubleCoinPanel);
-            startWin();
-        }
+            break;
     }
 }
 
@@ -161,17 +166,16 @@ void GameManager::advanceLevel() {
     eng::PrefsWriteGroup levelUp; // the level, its unlock and the tutorial flag move together
     const int next = progress::add(info->levelKey, 1);
     progress::add(info->unlockKey, 1);
-    if (Selected_Mode == Mode::Drone_Mode) {
+    if (info->tutorialUntilFirstWin) {
         progress::write(progress::kTutorialWatched, 1);
-        if (next == kDroneLevelWrap) {
-            progress::write(info->levelKey, 0);
-            progress::write(progress::kTutorialWatched, 0);
-        }
-        return;
     }
     const ObjectList& levels = info->levels == LevelList::Dino_Levels ? Dino_Levels : Animal_Levels;
-    if (next == static_cast<int>(levels.size())) {
+    const int wrap = info->levelWrap > 0 ? info->levelWrap : static_cast<int>(levels.size());
+    if (next == wrap) {
         progress::write(info->levelKey, 0);
+        if (info->tutorialUntilFirstWin) {
+            progress::write(progress::kTutorialWatched, 0); // the tutorial comes back with the first level
+        }
     }
 }
 

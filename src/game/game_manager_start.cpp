@@ -135,14 +135,11 @@ void GameManager::setUpLevel(ObjectList& levels, ObjectList& targetList, int ind
         setText(label, std::to_string(index + 1));
     }
     const int n = level ? level->transform().childCount() : 0;
-    if (Selected_Mode == Mode::Animal_Mode || Selected_Mode == Mode::Safari_Mode) {
+    const ModeInfo* info = modeInfo(Selected_Mode);
+    if (info && !info->objectiveTargets.empty()) {
         setText(ObjectiveText,
-                "You have to hunt " + std::to_string(n) +
-                    " animals to Complete this Level and achive the Best hunts point to win the trophy.");
-    } else if (Selected_Mode == Mode::Drone_Mode) {
-        setText(ObjectiveText,
-                "You have to hunt " + std::to_string(n) +
-                    " Dinos to Complete this Level and achive the Best hunts point to win the trophy.");
+                eng::cat("You have to hunt ", n, " ", info->objectiveTargets,
+                         " to Complete this Level and achive the Best hunts point to win the trophy."));
     }
 
     targetList.assign(static_cast<std::size_t>(n), eng::Ref<eng::GameObject>());
@@ -155,7 +152,6 @@ void GameManager::setUpLevel(ObjectList& levels, ObjectList& targetList, int ind
         eng::log::error(eng::cat(modeName(Selected_Mode), ": no LevelTime for level ", index));
     }
 
-    const ModeInfo* info = modeInfo(Selected_Mode);
     if (eng::GameObject* body = player.get(); body && info) {
         if (info->placement == PlayerPlacement::MoveToSpawnThenActivate) {
             if (const auto* spawn = entry(playerPosition, index); spawn && spawn->get()) {
@@ -173,7 +169,7 @@ void GameManager::setUpLevel(ObjectList& levels, ObjectList& targetList, int ind
         first->setParent(nullptr, true);
     }
 
-    if (Selected_Mode == Mode::Dino_Mode) {
+    if (info && info->creatureFacts) {
         showDinoBriefing(index);
     }
 }

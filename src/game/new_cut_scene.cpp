@@ -13,7 +13,8 @@ namespace {
 using slots::setActive;
 
 bool showsHealthBar(Mode mode) {
-    return mode == Mode::Animal_Mode || mode == Mode::Dino_Mode;
+    const ModeInfo* info = modeInfo(mode);
+    return info && info->showsHealthBar;
 }
 
 void setHealthBarShown(GameManager& m, bool shown) {
@@ -75,10 +76,12 @@ void NewCutScene::CutDestroy() {
     if (!m) {
         return;
     }
-    const bool drone = m->Selected_Mode == Mode::Drone_Mode;
-    if (progress::read(progress::kTutorialWatched) != 0 || !drone) {
+    const ModeInfo* info = modeInfo(m->Selected_Mode);
+    const bool tutorial = info && info->tutorialUntilFirstWin;
+    if (progress::read(progress::kTutorialWatched) != 0 || !tutorial) {
         setActive(m->TouchControlsPanel, true);
-        if (eng::GameObject* panel = m->TouchControlsPanel.get(); panel && drone) {
+        // The tutorial leaves some controls off; once it is done they all come on.
+        if (eng::GameObject* panel = m->TouchControlsPanel.get(); panel && tutorial) {
             for (int i = 0; i < panel->transform().childCount(); ++i) {
                 panel->transform().child(i)->gameObject().setActive(true);
             }

@@ -263,29 +263,33 @@ void MenuManager::UpdateLevelsUI() {
 
 // ---- Modes and levels
 
-void MenuManager::openLevelPanel(const eng::Ref<eng::GameObject>& panel, const char* modeText,
-                                 const char* selectedEvent, bool interstitial) {
+void MenuManager::openLevelPanel(const eng::Ref<eng::GameObject>& panel, Mode mode) {
+    const ModeInfo* info = modeInfo(mode);
+    if (!info) {
+        return;
+    }
     HideAllPanel();
     setShown(panel, true);
-    progress::write(progress::kMode, modeText);
-    if (interstitial) {
+    progress::write(progress::kMode, info->prefix);
+    if (info->levelPanelInterstitial) {
         ads([](RemoteConfigManager& rc) { rc.Show_Admob_Interstitial_LevelSelection(); });
     }
-    analytics([selectedEvent](FirebaseInitializer& fb) { fb.Mode_Selected(selectedEvent); });
+    analytics([event = eng::cat(info->sceneName, "_Selected")](FirebaseInitializer& fb) {
+        fb.Mode_Selected(event);
+    });
 }
 
-// The dinosaur panel shows no interstitial; the other three do.
 void MenuManager::DinoLevelSelectionButton() {
-    openLevelPanel(DinoLevelSelectionPanel, "Dino", "Dino_Mode_Selected", false);
+    openLevelPanel(DinoLevelSelectionPanel, Mode::Dino_Mode);
 }
 void MenuManager::AnimalLevelSelectionButton() {
-    openLevelPanel(AnimalLevelSelectionPanel, "Animal", "Animal_Mode_Selected", true);
+    openLevelPanel(AnimalLevelSelectionPanel, Mode::Animal_Mode);
 }
 void MenuManager::SafariLevelSelectionButton() {
-    openLevelPanel(SafariLevelSelectionPanel, "Safari", "Safari_Mode_Selected", true);
+    openLevelPanel(SafariLevelSelectionPanel, Mode::Safari_Mode);
 }
 void MenuManager::DroneLevelSelectionButton() {
-    openLevelPanel(DroneLevelSelectionPanel, "Drone", "Drone_Mode_Selected", true);
+    openLevelPanel(DroneLevelSelectionPanel, Mode::Drone_Mode);
 }
 
 void MenuManager::startLevel(Mode mode, int i) {

@@ -190,8 +190,8 @@ protected:
 private:
     // Every frame: the gun camera glides to the shown gun and the statistics bars climb.
     void updateGunStage();
-    void openLevelPanel(const eng::Ref<eng::GameObject>& panel, const char* modeText,
-                        const char* selectedEvent, bool interstitial);
+    // Shows the mode's level panel, saves the mode's "Mode" text and reports the choice.
+    void openLevelPanel(const eng::Ref<eng::GameObject>& panel, Mode mode);
     void startLevel(Mode mode, int i);
 };
 

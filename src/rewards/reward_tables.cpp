@@ -81,14 +81,8 @@ void revive(const char* logText) {
 // One more level of the mode whose level panel was opened last; another text raises nothing.
 void skipLevel() {
     eng::log::info("Data Rewarded Result 3");
-    const std::string mode = progress::read(progress::kMode);
-    const progress::IntKey* unlocked = mode == "Animal"   ? &progress::kAnimalUnlockedLevel
-                                       : mode == "Dino"   ? &progress::kDinoUnlockedLevel
-                                       : mode == "Safari" ? &progress::kSafariUnlockedLevel
-                                       : mode == "Drone"  ? &progress::kDroneUnlockedLevel
-                                                          : nullptr;
-    if (unlocked) {
-        progress::add(*unlocked, 1);
+    if (const ModeInfo* info = modeInfoByPrefix(progress::read(progress::kMode))) {
+        progress::add(info->unlockKey, 1);
     }
     hidePopup();
     if (MenuManager* m = menu()) {

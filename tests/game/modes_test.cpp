@@ -32,6 +32,7 @@ TEST(Modes, TableMatchesEachMode) {
         Mode back{};
         ASSERT_TRUE(game::modeFromName(r.scene, back));
         EXPECT_EQ(back, r.mode);
+        EXPECT_EQ(game::modeInfoByPrefix(info->prefix), info); // the saved "Mode" text finds its row
     }
     EXPECT_EQ(game::modeInfo(Mode::Drone_Mode)->levels, game::LevelList::Dino_Levels);
     EXPECT_EQ(game::modeInfo(Mode::Safari_Mode)->levels, game::LevelList::Animal_Levels);
@@ -44,6 +45,8 @@ TEST(Modes, ValuesOutsideTheEnumHaveNoEntry) {
     EXPECT_EQ(game::modeName(static_cast<Mode>(7)), "");
     Mode m{};
     EXPECT_FALSE(game::modeFromName("GamePlay", m));
+    EXPECT_EQ(game::modeInfoByPrefix("Dino_Mode"), nullptr);
+    EXPECT_EQ(game::modeInfoByPrefix(""), nullptr);
 }
 
 } // namespace

@@ -130,6 +130,13 @@ struct Reader {
 
 } // namespace
 
+const std::vector<LevelData>* LevelCatalogue::find(std::string_view key) const {
+    return key == "Dino_Mode"     ? &dino
+           : key == "Animal_Mode" ? &animal
+           : key == "Drone_Mode"  ? &drone
+                                  : nullptr;
+}
+
 std::optional<LevelCatalogue> parseLevels(const std::string& text, const std::string& fileName,
                                           const std::vector<std::string>& knownKinds, std::string& error) {
     const Json root = Json::parse(text, nullptr, false);

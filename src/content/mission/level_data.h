@@ -17,6 +17,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game {
@@ -43,6 +44,9 @@ struct LevelCatalogue {
     std::vector<LevelData> dino;   // "Dino_Mode"
     std::vector<LevelData> animal; // "Animal_Mode" (animal and safari scenes)
     std::vector<LevelData> drone;  // "Drone_Mode"
+
+    // The array the file names key ("Dino_Mode", "Animal_Mode" or "Drone_Mode"), or null for another name.
+    const std::vector<LevelData>* find(std::string_view key) const;
 };
 
 inline constexpr int kDinoLevelCount = 10;

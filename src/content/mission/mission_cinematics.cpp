@@ -26,8 +26,10 @@ NewCutScene* buildOpeningSweep(Mode mode, float focusSize, eng::GameObject* tuto
     camera->depth = 5.0f;
     camera->setFieldOfView(50.0f);
     auto* sweep = pivot->addComponent<NewCutScene>();
-    sweep->Dino_Mode = mode == Mode::Dino_Mode || mode == Mode::Drone_Mode;
-    sweep->Animal_Mode = mode == Mode::Animal_Mode || mode == Mode::Safari_Mode;
+    // The sweep focuses on the first creature of the mode's target list.
+    const ModeInfo* info = modeInfo(mode);
+    sweep->Dino_Mode = info && info->levels == LevelList::Dino_Levels;
+    sweep->Animal_Mode = info && info->levels == LevelList::Animal_Levels;
     sweep->Cinematic_Camera = rig;
     sweep->offset_x = 0.0f;
     sweep->offset_y = 2.5f + 1.8f * focusSize;

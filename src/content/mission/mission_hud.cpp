@@ -200,7 +200,8 @@ void finishBanners(GameManager& m) {
 // In the dinosaur mode the double-coin offer waits for the player: this control under the win banner
 // opens it (the other modes open it on a timer).
 void buildDinoClaim(GameManager& m, const eng::Ref<GameManager>& ref) {
-    if (m.Selected_Mode != Mode::Dino_Mode || !m.WinText) {
+    const ModeInfo* info = modeInfo(m.Selected_Mode);
+    if (!info || info->winFollowUp != WinFollowUp::AchievementPanels || !m.WinText) {
         return;
     }
     eng::GameObject* claim = boldButton(
@@ -351,7 +352,8 @@ void buildDinoBriefing(GameManager& m, eng::Transform& t, const eng::Ref<GameMan
 
 void buildBriefing(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref,
                    const MissionHudData& data) {
-    const bool dino = m.Selected_Mode == Mode::Dino_Mode;
+    const ModeInfo* info = modeInfo(m.Selected_Mode);
+    const bool dino = info && info->creatureFacts; // the large briefing with the creature's facts
     eng::GameObject* brief =
         card("ObjectivePanel", canvas, "OBJECTIVE", dino ? glm::vec2(1120, 588) : glm::vec2(820, 340));
     // Below the timer and the kill counter, which keep running during the briefing.
@@ -409,7 +411,8 @@ MissionHud buildMissionHud(GameManager& manager, const MissionHudData& data) {
     buildBanners(manager, canvas);
     buildDinoClaim(manager, ref);
     finishBanners(manager);
-    if (manager.Selected_Mode == Mode::Dino_Mode) {
+    const ModeInfo* info = modeInfo(manager.Selected_Mode);
+    if (info && info->creatureFacts) {
         // Under the offer and the win panel: the timers bring them up whatever the player is doing.
         buildDinoInfoPanels(manager, canvas, ref, data.levelFacts);
     }
@@ -418,10 +421,10 @@ MissionHud buildMissionHud(GameManager& manager, const MissionHudData& data) {
     buildBriefing(manager, canvas, ref, data);
     buildPanels(manager, canvas, ref);
     MissionHud hud;
-    if (manager.Selected_Mode == Mode::Dino_Mode) {
+    if (info && info->creatureFacts) {
         buildCompletedHunts(manager, canvas, ref);
     }
-    if (manager.Selected_Mode == Mode::Drone_Mode) {
+    if (info && info->tutorialUntilFirstWin) {
         hud.tutorial = buildDroneTutorial(canvas);
     }
     buildTipPopups(manager, canvas, ref);

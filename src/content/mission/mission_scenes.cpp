@@ -59,7 +59,9 @@ eng::TerrainOptions terrainFor(Mode mode) {
     options.flatRadius = 40.0f;
     options.flatHeight = 2.0f;
     options.origin = {0.0f, 0.0f, 0.0f};
-    options.ramp = mode == Mode::Safari_Mode ? eng::TerrainRamp::desert() : eng::TerrainRamp::forest();
+    const ModeInfo* info = modeInfo(mode);
+    options.ramp = info && info->terrain == TerrainPalette::Desert ? eng::TerrainRamp::desert()
+                                                                   : eng::TerrainRamp::forest();
     return options;
 }
 
@@ -83,8 +85,11 @@ std::any prepareMission(Mode mode, const std::string& dataDir, eng::LoadProgress
     if (auto guns = eng::loadGuns(dataDir + "/guns.json", error)) {
         prepared.guns = std::move(*guns);
     }
-    if (mode == Mode::Dino_Mode && prepared.levels) {
-        for (const LevelData& level : prepared.levels->dino) {
+    const ModeInfo* info = modeInfo(mode);
+    const std::vector<LevelData>* levels =
+        info && prepared.levels ? prepared.levels->find(info->levelsKey) : nullptr;
+    if (info && info->creatureFacts && levels) {
+        for (const LevelData& level : *levels) {
             const std::optional<DinoBriefing>& b = level.briefing;
             prepared.briefingClips.push_back(
                 b ? synthesizeBriefingVoice(b->name, {b->pronunciation, b->period, b->length}) : nullptr);
@@ -161,9 +166,9 @@ void buildPlayer(GameManager& m, const PreparedMission& p, glm::vec3 at) {
     rig.body->setActive(false);
 }
 
-void buildLevels(GameManager& m, const PreparedMission& p, const std::vector<LevelData>& levels, bool drone) {
-    GameManager::ObjectList& list =
-        drone || m.Selected_Mode == Mode::Dino_Mode ? m.Dino_Levels : m.Animal_Levels;
+void buildLevels(GameManager& m, const PreparedMission& p, const std::vector<LevelData>& levels,
+                 const ModeInfo& info) {
+    GameManager::ObjectList& list = info.levels == LevelList::Dino_Levels ? m.Dino_Levels : m.Animal_Levels;
     eng::GameObject* spawns = eng::GameObject::create("SpawnPoints"); // also the dead-target marker
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const LevelData& data = levels[i];
@@ -181,11 +186,12 @@ void buildLevels(GameManager& m, const PreparedMission& p, const std::vector<Lev
                                                      creatureLookMaterial(*kind), &level->transform());
             ai->waypoints = waypoints;
             ai->gameObject().addComponent<Damage_Death_Manager>();
-            if (drone) {
+            if (!info.creatureTag.empty()) {
                 // The drone's gun knows its quarry by the tag on the collider it hits.
-                ai->gameObject().setTag("Dino");
+                const std::string tag(info.creatureTag);
+                ai->gameObject().setTag(tag);
                 for (eng::Collider* c : ai->gameObject().getComponentsInChildren<eng::Collider>(true)) {
-                    c->gameObject().setTag("Dino");
+                    c->gameObject().setTag(tag);
                 }
             }
         }
@@ -219,7 +225,7 @@ DroneRigParts buildDronePlayer(GameManager& m, const PreparedMission& p,
     glm::vec2 toward{0.0f, 1.0f};
     if (!levels.empty()) {
         const LevelData& level =
-            levels[static_cast<std::size_t>(levelToPlay(Mode::Drone_Mode, levels.size()))];
+            levels[static_cast<std::size_t>(levelToPlay(m.Selected_Mode, levels.size()))];
         spawn = level.spawn;
         glm::vec2 centre{0.0f};
         for (const CreaturePlacement& c : level.creatures) {
@@ -255,7 +261,7 @@ const eng::CreatureKind* firstKind(const PreparedMission& p, const LevelData& le
 }
 
 // The dinosaur briefing's data: the facts of every level's creature, the showcase picture, the voices.
-MissionHudData dinoHudData(const PreparedMission& p, const std::vector<LevelData>& levels) {
+MissionHudData dinoHudData(Mode mode, const PreparedMission& p, const std::vector<LevelData>& levels) {
     MissionHudData data;
     std::vector<const eng::CreatureKind*> kinds;
     for (const LevelData& level : levels) {
@@ -268,7 +274,7 @@ MissionHudData dinoHudData(const PreparedMission& p, const std::vector<LevelData
             data.levelFacts.emplace_back();
         }
     }
-    data.showcasePicture = buildCreatureShowcase(kinds, levelToPlay(Mode::Dino_Mode, levels.size()));
+    data.showcasePicture = buildCreatureShowcase(kinds, levelToPlay(mode, levels.size()));
     data.objectiveClips = p.briefingClips;
     return data;
 }
@@ -280,6 +286,12 @@ void buildMission(Mode mode, std::any& preparedAny) {
         return;
     }
     const PreparedMission& p = *prepared;
+    const ModeInfo* found = modeInfo(mode);
+    if (!found) {
+        eng::log::error(eng::cat("mode ", static_cast<int>(mode), ": no such mode"));
+        return;
+    }
+    const ModeInfo& info = *found;
     eng::NavSystem* nav = eng::Engine::current().system<eng::NavSystem>();
     if (!nav) {
         eng::log::error(eng::cat(modeName(mode), ": navigation is off; creatures will stand still"));
@@ -305,25 +317,22 @@ void buildMission(Mode mode, std::any& preparedAny) {
     m->Desert_Enviroment =
         buildDressing("Desert_Enviroment", p.terrain, {0.5f, 0.55f, 0.25f, 1}, {0.78f, 0.6f, 0.4f, 1}, 7);
 
-    const bool drone = mode == Mode::Drone_Mode;
     static const std::vector<LevelData> kNoLevels;
-    const std::vector<LevelData>& levels = !p.levels                 ? kNoLevels
-                                           : drone                   ? p.levels->drone
-                                           : mode == Mode::Dino_Mode ? p.levels->dino
-                                                                     : p.levels->animal;
+    const std::vector<LevelData>* modeLevels = p.levels ? p.levels->find(info.levelsKey) : nullptr;
+    const std::vector<LevelData>& levels = modeLevels ? *modeLevels : kNoLevels;
     const glm::vec2 start = levels.empty() ? glm::vec2(0.0f, -60.0f) : levels.front().spawn;
     DroneRigParts droneRig;
-    if (drone) {
+    if (info.flies) {
         droneRig = buildDronePlayer(*m, p, levels);
     } else {
         buildPlayer(*m, p, ground(p.terrain, start));
     }
-    buildLevels(*m, p, levels, drone);
+    buildLevels(*m, p, levels, info);
     addTreasureSpots(*m, p, levels);
-    if (!drone) {
+    if (!info.flies) {
         // Nothing on the ground reaches the drone's player, so its scene has no wildlife.
         const GroundAt groundAt = [&p](glm::vec2 xz) { return ground(p.terrain, xz); };
-        const bool dinosaurs = modeInfo(mode)->levels == LevelList::Dino_Levels;
+        const bool dinosaurs = info.levels == LevelList::Dino_Levels;
         std::optional<IslandSite> island;
         if (dinosaurs) {
             island = buildIslandStandIn(groundAt, {-95.0f, 85.0f}, 16.0f);
@@ -341,28 +350,27 @@ void buildMission(Mode mode, std::any& preparedAny) {
     buildAmbience(pond->transform().position());
 
     // Two seconds after the briefing closes a call from the wild opens the hunt.
-    m->gameStartClip =
-        eng::SoundBank::get(mode == Mode::Animal_Mode || mode == Mode::Safari_Mode ? "growl" : "roar");
+    m->gameStartClip = eng::SoundBank::get(std::string(info.huntCall));
 
     eng::GameObject* skull = eng::GameObject::create("Skull_Particle");
     m->Skull_Particle = skull->addComponent<eng::ParticleEffect>(eng::ParticlePreset::Skull);
     const MissionHud panels =
-        buildMissionHud(*m, mode == Mode::Dino_Mode ? dinoHudData(p, levels) : MissionHudData{});
+        buildMissionHud(*m, info.creatureFacts ? dinoHudData(mode, p, levels) : MissionHudData{});
     eng::Transform* hud = m->TouchControlsPanel ? m->TouchControlsPanel->transform().parent() : nullptr;
-    BulletTimeController* killCamera =
-        buildKillCamera(hud ? &hud->gameObject() : nullptr, drone ? droneRig.drone : m->FPS_Weapon.get());
-    if (drone && hud) {
+    BulletTimeController* killCamera = buildKillCamera(hud ? &hud->gameObject() : nullptr,
+                                                       info.flies ? droneRig.drone : m->FPS_Weapon.get());
+    if (info.flies && hud) {
         addDroneHud(droneRig, *hud, m->TouchControlsPanel->transform());
     }
     // The drone's gun opens a chest through its last child, the rifle through the one before it.
-    m->TreasureBOX = makeTreasureBoxTemplate(drone ? ChestSlot::LastChild : ChestSlot::SecondToLast);
+    m->TreasureBOX = makeTreasureBoxTemplate(info.flies ? ChestSlot::LastChild : ChestSlot::SecondToLast);
     // After the manager, so that its start has filled the target lists when the sweep starts.
     const eng::CreatureKind* focus =
         levels.empty() ? nullptr
                        : firstKind(p, levels[static_cast<std::size_t>(levelToPlay(mode, levels.size()))]);
     buildOpeningSweep(mode, focus ? focus->size : 1.0f, panels.tutorial);
 
-    if (mode == Mode::Safari_Mode) {
+    if (info.parksJeep) {
         // Parked beside the spawn, facing the plain, so the first thing the player sees is the ride.
         eng::VehicleController* jeep =
             eng::buildJeep(ground(p.terrain, start + glm::vec2(7.0f, 4.0f), 0.6f), 20.0f);

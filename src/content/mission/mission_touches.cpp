@@ -108,7 +108,7 @@ void buildHeatHaze(GameManager& m, Mode mode) {
     if (eng::GameObject* jeep = m.Jeep.get()) {
         addHeatHaze(jeep->transform(), {0.62f, -0.25f, -2.05f}, 0.35f, 1.3f, 0.012f)->setName("ExhaustHaze");
     }
-    if (mode == Mode::Drone_Mode) {
+    if (const ModeInfo* info = modeInfo(mode); info && info->flies) {
         if (eng::GameObject* drone = m.player.get()) {
             hazeOverMotors(drone->transform());
         }
@@ -148,7 +148,8 @@ void HazeFollower::lateUpdate() {
 
 void buildMissionTouches(GameManager& m, Mode mode, BulletTimeController* killCamera) {
     setUpKillShotSounds(m);
-    if (mode == Mode::Dino_Mode || mode == Mode::Drone_Mode) {
+    // The dinosaur hunts (on foot or from the drone) show their quarry's health details.
+    if (const ModeInfo* info = modeInfo(mode); info && info->levels == LevelList::Dino_Levels) {
         showHealthDetails();
     }
     if (killCamera) {
