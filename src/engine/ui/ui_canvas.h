@@ -46,6 +46,11 @@ public:
 
     // Active-and-enabled canvases in the order they were enabled, for the UiSystem.
     static const std::vector<Ref<Canvas>>& enabledCanvases();
+    // A canvas that keeps clear of the reserved bands (UiSystem::setReservedBands) is laid out in the
+    // screen between them; one that does not (the ads' own) covers the whole screen. Default true.
+    bool keepsClearOfReservedBands() const { return m_keepsClear; }
+    void setKeepsClearOfReservedBands(bool on) { m_keepsClear = on; }
+
     // Creation serial, the tie-break between equal sort orders.
     std::uint64_t serial() const { return m_serial; }
 
@@ -61,6 +66,7 @@ private:
     float m_scaleFactor = 1.0f;
     glm::vec2 m_size = kReferenceResolution;
     std::uint64_t m_serial = 0;
+    bool m_keepsClear = true;
 };
 
 } // namespace eng

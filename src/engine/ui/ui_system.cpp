@@ -45,6 +45,35 @@ void UiSystem::setScreenSize(int width, int height) {
     m_drawList.canvasSize = glm::vec2(m_screenSize) / m_scale;
 }
 
+void UiSystem::setReservedBands(float top, float bottom) {
+    m_reservedTop = std::max(0.0f, std::isfinite(top) ? top : 0.0f);
+    m_reservedBottom = std::max(0.0f, std::isfinite(bottom) ? bottom : 0.0f);
+}
+
+bool UiSystem::meetsAControl(const CanvasRect& rect, const Canvas* except) {
+    layout();
+    for (const Ref<Graphic>& ref : m_drawOrder) {
+        const Graphic* graphic = ref.get();
+        if (!graphic || !graphic->isActiveAndEnabled()) {
+            continue;
+        }
+        const Button* button = graphic->gameObject().getComponent<Button>();
+        if (!button || !button->isActiveAndEnabled()) {
+            continue;
+        }
+        if (except && graphic->transform().isChildOf(except->transform())) {
+            continue;
+        }
+        const CanvasRect& r = graphic->rect();
+        const bool apart = r.x + r.width <= rect.x || rect.x + rect.width <= r.x ||
+                           r.y + r.height <= rect.y || rect.y + rect.height <= r.y;
+        if (!apart && r.width > 0.0f && r.height > 0.0f) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void UiSystem::refresh() {
     layout();
     buildDrawList();
@@ -87,6 +116,13 @@ void UiSystem::layout() {
         Space space;
         space.scale = glm::vec2(canvas.m_scaleFactor / m_scale);
         space.local = {0.0f, 0.0f, canvas.m_size.x, canvas.m_size.y};
+        const float full = m_drawList.canvasSize.y;
+        if (canvas.m_keepsClear && (m_reservedTop > 0.0f || m_reservedBottom > 0.0f) && full > 0.0f) {
+            // Shrink about the top left, then move down past the top band and centre across.
+            const float fit = std::max(0.05f, (full - m_reservedTop - m_reservedBottom) / full);
+            space.scale *= fit;
+            space.offset = {m_drawList.canvasSize.x * (1.0f - fit) * 0.5f, m_reservedTop};
+        }
         layoutNode(canvas.gameObject(), space, true);
     }
 }

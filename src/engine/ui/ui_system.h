@@ -51,6 +51,20 @@ public:
     float scale() const { return m_scale; }
     glm::vec2 screenToCanvas(const glm::vec2& screen) const { return screen / m_scale; }
 
+    // Bands across the top and bottom of the screen that the game's canvases keep clear of (an ad banner's
+    // place), in draw-list pixels, each at least 0. Such a canvas is laid out whole at its usual size
+    // and scaled down uniformly into the screen between the bands, centred across, so that nothing of
+    // it lies under a band and its layout stays as designed. Canvases that do not keep clear
+    // (Canvas::setKeepsClearOfReservedBands) are unaffected.
+    void setReservedBands(float top, float bottom);
+    float reservedTop() const { return m_reservedTop; }
+    float reservedBottom() const { return m_reservedBottom; }
+
+    // Whether the rectangle (draw-list pixels) meets the rectangle of a shown control: an active,
+    // enabled Button whose object draws a graphic, on any canvas but `except`'s (may be null). Lays
+    // the UI out first.
+    bool meetsAControl(const CanvasRect& rect, const Canvas* except);
+
     // Lays out and rebuilds the draw list now; the engine does this after late update each frame.
     void refresh();
     const DrawList2D& drawList() const { return m_drawList; }
@@ -99,6 +113,8 @@ private:
     void refreshLooks(Button* a, Button* b, Button* c, Button* d);
 
     glm::ivec2 m_screenSize{1280, 720};
+    float m_reservedTop = 0.0f;
+    float m_reservedBottom = 0.0f;
     float m_scale = 1.0f;
     DrawList2D m_drawList;
     std::vector<Root> m_roots;

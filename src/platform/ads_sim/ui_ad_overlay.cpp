@@ -7,6 +7,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_modal_panel.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
 
 #include <string>
@@ -77,7 +78,82 @@ AnchorPreset anchorFor(BannerSize size, BannerPosition position) {
     return AnchorPreset::BottomRight;
 }
 
+bool atTop(BannerPosition position) {
+    return position == BannerPosition::Top || position == BannerPosition::TopLeft ||
+           position == BannerPosition::TopRight;
+}
+
 } // namespace
+
+// Keeps the ads off the game's controls, every frame after the game's updates: a full-width banner
+// reserves its band across the screen (the game's canvases shrink into the rest), and a rectangle goes
+// to the first free place — its own corner, the other corners, then the middle of either side — and
+// is not shown while no place is free.
+class UiAdOverlay::Placement final : public Component {
+public:
+    struct Entry {
+        Ref<GameObject> banner;
+        BannerSize size = BannerSize::MediumRectangle;
+        BannerPosition position = BannerPosition::BottomRight;
+    };
+    std::map<std::uint64_t, Entry> entries;
+
+protected:
+    void lateUpdate() override { place(); }
+    void onDisable() override {
+        if (UiSystem* ui = uiSystem()) {
+            ui->setReservedBands(0.0f, 0.0f);
+        }
+    }
+
+private:
+    static UiSystem* uiSystem() { return Engine::exists() ? Engine::current().system<UiSystem>() : nullptr; }
+
+    void place() {
+        UiSystem* ui = uiSystem();
+        if (!ui) {
+            return;
+        }
+        std::erase_if(entries, [](const auto& e) { return !e.second.banner; });
+        float top = 0.0f;
+        float bottom = 0.0f;
+        for (const auto& [id, e] : entries) {
+            if (e.size == BannerSize::AnchoredAdaptiveFullWidth && e.banner->activeSelf()) {
+                const float h = e.banner->getComponent<UiRect>()->sizeDelta().y;
+                (atTop(e.position) ? top : bottom) = std::max(atTop(e.position) ? top : bottom, h);
+            }
+        }
+        ui->setReservedBands(top, bottom);
+        const glm::vec2 screen = ui->drawList().canvasSize;
+        const Canvas* own = getComponent<Canvas>();
+        for (auto& [id, e] : entries) {
+            if (e.size != BannerSize::MediumRectangle) {
+                continue;
+            }
+            const glm::vec2 size = glm::min(kRectangleSize, screen);
+            const float left = 0.0f;
+            const float right = screen.x - size.x;
+            const float high = top;
+            const float low = screen.y - bottom - size.y;
+            const float middle = (high + low) * 0.5f;
+            const glm::vec2 corner{
+                e.position == BannerPosition::TopLeft || e.position == BannerPosition::BottomLeft ? left
+                                                                                                  : right,
+                atTop(e.position) ? high : low};
+            const glm::vec2 candidates[] = {corner,       {right, low},    {left, low},   {right, high},
+                                            {left, high}, {right, middle}, {left, middle}};
+            bool placed = false;
+            for (const glm::vec2& at : candidates) {
+                if (!ui->meetsAControl({at.x, at.y, size.x, size.y}, own)) {
+                    e.banner->getComponent<UiRect>()->place(AnchorPreset::TopLeft, at, size);
+                    placed = true;
+                    break;
+                }
+            }
+            e.banner->setActive(placed);
+        }
+    }
+};
 
 UiAdOverlay::~UiAdOverlay() {
     if (m_inputSlot) {
@@ -98,7 +174,8 @@ void UiAdOverlay::build() {
     }
     m_banners.clear();
     GameObject* root = GameObject::create("AdsOverlay");
-    root->addComponent<Canvas>(kSortOrder);
+    root->addComponent<Canvas>(kSortOrder)->setKeepsClearOfReservedBands(false);
+    m_placement = root->addComponent<Placement>();
     dontDestroyOnLoad(root);
     m_root = root;
     node(*root, "Banners", AnchorPreset::StretchFull, {0.0f, 0.0f}, {0.0f, 0.0f});
@@ -213,6 +290,9 @@ void UiAdOverlay::showBanner(std::uint64_t viewId, BannerSize size, BannerPositi
         text->setText("Test ad  |  " + adUnitId);
     }
     b.setActive(true);
+    if (Placement* placement = m_placement.get()) {
+        placement->entries[viewId] = {&b, size, position};
+    }
 }
 
 void UiAdOverlay::hideBanner(std::uint64_t viewId) {
