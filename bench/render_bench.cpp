@@ -1,7 +1,11 @@
 // Rendering cost of a mission frame at 1280 x 720 offscreen (Mesa llvmpipe): noise terrain, 300 props,
 // 20 creature-sized models with distance labels, water, a sun with shadows, dust and the minimap
 // camera, under a HUD overlay. Reports the draw calls and triangles of a frame as counters. The
-// argument is the quality preset. `bench_render --shot=FILE` also saves one frame as a PNG.
+// arguments are the quality preset and whether the heat-haze pass runs (the mission's distortion volume
+// with a desert haze band round the player and a small exhaust plume in view). `bench_render --shot=FILE`
+// also saves one frame as a PNG (with the haze unless --no-haze is given).
+#include "combat/distortion.h"
+#include "content/mission/mission_touches.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -10,6 +14,7 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
+#include "engine/render/post_process_volume.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
@@ -29,10 +34,28 @@ namespace {
 std::unique_ptr<eng::Window> g_window;
 
 struct MissionScene {
-    MissionScene() {
+    explicit MissionScene(bool haze) {
         engine = std::make_unique<eng::Engine>(eng::EngineOptions{.fixedRealStep = 1.0 / 60.0});
         render = &engine->addSystem(std::make_unique<eng::RenderSystem>(g_window.get()));
         build();
+        if (haze) {
+            addHaze();
+        }
+    }
+
+    void addHaze() {
+        auto settings = std::make_shared<game::Distortion>();
+        settings->enabled = true;
+        settings->DownScaleFactor = 1;
+        eng::GameObject* post = eng::GameObject::create("PostProcessing");
+        post->addComponent<eng::PostProcessVolume>(std::make_shared<game::DistortionRenderer>(settings));
+        eng::Transform& player = camera->transform();
+        eng::GameObject* band = eng::GameObject::create("Desert");
+        band->transform().setPosition(player.position() - glm::vec3(0.0f, 1.5f, 0.0f));
+        game::addHeatHaze(band->transform(), glm::vec3(0.0f), 30.0f, 5.0f, 0.0045f);
+        eng::GameObject* jeep = eng::GameObject::create("Jeep");
+        jeep->transform().setPosition(player.position() + glm::vec3(2.0f, -1.5f, 8.0f));
+        game::addHeatHaze(jeep->transform(), glm::vec3(0.0f), 0.35f, 1.3f, 0.012f);
     }
 
     void build() {
@@ -181,7 +204,7 @@ void BM_MissionFrame(benchmark::State& state) {
         return;
     }
     eng::QualitySettings::setLevel(static_cast<int>(state.range(0)));
-    MissionScene scene;
+    MissionScene scene(state.range(1) != 0);
     int frame = 0;
     for (int i = 0; i < 5; ++i) {
         scene.step(frame++);
@@ -189,20 +212,23 @@ void BM_MissionFrame(benchmark::State& state) {
     for (auto _ : state) {
         scene.step(frame++);
     }
-    state.SetLabel(eng::QualitySettings::current().name);
+    state.SetLabel(std::string(eng::QualitySettings::current().name) + (state.range(1) ? " haze" : ""));
     state.counters["drawCalls"] = scene.render->stats().drawCalls;
     state.counters["triangles"] = scene.render->stats().triangles;
     state.counters["renderers"] = scene.render->stats().renderersDrawn;
 }
-BENCHMARK(BM_MissionFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MissionFrame)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::string shot;
+    bool haze = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--shot=", 7) == 0) {
             shot = argv[i] + 7;
+        } else if (std::strcmp(argv[i], "--no-haze") == 0) {
+            haze = false;
         }
     }
     g_window =
@@ -211,7 +237,7 @@ int main(int argc, char** argv) {
         if (!g_window) {
             return 1;
         }
-        MissionScene scene;
+        MissionScene scene(haze);
         for (int frame = 0; frame < 40; ++frame) {
             scene.step(frame);
         }

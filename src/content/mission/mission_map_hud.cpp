@@ -245,8 +245,9 @@ MissionMap buildMissionMapHud(GameManager& m, eng::Transform& canvas, const Miss
     chestMarker->transform().setLocalEulerAngles({0.0f, 45.0f, 0.0f});
     chestMarker->setActive(false);
 
+    // Above the touch controls' zoom buttons on the right.
     eng::GameObject* frameObject =
-        ui::box("MiniMap", canvas, AnchorPreset::TopRight, {-20, 90}, {236, 236}, ui::kInk);
+        ui::box("MiniMap", canvas, AnchorPreset::TopRight, {-20, 90}, {192, 192}, ui::kInk);
     frameObject->getComponent<eng::Image>()->setRaycastTarget(false);
     ui::picture("MiniMapPicture", frameObject->transform(), out.picture->texture(), AnchorPreset::StretchFull,
                 {0, 0}, {-12, -12});
