@@ -125,7 +125,7 @@ protected:
     }
 
     // False when this machine cannot draw offscreen (the run still ends with its summary).
-    bool shoot(const char* stopAt) {
+    bool shoot(const char* stopAt, const char* scene = "Dino_Mode") {
         const std::filesystem::path dir =
             std::filesystem::path(testing::TempDir()) / (std::string("shot_") + stopAt);
         std::filesystem::remove_all(dir);
@@ -133,7 +133,7 @@ protected:
         game::CommandLine options;
         options.headless = true;
         options.autoplay = true;
-        options.scene = "Dino_Mode";
+        options.scene = scene;
         options.level = 0;
         options.seconds = 30.0;
         options.dataDir = dir.string();
@@ -183,6 +183,30 @@ TEST_F(AutoplayScreenshot, KillCameraRidesBesideTheBrassBullet) {
     EXPECT_GT(brass, 20);
     const Rgb corner = at(20, 700);
     EXPECT_GT(corner.r + corner.g + corner.b, 60);
+}
+
+// The drone in flight seen by its follow camera: the red crosshair on the dinosaur near the middle of
+// the view, the dark quadcopter below it.
+TEST_F(AutoplayScreenshot, DroneCrosshairSitsOnTheDinosaurAboveTheDrone) {
+    if (!shoot("crosshair", "Drone_Mode")) {
+        GTEST_SKIP() << "no offscreen OpenGL here";
+    }
+    int red = 0;
+    for (int y = 260; y < 440; y += 1) {
+        for (int x = 520; x < 760; x += 1) {
+            const Rgb c = at(x, y);
+            red += c.r > 190 && c.g < 110 && c.b < 90 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 80);
+    int dark = 0;
+    for (int y = 470; y < 580; y += 2) {
+        for (int x = 520; x < 760; x += 2) {
+            const Rgb c = at(x, y);
+            dark += c.r + c.g + c.b < 150 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 120);
 }
 
 } // namespace

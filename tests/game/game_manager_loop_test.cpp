@@ -178,6 +178,40 @@ INSTANTIATE_TEST_SUITE_P(Frames, KillAtTimeOut,
                                            // the drone walk has no time condition
                                            LastFrameCase{Mode::Drone_Mode, 0.01f, true}));
 
+// The drone's win has no time condition: a drone mission still takes one outcome, the first to hold.
+TEST_F(GameManagerLoop, DroneTimeRunningOutAfterTheWinStartsNoLoss) {
+    startMission({.mode = Mode::Drone_Mode, .targetsPerLevel = {1}, .levelTime = 3});
+    killCreature(0, 0);
+    engine.runFrame();
+    ASSERT_EQ(gm().x, 0);
+    runSeconds(5.0); // the clock passes 0 while the win plays out
+    EXPECT_FALSE(gm().GameLost);
+    EXPECT_FALSE(shown(gm().LoseText));
+    runSeconds(4.0);
+    EXPECT_FALSE(shown(gm().RevivePanel));
+    EXPECT_TRUE(shown(gm().DoubleCoinPanel));
+}
+
+TEST_F(GameManagerLoop, DroneLastKillDuringTheLossStartsNoWinUntilARevive) {
+    startMission({.mode = Mode::Drone_Mode, .targetsPerLevel = {2}, .levelTime = 1});
+    killCreature(0, 0);
+    runSeconds(1.1);
+    ASSERT_TRUE(gm().GameLost);
+    killCreature(0, 1); // the last kill lands while the revive offer is coming up
+    runSeconds(6.0);
+    EXPECT_EQ(gm().kills(), 2); // counted and paid
+    EXPECT_EQ(progress::read(progress::kLevelCoins), 200);
+    EXPECT_EQ(gm().x, 1);
+    EXPECT_FALSE(shown(gm().WinText));
+    EXPECT_EQ(progress::read(progress::kDroneLevel), 0);
+    // Revived, the mission goes on and its targets are all down: now it is won.
+    gm().RespawnPlayer();
+    engine.runFrame();
+    EXPECT_EQ(gm().x, 0);
+    EXPECT_TRUE(shown(gm().WinText));
+    EXPECT_EQ(progress::read(progress::kDroneLevel), 1);
+}
+
 TEST(MissionTimeLabel, MinutesAndZeroPaddedSeconds) {
     const std::pair<float, const char*> cases[] = {
         {125.7f, "2:05"}, {59.9f, "0:59"}, {-0.2f, "0:00"},

@@ -1,21 +1,29 @@
+#include "combat/bullet_time_controller.h"
+#include "combat/player_shooting_controller.h"
 #include "content/mission/mission_map_hud.h"
 #include "content/mission/mission_scenes.h"
 #include "creatures/dino_ai.h"
 #include "creatures/king_kong_ai.h"
 #include "creatures/ptera_ai.h"
 #include "creatures/rex_roar.h"
+#include "drone/drone_shooting.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/nav/nav_system.h"
+#include "engine/physics/collider.h"
 #include "engine/prefs/memory_prefs.h"
+#include "engine/render/particle_effect.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/game_manager.h"
 #include "game/platform_kit_internal.h"
 #include "game/saved_progress.h"
+#include "game/treasure_chest.h"
 #include "game/type_writer.h"
+#include "platform/drone_flight.h"
 
 #include "scene_systems.h"
 
@@ -99,6 +107,41 @@ TEST_F(MissionScenes, SafariPlayerDrivesTheParkedJeep) {
     engine.runFrame();
     EXPECT_TRUE(m->Jeep->getComponent<eng::VehicleController>()->hasDriver());
     EXPECT_FALSE(m->TouchControlsPanel->activeSelf());
+}
+
+// The drone scene's player is the armed drone, hovering over the level's spawn; its gun knows the
+// dinosaurs by the tag on their colliders, hands the last kill to the kill camera, and opens the chest
+// through its last child.
+TEST_F(MissionScenes, DronePlayerIsTheArmedDroneOverTheLevel) {
+    game::progress::write(game::progress::kDroneLevel, 3);
+    engine.scenes().loadScene("Drone_Mode");
+    engine.runFor(2.0);
+    game::GameManager* m = game::GameManager::instance.get();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(m->player);
+    auto* flight = m->player->getComponent<eng::DroneFlightController>();
+    auto* gun = m->player->getComponent<game::DroneShooting>();
+    auto* shooting = m->player->getComponent<game::PlayerShootingController>();
+    ASSERT_TRUE(flight && gun && shooting);
+    EXPECT_GT(flight->altitude(), flight->minClearance);
+    EXPECT_LT(glm::length(flight->velocity()), 1.0f); // hovering while the briefing is up
+    EXPECT_TRUE(gun->origin && gun->CrossAir && gun->MuzzleFlash && gun->FleshHit && gun->GroundHit);
+    EXPECT_TRUE(gun->ShootSound && gun->ShootSound->getComponent<eng::AudioSource>());
+    EXPECT_LE(shooting->minDistanceToPlayAnimation, game::DroneShooting::kKillShotDistance);
+    EXPECT_TRUE(shooting->bulletTimeController);
+    EXPECT_TRUE(m->FPS_Camera && m->FPS_Camera->getComponent<eng::DroneFollowCamera>());
+    EXPECT_TRUE(flight->climbButton && flight->descendButton && flight->altitudeLabel);
+
+    ASSERT_FALSE(m->targets().empty());
+    for (const auto& target : m->targets()) {
+        for (const eng::Collider* c : target->getComponentsInChildren<eng::Collider>(true)) {
+            EXPECT_EQ(c->gameObject().tag(), "Dino") << c->gameObject().name();
+        }
+    }
+    const auto chests = eng::findObjectsOfType<game::DestoryChest>();
+    ASSERT_EQ(chests.size(), 1u);
+    eng::Transform& chest = chests.front()->transform();
+    EXPECT_TRUE(chest.child(chest.childCount() - 1)->getComponent<game::BoxEffects>());
 }
 
 // The pointer goes to whatever panel is up and back to the aim when the last one closes.
