@@ -24,8 +24,8 @@
 // cast from the drone to the wanted place pulls the camera
 // in front of anything that would come between, and it never goes below `groundClearance` above the
 // ground. DronePropellers spins the four rotors by the thrust, fades the blades into motion-blur discs
-// as they speed up, and blinks the navigation lights. DroneMotorSound plays a looped motor hum whose
-// pitch and volume follow the thrust.
+// as they speed up, and blinks the navigation lights. DroneMotorSound plays the sound bank's looped
+// motor hum (through a SoundLoop) with its pitch and volume following the thrust.
 //
 // buildDrone makes the whole drone: body, model, gimbal with the gun pod and its muzzle, lights,
 // sound, collider and the flight controller. Every component works headless. Main thread only.
@@ -44,11 +44,10 @@
 
 namespace eng {
 
-class AudioClip;
-class AudioSource;
 class Button;
 class Material;
 class Rigidbody;
+class SoundLoop;
 class Text;
 class TouchControls;
 class Transform;
@@ -207,23 +206,19 @@ private:
 
 class DroneMotorSound : public Component {
 public:
-    Ref<DroneFlightController> flight;
-    Ref<AudioSource> source; // plays the loop; null: one is added at awake
-    float idlePitch = 0.75f; // at zero thrust
-    float fullPitch = 1.6f;  // at full thrust
-    float idleVolume = 0.18f;
-    float fullVolume = 0.55f;
+    // The sound bank's four-rotor hum, recorded at hover.
+    static constexpr const char* kClip = "drone_motor_loop";
 
-    // The shared motor loop: a rotor hum with its blade-pass harmonics and air noise, one second long
-    // and seamless when looped. Synthesized on first use.
-    static std::shared_ptr<AudioClip> motorLoop();
+    Ref<DroneFlightController> flight;
+    Ref<SoundLoop> loop;     // plays kClip; null: one is added at awake
+    float idlePitch = 0.7f;  // at zero thrust
+    float fullPitch = 1.55f; // at full thrust (hover is near 1)
+    float idleVolume = 0.25f;
+    float fullVolume = 0.7f;
 
 protected:
     void awake() override;
     void update() override;
-
-private:
-    bool m_paused = false;
 };
 
 struct DroneRig {

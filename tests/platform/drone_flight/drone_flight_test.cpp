@@ -1,10 +1,13 @@
 #include "platform/drone_flight.h"
 
-#include "engine/audio/audio_clip.h"
-#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_capture.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/sound_bank.h"
+#include "engine/audio/sound_loop.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -249,29 +252,68 @@ TEST_F(DroneFlightTest, RotorsSpinWithThrustBlurIntoDiscsAndTheLightsBlink) {
     EXPECT_TRUE(sawOff);
 }
 
-TEST_F(DroneFlightTest, MotorSoundLoopsAndItsPitchFollowsThrust) {
+TEST_F(DroneFlightTest, MotorHumFollowsThrustAndQuietsWhilePaused) {
+    ASSERT_TRUE(eng::SoundBank::get(eng::DroneMotorSound::kClip)); // made now, not in the background
     engine.runFor(2.0);
-    eng::AudioSource* source = rig.sound->source.get();
-    ASSERT_NE(source, nullptr);
-    EXPECT_TRUE(source->isPlaying());
-    EXPECT_TRUE(source->loop());
-    const float hoverPitch = source->pitch();
+    eng::SoundLoop* loop = rig.sound->loop.get();
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->clipName, eng::DroneMotorSound::kClip);
+    EXPECT_TRUE(loop->sounding());
+    const float hoverPitch = loop->currentPitch();
+    EXPECT_NEAR(hoverPitch, 1.0f, 0.15f);
     input.injectKey(eng::Key::Space, true);
-    engine.runFor(0.3);
-    EXPECT_GT(source->pitch(), hoverPitch + 0.1f);
+    engine.runFor(0.5);
+    EXPECT_GT(loop->currentPitch(), hoverPitch + 0.1f);
     input.injectKey(eng::Key::Space, false);
     input.injectKey(eng::Key::LeftShift, true);
     engine.runFor(0.5);
-    EXPECT_LT(source->pitch(), hoverPitch);
+    EXPECT_LT(loop->currentPitch(), hoverPitch);
 
-    // The loop joins without a click: the step across the seam is no bigger than the usual step.
-    const auto& s = eng::DroneMotorSound::motorLoop()->samples();
-    ASSERT_EQ(s.size(), static_cast<std::size_t>(eng::AudioClip::kSampleRate));
-    int largestStep = 0;
-    for (std::size_t i = 1; i < s.size(); ++i) {
-        largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+    eng::Time::setTimeScale(0.0f);
+    engine.runFor(1.0);
+    EXPECT_LT(loop->currentVolume(), 0.02f);
+    eng::Time::setTimeScale(1.0f);
+    engine.runFor(1.0);
+    EXPECT_GT(loop->currentVolume(), rig.sound->idleVolume * 0.9f);
+}
+
+} // namespace
+
+namespace {
+
+// The motors as a listener beside the drone hears them, recorded through the mixer: audible at a hover
+// and louder while climbing.
+TEST(DroneMotorRecording, HumIsHeardAndSwellsWithThrust) {
+    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
+    engine.addSystem(std::make_unique<eng::PhysicsWorld>());
+    eng::Input& input = engine.addSystem(std::make_unique<eng::Input>());
+    auto& audio =
+        engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.capture = true}));
+    if (!audio.capturing()) {
+        GTEST_SKIP() << "no loopback device to record with";
     }
-    EXPECT_LE(std::abs(s.front() - s.back()), largestStep);
+    ASSERT_TRUE(eng::SoundBank::get(eng::DroneMotorSound::kClip));
+    eng::GameObject* ground = eng::GameObject::create("Ground");
+    ground->transform().setPosition({0.0f, -0.5f, 0.0f});
+    ground->addComponent<eng::BoxCollider>(glm::vec3(200.0f, 1.0f, 200.0f));
+    eng::DroneRig rig = eng::buildDrone({0.0f, 10.0f, 0.0f}, 0.0f);
+    // Riding along behind the drone, as the follow camera's listener does.
+    eng::GameObject* ear = eng::GameObject::create("Listener", &rig.flight->transform());
+    ear->transform().setLocalPosition({0.0f, 1.0f, -5.0f});
+    ear->addComponent<eng::AudioListener>();
+    engine.runFor(2.0);
+    audio.clearCapture();
+    engine.runFor(1.0);
+    const eng::AudioLevels hover = eng::measureLevels(audio.capturedSamples());
+    // Pulling up from the hover: full thrust until the climb rate is reached.
+    input.injectKey(eng::Key::Space, true);
+    engine.runFor(0.15);
+    audio.clearCapture();
+    engine.runFor(0.3);
+    const eng::AudioLevels climb = eng::measureLevels(audio.capturedSamples());
+    EXPECT_GT(hover.rms, 0.01);
+    EXPECT_GT(climb.rms, hover.rms * 1.2);
+    EXPECT_LT(climb.clipped, 5u);
 }
 
 } // namespace
