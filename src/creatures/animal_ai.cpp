@@ -94,6 +94,9 @@ void AnimalAI::Damage() {
 
 void AnimalAI::receiveShot(const eng::ShotHit& hit) {
     Health -= hit.damage;
+    if (Health > 0.0f) {
+        cryHurt();
+    }
 }
 
 void AnimalAI::enter(CreatureLook look) {
@@ -108,6 +111,7 @@ void AnimalAI::die() {
         label->gameObject().setActive(false);
     }
     scheduleRemoval();
+    cryDeath(false); // the animal leaves its state objects as they were
     beforeDeathReward();
     if (payDeathReward(CoinsSet)) {
         hideFirstChild();

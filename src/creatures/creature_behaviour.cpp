@@ -1,12 +1,15 @@
 #include "creatures/creature_behaviour.h"
 
 #include "engine/anim/animator.h"
+#include "engine/audio/sound_bank.h"
+#include "engine/audio/sound_effects.h"
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/log/log.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "game/saved_progress.h"
+#include "platform/creature_ai.h"
 
 #include <cmath>
 
@@ -140,6 +143,29 @@ void CreatureBehaviour::resumeAgent(eng::NavMeshAgent* agent) {
     if (agent) {
         agent->setStopped(false);
     }
+}
+
+void CreatureBehaviour::cryHurt() {
+    if (auto* voice = getComponent<eng::CreatureSounds>()) {
+        voice->hurt();
+    }
+}
+
+void CreatureBehaviour::cryDeath(bool silenceStateObjects) {
+    if (m_deathCried) {
+        return;
+    }
+    m_deathCried = true;
+    auto* voice = getComponent<eng::CreatureSounds>();
+    if (!voice) {
+        return;
+    }
+    if (silenceStateObjects) {
+        voice->die();
+        return;
+    }
+    eng::sfx::playAt(eng::voiceClip(voice->voice.family, eng::Utterance::Death), transform().position(),
+                     {.volume = 1.0f, .pitch = voice->voice.pitch, .minDistance = 12.0f});
 }
 
 void CreatureBehaviour::hideFirstChild() {

@@ -104,6 +104,10 @@ protected:
     static void resumeAgent(eng::NavMeshAgent* agent);
     // Deactivates the creature's first child object, if it has one (hidden when the reward is paid).
     void hideFirstChild();
+    // The creature's voice (the CreatureSounds on its object, if any): a yelp when shot, and its last
+    // cry once at death — which also silences its three sound objects for good when asked to.
+    void cryHurt();
+    void cryDeath(bool silenceStateObjects);
 
 private:
     int m_timesNoticed = 0;
@@ -112,6 +116,7 @@ private:
     bool m_removalScheduled = false;
     bool m_waypointErrorLogged = false;
     bool m_playerErrorLogged = false;
+    bool m_deathCried = false;
 };
 
 } // namespace game

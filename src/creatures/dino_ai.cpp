@@ -93,6 +93,9 @@ void DinoAI::Damage() {
 
 void DinoAI::receiveShot(const eng::ShotHit& hit) {
     Health -= hit.damage;
+    if (Health > 0.0f) {
+        cryHurt();
+    }
 }
 
 void DinoAI::enter(CreatureLook look) {
@@ -103,6 +106,7 @@ void DinoAI::enter(CreatureLook look) {
 void DinoAI::die() {
     stopAgent(agent.get());
     enter(CreatureLook::Dead); // also hides the three state objects
+    cryDeath(true);
     scheduleRemoval();
     if (eng::Text3D* label = Distance.get()) {
         label->gameObject().setActive(false);

@@ -80,6 +80,9 @@ void PteraAi::Damage() {
 
 void PteraAi::receiveShot(const eng::ShotHit& hit) {
     Health -= hit.damage;
+    if (Health > 0.0f) {
+        cryHurt();
+    }
 }
 
 void PteraAi::onTriggerEnter(eng::Collider& other) {
@@ -96,6 +99,7 @@ void PteraAi::die() {
         a->setBool(kAttackParameter, false);
         a->setBool(kDeadParameter, true);
     }
+    cryDeath(true);
     if (!m_audioRemoved) {
         m_audioRemoved = true;
         eng::destroy(getComponent<eng::AudioSource>());

@@ -8,6 +8,7 @@
 #include "creatures/rex_roar.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/sound_bank.h"
+#include "engine/audio/sound_repeater.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -41,21 +42,6 @@ protected:
     }
 };
 
-// A state object with its looping sound, inactive until its look is shown.
-eng::GameObject* stateObject(const char* name, eng::Transform& parent, const char* clip, float volume,
-                             float pitch) {
-    eng::GameObject* go = eng::GameObject::create(name, &parent);
-    auto* source = go->addComponent<eng::AudioSource>(eng::SoundBank::get(clip));
-    source->setLoop(true);
-    source->setVolume(volume);
-    source->setPitch(pitch);
-    source->setSpatialBlend(1.0f);
-    source->setMinDistance(4.0f);
-    source->setMaxDistance(120.0f);
-    go->setActive(false);
-    return go;
-}
-
 std::vector<eng::Ref<eng::GameObject>> waypoints(const char* name, eng::Transform& parent,
                                                  const std::vector<glm::vec3>& at) {
     eng::GameObject* root = eng::GameObject::create(name, &parent);
@@ -86,11 +72,11 @@ Body buildBody(const eng::CreatureKind& kind, const glm::vec3& at, eng::Transfor
     b.label = labelObject->addComponent<eng::Text3D>("", 0.45f);
     b.label->colour = kLabelColour;
     if (walker) {
-        // Bigger creatures tread and growl lower.
-        const float pitch = std::clamp(1.2f / std::sqrt(kind.size), 0.45f, 1.6f);
-        b.footStep = stateObject("footStep", b.root->transform(), "footstep", 0.6f, pitch);
-        b.attack = stateObject("Attack", b.root->transform(), "growl", 0.9f, pitch);
-        b.idle = stateObject("idle", b.root->transform(), "growl", 0.25f, pitch * 0.7f);
+        // Its feet, its attack cries and its calls, each sounding while its behaviour shows it.
+        const eng::CreatureSounds* sounds = eng::addCreatureSounds(*b.root, kind, false);
+        b.footStep = sounds->objects.footStep.get();
+        b.attack = sounds->objects.Attack.get();
+        b.idle = sounds->objects.idle.get();
         auto* agent = b.root->addComponent<eng::NavMeshAgent>();
         agent->setRadius(0.4f * kind.size);
         agent->setHeight(1.5f * kind.size);
@@ -191,12 +177,15 @@ public:
         b.root->addComponent<eng::Rigidbody>(8.0f)->setIsKinematic(true);
         b.root->addComponent<eng::SphereCollider>(0.6f * k->size);
         b.root->addComponent<eng::SphereCollider>(0.9f * k->size)->setIsTrigger(true);
-        auto* cry = b.root->addComponent<eng::AudioSource>(eng::SoundBank::get("growl"));
-        cry->setLoop(true);
-        cry->setPitch(1.8f);
-        cry->setVolume(0.35f);
-        cry->setSpatialBlend(1.0f);
-        cry->setMaxDistance(150.0f);
+        // Its voice, and its calls now and then; the calls' source is the one it loses at death.
+        b.root->addComponent<eng::CreatureSounds>()->voice = eng::creatureVoiceFor(*k);
+        auto* calls = b.root->addComponent<eng::SoundRepeater>();
+        calls->clips = {eng::voiceClip(eng::VoiceFamily::Ptera, eng::Utterance::Call)};
+        calls->minInterval = 4.0f;
+        calls->maxInterval = 9.0f;
+        calls->firstDelay = -1.0f;
+        calls->volume = 0.7f;
+        calls->minDistance = 8.0f;
         auto* ai = b.root->addComponent<PteraAi>();
         ai->Distance = b.label;
         ai->LookDistance = 45.0f;

@@ -9,10 +9,12 @@
 // that never attack (AnimalAI).
 //
 // Each creature root carries, in child order: 0 "LabelPivot" (the distance label "Distance" inside it,
-// the first child that the death reward hides), "footStep", "Attack" and "idle" (each with its looping
-// sound, active only in its look; the flier has none), then the body of its kind (colliders on the
-// head and body layers), and its waypoints live under a "WayPoints" object of their own. All of it sits
-// under one root "Wildlife". Call inside a mission scene's builder (main thread).
+// the first child that the death reward hides), "footStep", "Attack" and "idle" (the creature-AI
+// package's sound objects: steps by distance walked, attack cries, calls now and then; each active only
+// in its look; the flier has none and calls from its root), then the body of its kind (colliders on
+// the head and body layers). A CreatureSounds gives each its yelps and last cry. Waypoints live under
+// objects of their own; all of it sits under one root "Wildlife". Call inside a mission scene's builder
+// (main thread).
 #pragma once
 
 #include "platform/creature_ai.h"
