@@ -43,6 +43,9 @@ public:
     void Launch(float speed, eng::Transform* hitObject, const glm::vec3& point, float dmg,
                 eng::Transform* Blood);
     float GetBulletSpeed() const { return shootingForce; }
+    // True once the bullet has delivered its damage or flown past its hit point: it has nothing left
+    // to do but be seen.
+    bool doneFlying() const { return isEnemyShot || arrived(); }
     eng::Transform* GetHitEnemyTransform() const { return hitTransform.get(); }
 
     // Timed steps (scheduled by the bullet itself).

@@ -85,7 +85,24 @@ void BulletTimeController::setHud(bool cinematic) {
     }
 }
 
+void BulletTimeController::destroyCameras() {
+    destroyObjectOf(trackInstance.get());
+    destroyObjectOf(dollyInstance.get());
+    trackInstance.reset();
+    dollyInstance.reset();
+}
+
 void BulletTimeController::StartSequence(Bullet* bullet, const glm::vec3& target) {
+    if (trackInstance || dollyInstance || activeBullet) {
+        // A new kill shot ends the old sequence: its finishing wait must not remove the new bullet.
+        stopAllRoutines();
+        destroyCameras();
+        if (activeBullet) {
+            m_unwatchedBullets.push_back(activeBullet);
+        }
+        setHud(false);
+        eng::Time::setTimeScale(1.0f);
+    }
     resetState();
     targetPosition = target;
     if (!bullet) {
@@ -101,6 +118,7 @@ void BulletTimeController::StartSequence(Bullet* bullet, const glm::vec3& target
     }
     const std::optional<TargetTrackingSetup> chosen = SelectTrackingSetup(anchor, band, anchor.rotation());
     if (!chosen) {
+        m_unwatchedBullets.emplace_back(bullet);
         return;
     }
     activeBullet = bullet;
@@ -126,6 +144,14 @@ void BulletTimeController::StartSequence(Bullet* bullet, const glm::vec3& target
 }
 
 void BulletTimeController::lateUpdate() {
+    std::erase_if(m_unwatchedBullets, [](const eng::Ref<Bullet>& ref) {
+        Bullet* unwatched = ref.get();
+        if (unwatched && unwatched->doneFlying()) {
+            eng::destroy(&unwatched->gameObject());
+            return true;
+        }
+        return !unwatched;
+    });
     Bullet* bullet = activeBullet.get();
     if (bullet && glm::distance(bullet->transform().position(), targetPosition) < distanceToChangeCamera) {
         changeCamera();
@@ -140,10 +166,7 @@ void BulletTimeController::changeCamera() {
         return;
     }
     isLastCameraActive = true;
-    destroyObjectOf(trackInstance.get());
-    destroyObjectOf(dollyInstance.get());
-    trackInstance.reset();
-    dollyInstance.reset();
+    destroyCameras();
 
     Bullet* bullet = activeBullet.get();
     if (eng::Transform* hit = bullet ? bullet->GetHitEnemyTransform() : nullptr) {
@@ -166,8 +189,7 @@ eng::Routine BulletTimeController::finishing() {
     co_await eng::waitRealSeconds(finishingCameraDuration);
     setHud(false);
     eng::Time::setTimeScale(1.0f);
-    destroyObjectOf(trackInstance.get());
-    destroyObjectOf(dollyInstance.get());
+    destroyCameras();
     if (Bullet* bullet = activeBullet.get()) {
         eng::destroy(&bullet->gameObject());
     }

@@ -80,8 +80,9 @@ public:
     int sequencesShown = 0;
 
     // Starts the sequence for a just-launched bullet; targetPosition is the kill shot's hit point. With
-    // no clear bullet-side candidate in the shot's band nothing happens on screen (the bullet still
-    // flies and delivers).
+    // no clear bullet-side candidate in the shot's band nothing happens on screen: the bullet still
+    // flies and delivers, and is removed once done. A sequence still running is ended first, its
+    // cameras removed.
     void StartSequence(Bullet* bullet, const glm::vec3& target);
 
     // Fills clearTracks with the candidates whose clear test passes (in order) and picks one at random.
@@ -97,11 +98,15 @@ protected:
     void lateUpdate() override;
 
 private:
+    // Removes the camera path and dolly of the running sequence, if any.
+    void destroyCameras();
     void resetState();
     void changeCamera();
     eng::Routine finishing();
     CameraCartController* makeDolly(const TargetTrackingSetup& setup);
     void setHud(bool cinematic);
+
+    std::vector<eng::Ref<Bullet>> m_unwatchedBullets; // kill shots flying with no camera: removed once done
 };
 
 } // namespace game

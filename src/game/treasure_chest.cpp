@@ -25,6 +25,10 @@ void BoxEffects::start() {
 }
 
 void BoxEffects::ChestRewardGet() {
+    if (m_opened) {
+        return;
+    }
+    m_opened = true;
     if (eng::Animator* anim = ChestAnim.get()) {
         anim->setBool("ChestOpen", true);
     }

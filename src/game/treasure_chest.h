@@ -1,8 +1,8 @@
 // The mission's treasure chest. The chest template is a root object carrying DestoryChest with the chest
 // itself (carrying BoxEffects) as a child; its colliders sit on physics layer 7. Shooting it opens it:
 // the lid animation, the opening effects, the coins credited to "Coins" at once, and the whole chest
-// removed 1.7 s (scaled) after the shot. A shot that hits it again before then credits again and runs
-// the opening steps again. Main thread only.
+// removed 1.7 s (scaled) after the shot. A chest pays once: a shot that hits it again before it is gone
+// changes nothing. Main thread only.
 #pragma once
 
 #include "engine/core/component.h"
@@ -26,12 +26,17 @@ public:
     int GetRewardAmount = 0;            // coins
 
     // Opens the chest: lid flag, coins credited now, OpenAnim after 0.2 s, ChestOpend after 1.5 s.
+    // Does nothing once the chest is open.
     void ChestRewardGet();
+    bool opened() const { return m_opened; }
     void OpenAnim();
     void ChestOpend();
 
 protected:
     void start() override;
+
+private:
+    bool m_opened = false;
 };
 
 class DestoryChest : public eng::Component {

@@ -6,6 +6,7 @@
 #include "monetization/remote_config_manager.h"
 #include "monetization/rewarded_data.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace game {
@@ -413,14 +414,23 @@ void Adsmanager::listen(BannerSlot slot) {
     const bool topBanner = slot != BannerSlot::Rectangle;
     const auto field = s.field;
     eng::BannerViewEvents events;
-    events.loaded = [self, field] {
+    events.loaded = [self, field, slot, topBanner] {
+        if (topBanner && self) {
+            self->m_bannerFailures[static_cast<int>(slot)] = 0;
+        }
         const std::string response = self && (self.get()->*field) ? (self.get()->*field)->responseInfo() : "";
         eng::log::info("Banner view loaded an ad with response : " + response);
     };
     events.loadFailed = [self, slot, topBanner](const eng::AdError& error) {
-        const std::string message = error.message; // the request below destroys the view that reports
+        const std::string message = error.message;
         if (topBanner && self) {
-            self->request(slot);
+            // Asked again at once, a network with no fill would be asked forever, many times a second.
+            int& failures = self->m_bannerFailures[static_cast<int>(slot)];
+            const float wait =
+                std::min(kBannerRetryMaxSeconds,
+                         kBannerRetryFirstSeconds * static_cast<float>(1 << std::min(failures, 6)));
+            ++failures;
+            self->startRoutine(self->retryBanner(slot, wait));
         }
         eng::log::error("Banner view failed to load an ad with error : " + message);
     };
@@ -437,6 +447,11 @@ void Adsmanager::listen(BannerSlot slot) {
         eng::log::info("Banner view full screen content closed.");
     };
     view->setEventHandlers(std::move(events));
+}
+
+eng::Routine Adsmanager::retryBanner(BannerSlot slot, float seconds) {
+    co_await eng::waitRealSeconds(seconds);
+    request(slot);
 }
 
 void Adsmanager::BannerShow() {

@@ -7,8 +7,10 @@
 // Start-up (first active frame): initialise the SDK (its completion subscribes OnAppStateChanged to the
 // application-state notifications), load the app-open ad, the low banner, the rectangle and every
 // full-screen tier, and 4.5 s of game time later ask RemoteConfigManager for ShowApp_Open. A full-screen
-// ad is reloaded after it closes or fails to open; a top banner whose load fails is requested again at
-// once, the rectangle is not. Load failures of full-screen ads are not retried.
+// ad is reloaded after it closes or fails to open; a top banner whose load fails is requested again
+// after a wait that doubles with each failure in a row (kBannerRetryFirstSeconds up to
+// kBannerRetryMaxSeconds of real time, back to the first after a load), the rectangle is not. Load
+// failures of full-screen ads are not retried.
 //
 // Registers as `instance` at creation when no live manager is registered and keeps its object alive
 // across scene loads. The twelve unit identifiers are set before it starts (from data, see
@@ -29,6 +31,9 @@ namespace game {
 
 class Adsmanager : public eng::Component {
 public:
+    static constexpr float kBannerRetryFirstSeconds = 2.0f;
+    static constexpr float kBannerRetryMaxSeconds = 64.0f;
+
     static inline eng::Ref<Adsmanager> instance;
 
     // The fixed targeting keyword that every rewarded-interstitial request carries.
@@ -141,8 +146,11 @@ private:
     void registerHandlers(FullSlot slot);
     void request(BannerSlot slot);
     void listen(BannerSlot slot);
+    // Requests a top banner again after its back-off wait.
+    eng::Routine retryBanner(BannerSlot slot, float seconds);
 
     eng::AdSubscription m_appStateSubscription = 0;
+    int m_bannerFailures[3] = {0, 0, 0}; // failed loads in a row, per top-banner tier
 };
 
 } // namespace game

@@ -175,7 +175,6 @@ void unlockShownGun() {
 void grantRewardedVideo() {
     // A grant that touches several entries (coins and a level, a count and an unlock) is saved whole.
     eng::PrefsWriteGroup grant;
-    bool clear = true;
     switch (RewardedData::RewardedIndex) {
         case 1:
             eng::log::info("Data Rewarded Result 1");
@@ -184,7 +183,6 @@ void grantRewardedVideo() {
             break;
         case 2:
             grantDoubleCoins();
-            clear = false;
             break;
         case 3:
             skipLevel();
@@ -217,14 +215,12 @@ void grantRewardedVideo() {
         default:
             return;
     }
-    if (clear) {
-        RewardedData::RewardedIndex = 0;
-    }
+    // One grant per shown ad: a callback repeated by the network finds nothing pending.
+    RewardedData::RewardedIndex = 0;
 }
 
 void grantRewardedInterstitial() {
     eng::PrefsWriteGroup grant;
-    bool clear = true;
     switch (RewardedInterstitialData::RewardedInterstitialIndex) {
         case 1:
             unlockSkin();
@@ -237,7 +233,6 @@ void grantRewardedInterstitial() {
             break;
         case 4:
             grantDoubleCoins();
-            clear = false;
             break;
         case 5:
             revive("Data Rewarded Result 4");
@@ -245,9 +240,7 @@ void grantRewardedInterstitial() {
         default:
             return;
     }
-    if (clear) {
-        RewardedInterstitialData::RewardedInterstitialIndex = 0;
-    }
+    RewardedInterstitialData::RewardedInterstitialIndex = 0;
 }
 
 void installRewardTables() {

@@ -219,6 +219,32 @@ TEST_F(KillCamera, ViewReturnsAfterTheWaitInRealTime) {
     EXPECT_EQ(target.ai->health, 0); // the bullet delivered on the way
 }
 
+TEST_F(KillCamera, ABulletThatNoCameraRidesIsRemovedOnceItHasStruck) {
+    fire(30.0f); // no band: no bullet-side camera
+    EXPECT_EQ(controller->sequencesShown, 0);
+    for (int frame = 0; frame < 240 && bullet; ++frame) {
+        engine.runFrame();
+    }
+    EXPECT_FALSE(bullet);
+    EXPECT_EQ(target.ai->health, 0) << "delivered before it went";
+}
+
+TEST_F(KillCamera, ASecondKillShotEndsTheFirstSequenceAndLeavesNoCameraBehind) {
+    addBand(50, 100);
+    fire(80.0f);
+    engine.runFrames(10);
+    const eng::Ref<game::Bullet> first = bullet;
+    fire(80.0f);
+    engine.runFrame();
+    EXPECT_EQ(eng::findObjectsOfType<eng::SmoothPath>().size(), 1u);
+    EXPECT_EQ(eng::findObjectsOfType<game::CameraCartController>().size(), 1u);
+    EXPECT_EQ(controller->activeBullet, bullet);
+    for (int frame = 0; frame < 240 && first; ++frame) {
+        engine.runFrame();
+    }
+    EXPECT_FALSE(first) << "the first bullet goes once it has struck";
+}
+
 TEST_F(KillCamera, TargetCameraBlockedByAnExcludedLayerIsSkipped) {
     for (const bool clearOneToo : {true, false}) {
         SCOPED_TRACE(clearOneToo ? "one clear candidate" : "all blocked");

@@ -55,11 +55,11 @@ TEST_F(TreasureChest, OpensCreditsAtOnceAndIsGoneAfterOnePointSevenSeconds) {
     EXPECT_FALSE(chest);
 }
 
-TEST_F(TreasureChest, SecondShotBeforeRemovalCreditsAgain) {
+TEST_F(TreasureChest, SecondShotBeforeRemovalPaysNothing) {
     chest->ChestRewardGet();
     engine.runFrames(60);
     chest->ChestRewardGet();
-    EXPECT_EQ(eng::Prefs::getInt("Coins"), 1500);
+    EXPECT_EQ(eng::Prefs::getInt("Coins"), 1250);
     engine.runFrames(45); // 1.75 s after the first shot: its schedule removes the chest
     EXPECT_FALSE(root);
 }

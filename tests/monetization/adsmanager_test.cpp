@@ -249,21 +249,35 @@ TEST_F(AdsmanagerTest, BannerShowPicksTheViewByExistenceAndHideHidesTheHighestVi
     EXPECT_EQ(ads.calls(), (Calls{"banner show rectangle", "banner hide rectangle"}));
 }
 
-TEST_F(AdsmanagerTest, ATopBannerIsRequestedAfterEveryFailedLoadButTheRectangleIsNot) {
+TEST_F(AdsmanagerTest, AFailedTopBannerIsAskedAgainAfterAWaitThatDoublesButTheRectangleIsNot) {
     makeAdsManager();
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    const Calls again{"banner destroy banner-low", "banner create banner-low top adaptive",
+                      "banner load banner-low"};
+    float wait = game::Adsmanager::kBannerRetryFirstSeconds;
+    for (int attempt = 0; attempt < 3; ++attempt, wait *= 2.0f) {
         ads.clearCalls();
         ads.banner("banner-low")->raiseLoadFailed("No fill.");
-        EXPECT_EQ(ads.calls(), (Calls{"banner destroy banner-low", "banner create banner-low top adaptive",
-                                      "banner load banner-low"}));
+        EXPECT_TRUE(ads.calls().empty()) << "not at once, attempt " << attempt;
+        engine.runFor(wait - 0.1);
+        EXPECT_TRUE(ads.calls().empty()) << "not before " << wait << " s";
+        engine.runFor(0.2);
+        EXPECT_EQ(ads.calls(), again) << "after " << wait << " s";
     }
     EXPECT_EQ(log.count(Level::Error), 3);
     EXPECT_TRUE(log.has(Level::Error, "Banner view failed to load an ad with error : No fill."));
 
+    // A load puts the wait back to the first.
+    ads.banner("banner-low")->raiseLoaded();
+    ads.clearCalls();
+    ads.banner("banner-low")->raiseLoadFailed("No fill.");
+    engine.runFor(game::Adsmanager::kBannerRetryFirstSeconds + 0.1);
+    EXPECT_EQ(ads.calls(), again);
+
     ads.clearCalls();
     ads.banner("rectangle")->raiseLoadFailed("No fill.");
+    engine.runFor(game::Adsmanager::kBannerRetryMaxSeconds + 1.0);
     EXPECT_TRUE(ads.calls().empty());
-    EXPECT_EQ(log.count(Level::Error), 4);
+    EXPECT_EQ(log.count(Level::Error), 5);
 
     log.clear();
     eng::FakeBannerView* low = ads.banner("banner-low");

@@ -49,7 +49,7 @@ TEST_F(RewardTables, CoinGrantsAndWhichNumbersAreCleared) {
     } cases[] = {
         {1, 600, 0, "Data Rewarded Result 1"},    // free coins
         {10, 1100, 0, "Data Rewarded Result 1"},  // the timed chest's claim
-        {2, 100 + 2 * 30, 2, "Coins After: 160"}, // double coins outside a mission: the coins still move
+        {2, 100 + 2 * 30, 0, "Coins After: 160"}, // double coins outside a mission: the coins still move
     };
     for (const auto& c : cases) {
         progress::write(progress::kCoins, 100);
@@ -69,8 +69,28 @@ TEST_F(RewardTables, CoinGrantsAndWhichNumbersAreCleared) {
     RewardedInterstitialData::RewardedFunction();
     EXPECT_EQ(progress::read(progress::kCoins), 55);
     EXPECT_TRUE(log.has(eng::log::Level::Info, "Coins After: 55"));
-    EXPECT_EQ(RewardedInterstitialData::RewardedInterstitialIndex, 4)
-        << "the double-coin number stays pending";
+    EXPECT_EQ(RewardedInterstitialData::RewardedInterstitialIndex, 0) << "one grant per shown ad";
+}
+
+TEST_F(RewardTables, ARepeatedRewardCallbackGrantsNothingMore) {
+    const struct {
+        std::int32_t* pending;
+        std::int32_t number;
+        void (*callback)();
+    } cases[] = {{&RewardedData::RewardedIndex, 2, &RewardedData::RewardedFunction},
+                 {&RewardedInterstitialData::RewardedInterstitialIndex, 4,
+                  &RewardedInterstitialData::RewardedFunction},
+                 {&RewardedData::RewardedIndex, 1, &RewardedData::RewardedFunction}};
+    for (const auto& c : cases) {
+        progress::write(progress::kCoins, 100);
+        progress::write(progress::kLevelCoins, 30);
+        *c.pending = c.number;
+        c.callback();
+        const int once = progress::read(progress::kCoins);
+        progress::write(progress::kLevelCoins, 30); // as if another mission had earned meanwhile
+        c.callback();
+        EXPECT_EQ(progress::read(progress::kCoins), once) << "reward " << c.number;
+    }
 }
 
 TEST_F(RewardTables, LevelSkipRaisesTheModeOpenedLast) {
