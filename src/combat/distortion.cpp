@@ -61,6 +61,7 @@ void DistortionRenderer::Render(eng::PostContext& context) {
     }
     eng::PostUniforms sheet;
     sheet.setFloat(kMagnitude, s.Magnitude);
+    DistortionManager::Instance().setDebugView(s.DebugView);
     if (s.DebugView) {
         // The emitters' pushes drawn over the unchanged picture, so a designer sees where they act.
         context.copy(source, destination);

@@ -15,6 +15,7 @@ const char* DistortionEffect::emitterShader() {
 uniform float _Strength;
 uniform float _Frequency;
 uniform float _Speed;
+uniform float _DebugView;
 uniform sampler2D _CameraDepthTexture;
 uniform vec4 _TargetSize;
 void main() {
@@ -28,7 +29,9 @@ void main() {
     vec3 p = v_worldPos * _Frequency;
     vec2 push = vec2(sin(p.x * 3.1 + p.y * 1.7 - rise * 4.0) + 0.5 * sin(p.z * 5.3 - rise * 6.1),
                      cos(p.y * 2.3 - rise * 5.0 + p.x * 1.3) + 0.5 * cos(p.z * 4.1 + rise * 3.7));
-    o_colour = vec4(push * (_Strength * fade / 1.5), 0.0, 1.0);
+    vec2 shift = push * (_Strength * fade / 1.5);
+    o_colour = _DebugView > 0.5 ? vec4(0.5 + 0.5 * shift / max(_Strength, 1e-4), 0.5, 1.0)
+                                : vec4(shift, 0.0, 1.0);
 }
 )";
 }

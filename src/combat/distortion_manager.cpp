@@ -49,6 +49,7 @@ void DistortionManager::PopulateCommandBuffer(eng::PostContext& commandBuffer) {
                                       : DistortionEffect::kDefaultFrequency)
             .setFloat("_Speed", m ? m->getFloat("_Speed", DistortionEffect::kDefaultSpeed)
                                   : DistortionEffect::kDefaultSpeed)
+            .setFloat("_DebugView", m_debugView ? 1.0f : 0.0f)
             .setVector("_TargetSize", targetSize)
             .setTexture("_CameraDepthTexture", depth);
         commandBuffer.drawRenderer(*renderer, DistortionEffect::emitterShader(), uniforms);

@@ -29,9 +29,14 @@ public:
 
     const std::vector<eng::Ref<DistortionEffect>>& effects() const { return _distortionEffects; }
 
+    // While on, the emitters draw a visible picture of their push (grey is none; red and green lean
+    // with x and y) instead of the push itself: the distortion pass's debug view sets it each frame.
+    void setDebugView(bool on) { m_debugView = on; }
+
 private:
     DistortionManager() = default;
     std::vector<eng::Ref<DistortionEffect>> _distortionEffects;
+    bool m_debugView = false;
 };
 
 } // namespace game

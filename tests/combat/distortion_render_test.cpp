@@ -45,6 +45,7 @@ protected:
         auto distortion = std::make_shared<game::Distortion>();
         distortion->enabled = true;
         distortion->DownScaleFactor = 1;
+        m_settings = distortion;
         m_volume = eng::GameObject::create("PostProcess");
         m_volume->addComponent<eng::PostProcessVolume>(
             std::make_shared<game::DistortionRenderer>(distortion));
@@ -74,6 +75,7 @@ protected:
     }
 
     eng::GameObject* m_volume = nullptr;
+    std::shared_ptr<game::Distortion> m_settings;
 };
 
 TEST_F(DistortionRender, PushesPixelsBehindTheEmitterOnlyAndNothingWithoutOne) {
@@ -101,6 +103,20 @@ TEST_F(DistortionRender, PushesPixelsBehindTheEmitterOnlyAndNothingWithoutOne) {
     m_volume->setActive(false);
     EXPECT_EQ(differingPixels(plain, frame(), 0, 0, w, h), 0)
         << "the volume switched off takes the effect away";
+}
+
+TEST_F(DistortionRender, DebugViewPaintsTheEmittersPushOverTheUnchangedPicture) {
+    const eng::FrameImage plain = frame();
+    const int w = plain.width, h = plain.height;
+    m_settings->DebugView = true;
+    m_volume->setActive(true);
+    addEmitter();
+    const eng::FrameImage debug = frame();
+    const glm::u8vec4 middle = debug.pixel(w / 2, h / 2);
+    EXPECT_NEAR(middle.b, 128, 4) << "the emitter is painted grey, not striped, where it stands";
+    EXPECT_NEAR(middle.r, 128, 80);
+    EXPECT_NEAR(middle.g, 128, 80);
+    EXPECT_EQ(differingPixels(plain, debug, 0, 0, w / 4, h), 0) << "the rest is the picture as drawn";
 }
 
 } // namespace
