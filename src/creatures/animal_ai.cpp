@@ -56,7 +56,12 @@ void AnimalAI::update() {
         return;
     }
 
-    const float pathLeft = nav ? nav->remainingDistance() : 0.0f;
+    // Without a path (no agent, off the navmesh, a destination it could not plan to) the rest of the
+    // path reads 0; for the bite that would mean "in range" from anywhere, so it is the straight line
+    // then.
+    const bool onPath = nav && nav->isOnNavMesh() && nav->hasPath();
+    const float pathLeft = onPath ? nav->remainingDistance() : 0.0f;
+    const float biteDistance = onPath ? pathLeft : disToPlayer;
     if (followingPlayer && isAttackingAnimal && !hunting) {
         stopAgent(nav);
         enter(CreatureLook::Idle);
@@ -64,7 +69,7 @@ void AnimalAI::update() {
         return;
     }
     if (followingPlayer && isAttackingAnimal) {
-        if (pathLeft <= Attack_Distance) {
+        if (biteDistance <= Attack_Distance) {
             // The agent is left running: the animal bites on the move.
             enter(CreatureLook::Attacking);
             attacking = true;

@@ -3,7 +3,8 @@
 // The dinosaur's behaviour (dino_ai.h) with four changes: an animal with isAttackingAnimal false
 // ignores the player and only wanders; its bite takes forceOF_Attack hit points; it is in biting range
 // when the rest of its navmesh path (not the straight line) is at most Attack_Distance, so an animal
-// across a river keeps walking round to the bridge; and its agent keeps running while it bites. A wander
+// across a river keeps walking round to the bridge (without a path to measure, the straight line
+// counts); and its agent keeps running while it bites. A wander
 // pick sets only "Walk" (the other parameters keep their values). At death it hides its label but leaves
 // its state objects as they were. The attack counter's frames go to the log at debug level.
 //

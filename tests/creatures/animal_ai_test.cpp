@@ -66,6 +66,21 @@ TEST(AnimalAI, AcrossARiverItWalksRoundByTheBridgeInsteadOfBiting) {
     EXPECT_GT(animal->transform().position().z, 3.0f);
 }
 
+TEST(AnimalAI, WithoutAPathToMeasureItBitesOnlyWithinTheStraightLine) {
+    CreatureWorld world;
+    auto* animal = placeAnimal<game::AnimalAI>(world, {0.0f, 0.0f, 30.0f});
+    animal->getComponent<eng::NavMeshAgent>()->setEnabled(false);
+    world.run(200);
+    EXPECT_TRUE(animal->followingPlayer);
+    EXPECT_FALSE(animal->attacking);
+    EXPECT_FLOAT_EQ(world.player->hitPoints, 100.0f);
+
+    animal->transform().setPosition({0.0f, 0.0f, 8.0f});
+    world.run(102);
+    EXPECT_TRUE(animal->attacking);
+    EXPECT_FLOAT_EQ(world.player->hitPoints, 95.0f);
+}
+
 TEST(AnimalAI, APeacefulAnimalNeverTurnsOnThePlayer) {
     CreatureWorld world;
     auto* animal = placeAnimal<game::AnimalAI>(world, {0.0f, 0.0f, 2.0f});
