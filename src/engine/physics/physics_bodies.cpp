@@ -99,7 +99,7 @@ Collider* PhysicsWorldImpl::colliderOf(const Body& body, int partIndex) const {
 int PhysicsWorldImpl::filterGroup(const Body& body) const {
     return (body.layer & kGroupLayerBits) | (body.rigidbody.valid() ? kGroupLed : 0) |
            (body.dynamic ? kGroupDynamic : 0) | (body.trigger ? kGroupTrigger : 0) |
-           (body.terrain ? kGroupTerrain : 0);
+           (body.terrain ? kGroupTerrain : 0) | (body.ignored.empty() ? 0 : kGroupIgnores);
 }
 
 void PhysicsWorldImpl::addToWorld(Body& body) {
@@ -130,6 +130,9 @@ void PhysicsWorldImpl::destroyBody(std::uint32_t slot) {
     Body& body = bodies[slot];
     if (body.terrain) {
         terrainSlots.erase(std::find(terrainSlots.begin(), terrainSlots.end(), slot));
+    }
+    if (const btRigidBody* rigid = body.rigid()) {
+        dropJointsOf(rigid);
     }
     removeFromWorld(body);
     // The object points at the compound, which points at the parts' shapes: release in that order.
@@ -246,8 +249,12 @@ void PhysicsWorldImpl::buildRigid(Body& body, Rigidbody& rb, GameObject& go) {
         linear = old->getLinearVelocity();
         angular = old->getAngularVelocity();
     }
+    if (const btRigidBody* rigid = body.rigid()) {
+        dropJointsOf(rigid);
+    }
     removeFromWorld(body);
     body.object.reset();
+    body.ignored = rb.m_ignored;
 
     body.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body.parts.size()));
     for (ShapePart& part : body.parts) {

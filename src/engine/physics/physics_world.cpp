@@ -1,8 +1,10 @@
 #include "engine/physics/physics_world.h"
 
 #include "engine/core/game_object.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics_world_internal.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -42,6 +44,24 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
     } else if (!(either & kGroupDynamic)) {
         return false; // solid contacts matter only when something can move in response
     }
+    if (either & kGroupIgnores) {
+        const Body& ba = impl.bodyOf(static_cast<const btCollisionObject*>(a->m_clientObject));
+        const Body& bb = impl.bodyOf(static_cast<const btCollisionObject*>(b->m_clientObject));
+        // A static collider is its body's owner; a rigid body's colliders are its parts.
+        const auto ignores = [](const Body& body, const Body& other) {
+            const auto listed = [&](ObjectId collider) {
+                return std::find(body.ignored.begin(), body.ignored.end(), collider) != body.ignored.end();
+            };
+            if (other.kind == BodyKind::Static) {
+                return listed(other.owner);
+            }
+            return std::any_of(other.parts.begin(), other.parts.end(),
+                               [&](const ShapePart& part) { return listed(part.collider); });
+        };
+        if (ignores(ba, bb) || ignores(bb, ba)) {
+            return false;
+        }
+    }
     if ((ga & kGroupLed) && (gb & kGroupLed)) {
         const Body& ba = impl.bodyOf(static_cast<const btCollisionObject*>(a->m_clientObject));
         const Body& bb = impl.bodyOf(static_cast<const btCollisionObject*>(b->m_clientObject));
@@ -65,6 +85,12 @@ PhysicsWorldImpl::PhysicsWorldImpl(std::uint32_t serial)
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
+    for (JointSlot& joint : joints) {
+        if (joint.constraint) {
+            world.removeConstraint(joint.constraint.get());
+        }
+    }
+    joints.clear();
     for (std::uint32_t slot = 0; slot < bodies.size(); ++slot) {
         if (bodies[slot].used) {
             destroyBody(slot);
@@ -140,6 +166,7 @@ void PhysicsWorldImpl::sync() {
 
 void PhysicsWorldImpl::step(double dt) {
     sync();
+    buildJoints();
     for (Body& body : bodies) {
         if (body.used && body.dynamic) {
             body.velocityBefore = body.rigid()->getLinearVelocity();
@@ -157,14 +184,25 @@ void PhysicsWorldImpl::step(double dt) {
     }
     movedStatics.clear();
 
+    // Poses are written parents first: a body under another moving body (a ragdoll's bones) is placed
+    // after its parent has moved it.
+    writeOrder.clear();
     for (Body& body : bodies) {
         if (!body.used || !body.dynamic || !body.rigid()->isActive()) {
             continue;
         }
-        auto* go = static_cast<GameObject*>(Object::lookup(body.gameObject));
-        if (!go) {
-            continue;
+        if (auto* go = static_cast<GameObject*>(Object::lookup(body.gameObject))) {
+            int depth = 0;
+            for (const Transform* t = go->transform().parent(); t; t = t->parent()) {
+                ++depth;
+            }
+            writeOrder.emplace_back(depth, static_cast<std::uint32_t>(&body - bodies.data()));
         }
+    }
+    std::sort(writeOrder.begin(), writeOrder.end());
+    for (const auto& [depth, slot] : writeOrder) {
+        Body& body = bodies[slot];
+        auto* go = static_cast<GameObject*>(Object::lookup(body.gameObject));
         const btTransform& pose = body.rigid()->getWorldTransform();
         Transform& transform = go->transform();
         transform.setPositionAndRotation(toGlm(pose.getOrigin()), toGlm(pose.getRotation()));
@@ -186,6 +224,11 @@ void PhysicsWorldImpl::adoptExisting() {
     for (Collider* collider : findObjectsOfType<Collider>()) {
         if (collider->m_wantsWorld && !find(collider->m_handle)) {
             attachCollider(*collider);
+        }
+    }
+    for (Joint* joint : findObjectsOfType<Joint>()) {
+        if (joint->enabled() && joint->gameObject().activeInHierarchy()) {
+            registerJoint(joint->id());
         }
     }
 }

@@ -37,6 +37,7 @@ constexpr int kGroupLed = 1 << 5;     // a Rigidbody carries or leads the object
 constexpr int kGroupDynamic = 1 << 6; // a dynamic (non-kinematic) body
 constexpr int kGroupTrigger = 1 << 7;
 constexpr int kGroupTerrain = 1 << 8; // a heightfield: ray casts test it themselves
+constexpr int kGroupIgnores = 1 << 9; // a body with colliders it must not touch (see Body::ignored)
 
 // One collider's shape inside a Body.
 struct ShapePart {
@@ -79,6 +80,7 @@ struct Body {
     std::uint32_t stamp = 0;                       // transform change stamp the body was last placed at
     glm::vec3 scale{1.0f};                         // lossy scale the shapes were built for
     btVector3 velocityBefore = btVector3(0, 0, 0); // linear velocity before the last step (dynamic bodies)
+    std::vector<ObjectId> ignored;                 // colliders this Rigid body never touches
 
     btRigidBody* rigid() const {
         return kind == BodyKind::Rigid ? static_cast<btRigidBody*>(object.get()) : nullptr;
@@ -91,6 +93,14 @@ struct PairFilter final : btOverlapFilterCallback {
     explicit PairFilter(const PhysicsWorldImpl& impl) : impl(impl) {}
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
     const PhysicsWorldImpl& impl;
+};
+
+// A Joint's constraint, while it is in the simulation (constraint set) or waiting for its bodies.
+struct JointSlot {
+    ObjectId joint;
+    std::unique_ptr<btTypedConstraint> constraint;
+    const btRigidBody* a = nullptr;
+    const btRigidBody* b = nullptr;
 };
 
 // A pair of colliders in contact, keyed by their packed ids (a < b).
@@ -134,6 +144,15 @@ struct PhysicsWorldImpl {
     void refilter(Body& body);
     int filterGroup(const Body& body) const;
 
+    // ---- joints (physics_joints.cpp)
+    void registerJoint(ObjectId joint);
+    void unregisterJoint(ObjectId joint);
+    bool jointActive(ObjectId joint) const;
+    // Takes out every constraint on a body that is about to be destroyed or rebuilt.
+    void dropJointsOf(const btRigidBody* rigid);
+    // Builds the constraints whose bodies are ready (at each sync).
+    void buildJoints();
+
     // ---- stepping (physics_world.cpp)
     void sync();
     void syncForQuery() {
@@ -171,6 +190,8 @@ struct PhysicsWorldImpl {
     std::vector<ObjectId> receivers;
     std::vector<std::uint32_t> rebuildQueue;
     std::vector<std::uint32_t> movedStatics; // woken for the coming step, put back to sleep after it
+    std::vector<JointSlot> joints;
+    std::vector<std::pair<int, std::uint32_t>> writeOrder; // (hierarchy depth, slot) of moved bodies
 
 private:
     Rigidbody* registeredRigidbodyOn(const GameObject& go);

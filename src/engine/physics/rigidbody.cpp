@@ -197,6 +197,18 @@ void Rigidbody::onDisable() {
     }
 }
 
+void Rigidbody::ignoreCollisionsWith(const Collider& collider) {
+    if (std::find(m_ignored.begin(), m_ignored.end(), collider.id()) == m_ignored.end()) {
+        m_ignored.push_back(collider.id());
+        // Only the pair filter reads the list: putting the body back into the world with it is enough.
+        PhysicsWorldImpl* physics = currentPhysics();
+        if (Body* body = physics ? physics->find(m_handle) : nullptr) {
+            body->ignored = m_ignored;
+            physics->refilter(*body);
+        }
+    }
+}
+
 void Rigidbody::settingsChanged(bool rebuild) {
     PhysicsWorldImpl* physics = currentPhysics();
     if (!physics || !physics->find(m_handle)) {

@@ -21,6 +21,8 @@
 
 #include <glm/glm.hpp>
 
+#include <vector>
+
 namespace eng {
 
 enum class ForceMode {
@@ -78,6 +80,11 @@ public:
     // True while the body is part of a physics world.
     bool inPhysicsWorld() const;
 
+    // This body never touches the collider: a static one (e.g. a hit box its ragdoll lies inside) or
+    // one of another body (the other bones of a ragdoll). Kept across rebuilds; a destroyed collider is
+    // simply not there to touch.
+    void ignoreCollisionsWith(const Collider& collider);
+
 protected:
     void onEnable() override;
     void onDisable() override;
@@ -97,6 +104,7 @@ private:
     float m_angularDrag = 0.05f;
     glm::vec3 m_velocity{0.0f};
     glm::vec3 m_angularVelocity{0.0f};
+    std::vector<ObjectId> m_ignored;
     PhysicsHandle m_handle;
 };
 
