@@ -111,7 +111,14 @@ float sunShadow(vec3 n) {
     return lit * 0.25;
 }
 void main() {
+#ifdef SKINNED
+    // Skinned bodies: the vertex colour's alpha says how much of the hide (main texture) shows, so eyes,
+    // horns and teeth keep their own colours on any hide.
+    vec4 hide = texture(u_mainTex, v_uv);
+    vec4 albedo = u_colour * vec4(v_colour.rgb * mix(vec3(1.0), hide.rgb, v_colour.a), hide.a);
+#else
     vec4 albedo = u_colour * v_colour * texture(u_mainTex, v_uv);
+#endif
     vec3 colour = albedo.rgb;
     float alpha = albedo.a;
 #if defined(LIT) || defined(WATER)

@@ -7,6 +7,10 @@
 // drawn at sum over its bones of weight x boneWorld x inverse(bindPose) x position, so a skeleton at its
 // bind pose shows the mesh exactly as built. A destroyed bone holds its vertices at the bind pose.
 //
+// The vertex colour's alpha of a skinned mesh is how much of the material's main texture shows (1: the
+// texture times the vertex colour, 0: the vertex colour alone), so one hide texture can cover a body
+// whose eyes, horns and teeth keep their own colours.
+//
 // Renderers that share a mesh and a material are drawn in one instanced call, each with its own pose;
 // they cast shadows like any mesh renderer. Headless nothing is drawn, but bounds and skin matrices
 // still answer. Main thread only.

@@ -10,22 +10,41 @@
 
 namespace {
 
-// A little creature: a model pivot with a torso, two legs, a head and a tail.
+// A little two-legged skeleton: hips 1 m up with a leg on each side (hip, knee a little forward,
+// ankle, toe), a neck, a head with a jaw, a tail.
 class AnimatorTest : public ::testing::Test {
 protected:
     eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
     eng::GameObject* root = eng::GameObject::create("Creature");
     eng::Animator* animator = root->addComponent<eng::Animator>();
     eng::Transform& model = part("Model", root->transform(), {0, 0, 0});
-    eng::Transform& legL = part("LegL", model, {-0.3f, 0.5f, 0});
-    eng::Transform& legR = part("LegR", model, {0.3f, 0.5f, 0});
-    eng::Transform& head = part("Head", model, {0, 1.2f, 0.8f});
+    eng::Transform& hips = part("Hips", model, {0, 1.0f, 0});
+    eng::Transform& neck = part("Neck", hips, {0, 0.2f, 0.4f});
+    eng::Transform& head = part("Head", neck, {0, 0.3f, 0.2f});
+    eng::Transform& jaw = part("Jaw", head, {0, -0.05f, 0.05f});
+    eng::Transform& tail = part("Tail", hips, {0, 0, -0.4f});
+    eng::Transform* foot[2] = {};
+    int hipsBone = -1, jawBone = -1;
 
     AnimatorTest() {
-        animator->addLimb(model, eng::LimbRole::Root);
-        animator->addLimb(legL, eng::LimbRole::Leg, 0.0f);
-        animator->addLimb(legR, eng::LimbRole::Leg, 0.5f);
-        animator->addLimb(head, eng::LimbRole::Head);
+        hipsBone = animator->addBone(hips, eng::BoneRole::Hips, -1);
+        const int n = animator->addBone(neck, eng::BoneRole::Neck, hipsBone);
+        const int h = animator->addBone(head, eng::BoneRole::Head, n);
+        jawBone = animator->addBone(jaw, eng::BoneRole::Jaw, h);
+        animator->addBone(tail, eng::BoneRole::Tail, hipsBone);
+        for (int side = 0; side < 2; ++side) {
+            const float x = side == 0 ? -0.2f : 0.2f;
+            eng::Transform& upper = part("Thigh", hips, {x, 0, 0});
+            eng::Transform& lower = part("Shin", upper, {0, -0.45f, 0.12f});
+            foot[side] = &part("Foot", lower, {0, -0.47f, -0.1f});
+            const int u = animator->addBone(upper, eng::BoneRole::Other, hipsBone);
+            const int l = animator->addBone(lower, eng::BoneRole::Other, u);
+            const int f = animator->addBone(*foot[side], eng::BoneRole::Other, l);
+            animator->addLeg(u, l, f, side == 0 ? 0.0f : 0.5f);
+        }
+        animator->gait.strideLength = 0.5f;
+        animator->gait.walkSpeed = 1.0f;
+        animator->gait.runSpeed = 3.0f;
     }
 
     static eng::Transform& part(const char* name, eng::Transform& parent, glm::vec3 at) {
@@ -33,95 +52,106 @@ protected:
         go->transform().setLocalPosition(at);
         return go->transform();
     }
-
-    // Pitch of a limb about its local X axis, degrees.
-    static float pitch(const eng::Transform& t) {
-        const glm::vec3 f = t.localRotation() * glm::vec3(0, 0, 1);
-        return glm::degrees(std::atan2(-f.y, f.z));
-    }
 };
 
-TEST_F(AnimatorTest, ParametersReadBackAndDefault) {
+TEST_F(AnimatorTest, ParametersReadBackAndPickTheState) {
     EXPECT_FALSE(animator->getBool("Walk"));
     EXPECT_FLOAT_EQ(animator->getFloat("Speed", 1.0f), 1.0f);
     animator->setBool("Walk", true);
     animator->setFloat("Speed", 2.5f);
-    animator->setBool("Walk", false);
-    animator->setBool("isDead", true);
-    EXPECT_FALSE(animator->getBool("Walk"));
-    EXPECT_TRUE(animator->getBool("isDead"));
-    EXPECT_FLOAT_EQ(animator->getFloat("Speed"), 2.5f);
-    EXPECT_EQ(animator->state(), eng::AnimState::Dead);
-}
-
-TEST_F(AnimatorTest, WalkSwingsTheLegsInOppositePhase) {
-    animator->setBool("Walk", true);
-    float maxL = 0.0f;
-    bool opposite = true;
-    for (int i = 0; i < 120; ++i) {
-        engine.runFrame();
-        const float l = pitch(legL);
-        const float r = pitch(legR);
-        maxL = std::max(maxL, std::abs(l));
-        if (std::abs(l) > 5.0f && l * r > 0.0f) {
-            opposite = false;
-        }
-    }
-    EXPECT_GT(maxL, 15.0f);
-    EXPECT_TRUE(opposite);
-    // Legs only swing; they stay where they were attached.
-    EXPECT_NEAR(glm::distance(legL.localPosition(), glm::vec3(-0.3f, 0.5f, 0)), 0.0f, 1e-5f);
-
-    animator->setBool("Walk", false);
-    engine.runFrames(60);
-    EXPECT_NEAR(pitch(legL), 0.0f, 0.5f);
-}
-
-TEST_F(AnimatorTest, AttackLungesTheHeadForward) {
+    EXPECT_EQ(animator->state(), eng::AnimState::Walk);
     animator->setBool("Attack", true);
-    float furthest = 0.0f;
+    EXPECT_EQ(animator->state(), eng::AnimState::Attack);
+    animator->setBool("isDead", true);
+    EXPECT_EQ(animator->state(), eng::AnimState::Dead);
+    EXPECT_FLOAT_EQ(animator->getFloat("Speed"), 2.5f);
+}
+
+TEST_F(AnimatorTest, WalkingFeetStepInTurnAndThePlantedOneDoesNotSkate) {
+    animator->setBool("Walk", true);
+    const float speed = 1.2f; // metres per second along +Z
+    glm::vec3 last[2] = {foot[0]->position(), foot[1]->position()};
+    int frames = 0, planted = 0;
+    float highest[2] = {0.0f, 0.0f};
+    for (int i = 0; i < 240; ++i) {
+        root->transform().translate({0.0f, 0.0f, speed / 60.0f}, eng::Space::World);
+        engine.runFrame();
+        if (i < 60) { // the gait settles on the measured speed first
+            last[0] = foot[0]->position();
+            last[1] = foot[1]->position();
+            continue;
+        }
+        ++frames;
+        float slowest = 1e9f;
+        for (int s = 0; s < 2; ++s) {
+            const glm::vec3 p = foot[s]->position();
+            slowest = std::min(slowest, glm::length(p - last[s]) * 60.0f);
+            highest[s] = std::max(highest[s], p.y);
+            last[s] = p;
+        }
+        planted += slowest < 0.35f * speed ? 1 : 0;
+    }
+    // Nearly always one foot stands still on the ground while the body passes over it...
+    EXPECT_GT(planted, frames * 8 / 10);
+    // ...and both feet take their turn in the air.
+    EXPECT_GT(highest[0], 0.1f);
+    EXPECT_GT(highest[1], 0.1f);
+    EXPECT_GT(animator->measuredSpeed(), speed * 0.9f);
+}
+
+TEST_F(AnimatorTest, StandingFeetMeetASlopedGround) {
+    // Ground rising 20 degrees towards +X: the right foot stands higher than the left.
+    const float a = glm::radians(20.0f);
+    animator->setGroundNormal({-std::sin(a), std::cos(a), 0.0f});
+    animator->setBool("Idle", true);
+    const float restY[2] = {foot[0]->position().y, foot[1]->position().y};
+    engine.runFrames(30);
+    for (int s = 0; s < 2; ++s) {
+        const glm::vec3 p = foot[s]->position();
+        // The ankle keeps its height above the ground plane through the model's origin.
+        EXPECT_NEAR(p.y - std::tan(a) * p.x, restY[s], 0.02f);
+    }
+}
+
+TEST_F(AnimatorTest, AttackOpensTheJawAndDeathRollsTheBodyOver) {
+    animator->setBool("Attack", true);
+    float widest = 0.0f;
     for (int i = 0; i < 90; ++i) {
         engine.runFrame();
-        furthest = std::max(furthest, head.localPosition().z - 0.8f);
+        widest = std::max(widest, glm::degrees(glm::angle(jaw.localRotation())));
     }
-    EXPECT_GT(furthest, 0.15f);
-    EXPECT_NEAR(pitch(legL), 0.0f, 0.5f);
-}
+    EXPECT_GT(widest, 15.0f);
 
-TEST_F(AnimatorTest, DeathRollsTheModelOverAndLowersIt) {
     // The body's centre, 1 m up, is the pivot: it stays over the same spot and sinks by the drop.
     animator->deathPivotHeight = 1.0f;
     animator->deathDrop = 0.6f;
     animator->setBool("isDead", true);
     engine.runFrames(90);
     EXPECT_FLOAT_EQ(animator->deathProgress(), 1.0f);
-    const glm::vec3 up = model.localRotation() * glm::vec3(0, 1, 0);
-    EXPECT_NEAR(std::abs(up.x), 1.0f, 1e-3f); // lying on its side
-    const glm::vec3 centre = model.transformPoint({0.0f, 1.0f, 0.0f});
-    EXPECT_NEAR(centre.x, 0.0f, 1e-4f);
-    EXPECT_NEAR(centre.y, 0.4f, 1e-4f);
+    const glm::vec3 up = hips.rotation() * glm::vec3(0, 1, 0);
+    EXPECT_GT(std::abs(up.x), 0.99f); // lying on its side
+    EXPECT_NEAR(hips.position().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(hips.position().y, 0.4f, 1e-3f);
 }
 
-TEST_F(AnimatorTest, DisabledAnimatorFreezesThePose) {
+TEST_F(AnimatorTest, DisabledAnimatorFreezesThePoseAndResetRestoresIt) {
     animator->setBool("Walk", true);
     engine.runFrames(20);
-    const glm::quat frozen = legL.localRotation();
+    const glm::quat frozen = neck.localRotation();
     animator->setEnabled(false);
     engine.runFrames(30);
-    EXPECT_EQ(legL.localRotation(), frozen);
+    EXPECT_EQ(neck.localRotation(), frozen);
     animator->setEnabled(true);
     engine.runFrames(5);
-    EXPECT_NE(legL.localRotation(), frozen);
-}
+    EXPECT_NE(neck.localRotation(), frozen);
 
-TEST_F(AnimatorTest, ResetPoseRestoresTheRestPlacement) {
     animator->setBool("isDead", true);
     engine.runFrames(30);
     animator->setBool("isDead", false);
     animator->resetPose();
     EXPECT_FLOAT_EQ(animator->deathProgress(), 0.0f);
-    EXPECT_NEAR(model.localPosition().y, 0.0f, 1e-6f);
-    EXPECT_NEAR(glm::dot(model.localRotation(), glm::quat(1, 0, 0, 0)), 1.0f, 1e-6f);
+    EXPECT_NEAR(glm::distance(hips.localPosition(), glm::vec3(0, 1.0f, 0)), 0.0f, 1e-6f);
+    EXPECT_NEAR(std::abs(glm::dot(hips.localRotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-6f);
 }
 
 } // namespace
