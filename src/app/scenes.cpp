@@ -1,5 +1,6 @@
 #include "app/scenes.h"
 
+#include "content/creature_lineup.h"
 #include "content/menu/boot_scenes.h"
 #include "content/menu/main_menu_scene.h"
 #include "content/mission/mission_scenes.h"
@@ -16,6 +17,7 @@ void registerScenes(eng::SceneManager& scenes, const std::string& dataDir) {
     registerMainMenuScene(scenes, dataDir);
     registerMissionScenes(scenes, dataDir);
     registerProvingGround(scenes);
+    registerCreatureLineup(scenes, dataDir);
 }
 
 bool selectLevel(const std::string& sceneName, int level) {

@@ -105,6 +105,7 @@ void Bullet::deliver() {
         blood->setPosition(target->position());
     }
     if (auto* ai = root.getComponent<eng::CreatureAI>()) {
+        ai->noteHit(hitPoint, direction);
         ai->damage(static_cast<int>(damageAmt), eng::AttackerKind::Player, nullptr, 100.0f, false);
     }
     if (blood) {

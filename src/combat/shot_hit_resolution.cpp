@@ -70,6 +70,7 @@ void ShotHitResolution::creatureHit(eng::FirstPersonWeapon& weapon, const eng::S
     const bool far = lethal && glm::distance(weapon.transform().position(), object->transform().position()) >
                                    kKillShotDistance;
     if (!(lethal && far && lastLivingTarget())) {
+        ai->noteHit(hit.point, hit.direction);
         ai->damage(static_cast<int>(damage), eng::AttackerKind::Player, nullptr, 100.0f, false);
         return;
     }

@@ -149,10 +149,14 @@ public:
 
     // Lowers health by amount (negative counts as 0; never below 0), flinches (a critical hit for
     // longer), turns on the player when attackerKind is Player, calls OnDamage; at 0 health dies
-    // (OnDeath, once). A dead creature ignores damage. attacker may be null. There are no ragdolls:
-    // ragdollForce is accepted for the game's calls and not simulated.
+    // (OnDeath, once). A dead creature ignores damage. attacker may be null. A creature with a ragdoll
+    // (creature_ragdoll.h) falls as one at death, the bone nearest the last hit point pushed by an
+    // impulse of ragdollForce along the hit's direction (from the attacker when no hit was noted).
     void damage(int amount, AttackerKind attackerKind, Transform* attacker, float ragdollForce,
                 bool critical);
+    // Notes where the next damage lands and which way the shot travels (any length; zero: no push).
+    // Shots call this just before damage().
+    void noteHit(const glm::vec3& point, const glm::vec3& direction);
     // Clears the behaviour state (target, attack timer, flinch, death) and restores full health; the
     // Animator's pose goes back to rest.
     void reset();
@@ -204,6 +208,10 @@ private:
     float m_searchLeft = 0.0f;
     int m_attacks = 0;
     int m_waypoint = -1;
+    bool m_hitNoted = false;
+    glm::vec3 m_hitPoint{0.0f};
+    glm::vec3 m_hitDirection{0.0f};
+    float m_ragdollForce = 0.0f;
 };
 
 // The floating health bar over a creature: a bar that faces the main camera and shrinks with health.

@@ -8,6 +8,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
 #include "engine/prefs/prefs.h"
+#include "platform/creature_ai/creature_ragdoll.h"
 #include "platform/hunt_gate.h"
 
 #include <algorithm>
@@ -83,14 +84,28 @@ void CreatureAI::setCombatTarget(GameObject* target) {
 void CreatureAI::receiveShot(const ShotHit& hit) {
     // Whole hit points, truncated; clamped first so that no float is out of an int's range.
     const float amount = std::clamp(hit.damage, 0.0f, 1.0e9f);
+    noteHit(hit.point, hit.direction);
     damage(static_cast<int>(amount), AttackerKind::Player, nullptr, 100.0f, false);
 }
 
-void CreatureAI::damage(int amount, AttackerKind attackerKind, Transform* attacker, float /*ragdollForce*/,
+void CreatureAI::noteHit(const glm::vec3& point, const glm::vec3& direction) {
+    m_hitNoted = true;
+    m_hitPoint = point;
+    m_hitDirection = direction;
+}
+
+void CreatureAI::damage(int amount, AttackerKind attackerKind, Transform* attacker, float ragdollForce,
                         bool critical) {
     if (m_dead) {
         return;
     }
+    if (!m_hitNoted) {
+        // Without a noted hit the push comes from the attacker's side, at the body's middle.
+        m_hitPoint = transform().position();
+        m_hitDirection = attacker ? transform().position() - attacker->position() : glm::vec3(0.0f);
+    }
+    m_hitNoted = false;
+    m_ragdollForce = ragdollForce;
     health = std::max(0, health - std::max(0, amount));
     // The reaction is set up before the hooks run, so a hook that resets the AI clears it again.
     m_flinchLeft = flinchSeconds * (critical ? 1.5f : 1.0f);
@@ -127,6 +142,11 @@ void CreatureAI::die() {
         anim->setBool(Animator::kIdle, false);
         anim->setBool(Animator::kDead, true);
     }
+    if (CreatureRagdoll* ragdoll = getComponent<CreatureRagdoll>()) {
+        const float len = glm::length(m_hitDirection);
+        const glm::vec3 push = len < 0.00001f ? glm::vec3(0.0f) : m_hitDirection / len * m_ragdollForce;
+        ragdoll->fall(m_hitPoint, push);
+    }
     for (const Ref<Component>& c : eventReceivers(gameObject())) {
         if (Component* live = c.get()) {
             dynamic_cast<CreatureEvents&>(*live).OnDeath();
@@ -142,6 +162,15 @@ void CreatureAI::reset() {
     m_threat.reset();
     m_state = CreatureState::Wander;
     m_flinchLeft = m_attackTimer = m_idleLeft = m_repathLeft = m_fleeLeft = 0.0f;
+    if (CreatureRagdoll* ragdoll = getComponent<CreatureRagdoll>(); ragdoll && ragdoll->fallen()) {
+        ragdoll->hold();
+        if (Animator* anim = m_animator.get()) {
+            anim->setEnabled(true);
+        }
+        if (NavMeshAgent* agent = m_agent.get()) {
+            agent->setEnabled(true);
+        }
+    }
     if (Animator* anim = m_animator.get()) {
         anim->setBool(Animator::kDead, false);
         anim->resetPose();
@@ -398,7 +427,7 @@ void CreatureAI::setAnim(bool walk, bool attack, float speed) {
         anim->setBool(Animator::kWalk, walk);
         anim->setBool(Animator::kAttack, attack);
         anim->setBool(Animator::kIdle, !walk && !attack);
-        anim->setFloat(Animator::kSpeed, speed);
+        anim->setFloat("Speed", speed);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/creature_ai.h"
 #include "platform/creature_ai/creature_model.h"
+#include "platform/creature_ai/creature_ragdoll.h"
 
 #include "engine/anim/animator.h"
 #include "engine/core/device.h"
@@ -221,7 +222,7 @@ TEST_F(CreatureTest, DamageCallsOnDamageEveryTimeAndOnDeathOnceAtZero) {
     EXPECT_EQ(hooks->deaths, 1);
     auto* anim = ai->getComponent<eng::Animator>();
     EXPECT_TRUE(anim->getBool("isDead"));
-    EXPECT_FLOAT_EQ(anim->deathProgress(), 1.0f);
+    EXPECT_TRUE(ai->getComponent<eng::CreatureRagdoll>()->fallen()); // the body dropped as a ragdoll
     EXPECT_FALSE(ai->getComponent<eng::NavMeshAgent>()->hasPath());
 }
 
@@ -256,7 +257,7 @@ TEST_F(CreatureTest, FrozenForTheKillCameraItStaysPutThenDiesWhenTheBulletLands)
     ai->damage(500, eng::AttackerKind::Player, nullptr, 100.0f, false);
     EXPECT_EQ(hooks->deaths, 1);
     engine.runFrames(90);
-    EXPECT_FLOAT_EQ(anim->deathProgress(), 1.0f);
+    EXPECT_TRUE(ai->getComponent<eng::CreatureRagdoll>()->fallen());
     EXPECT_LT(glm::distance(ai->transform().position(), frozenAt), 0.05f);
 }
 
@@ -300,7 +301,7 @@ TEST_F(CreatureTest, CombatTargetMakesACreatureTurnOnItFromAnyDistance) {
     EXPECT_LT(reached, 10.0f);
 }
 
-TEST_F(CreatureTest, ModelHasLayeredCollidersAnimatedLimbsAndTheHealthBarLast) {
+TEST_F(CreatureTest, ModelHasLayeredCollidersASkeletonAndTheHealthBarLast) {
     eng::CreatureAI* ai = spawn(raptor(), {0.0f, 0.0f, 20.0f});
     eng::Transform& root = ai->transform();
     ASSERT_GE(root.childCount(), 4);
@@ -312,7 +313,8 @@ TEST_F(CreatureTest, ModelHasLayeredCollidersAnimatedLimbsAndTheHealthBarLast) {
     eng::Transform* bar = root.child(root.childCount() - 1);
     EXPECT_NE(bar->gameObject().getComponent<eng::CreatureHealthBar>(), nullptr);
     EXPECT_FALSE(bar->child(0)->gameObject().activeSelf()); // the detail display waits for the game
-    EXPECT_GE(ai->getComponent<eng::Animator>()->limbCount(), 6);
+    EXPECT_GE(ai->getComponent<eng::Animator>()->boneCount(), 18);
+    EXPECT_GE(ai->getComponent<eng::Animator>()->legCount(), 2);
 }
 
 TEST_F(CreatureTest, HealthBarShrinksWithHealthShowsTheNumbersAndHidesAtDeath) {
