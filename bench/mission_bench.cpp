@@ -85,7 +85,7 @@ void BM_DinoMissionFrame(benchmark::State& state) {
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DinoMissionFrame)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DinoMissionFrame)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // The same frame with the scene's self-driven wildlife grown to N roaming dinosaurs (DinoAI on a
 // navmesh agent, with their labels and sounding state objects), beside the level's one target.

@@ -1,11 +1,12 @@
 // Rendering cost of a mission frame at 1280 x 720 offscreen (Mesa llvmpipe): noise terrain, 300 props,
-// 20 creature-sized models with distance labels, water, a sun with shadows, dust and the minimap
+// 10 skinned creatures of four kinds with distance labels, water, a sun with shadows, dust and the minimap
 // camera, under a HUD overlay. Reports the draw calls and triangles of a frame as counters. The
 // arguments are the quality preset and whether the heat-haze pass runs (the mission's distortion volume
 // with a desert haze band round the player and a small exhaust plume in view). `bench_render --shot=FILE`
 // also saves one frame as a PNG (with the haze unless --no-haze is given).
 #include "combat/distortion.h"
 #include "content/mission/mission_touches.h"
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -20,6 +21,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/text_3d.h"
 #include "engine/window/window.h"
+#include "platform/creature_ai/creature_model.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +34,8 @@
 namespace {
 
 std::unique_ptr<eng::Window> g_window;
+
+constexpr int kCreatures = 10;
 
 struct MissionScene {
     explicit MissionScene(bool haze) {
@@ -109,39 +113,31 @@ struct MissionScene {
             c->addComponent<MeshRenderer>(crown, leaves);
         }
 
-        auto body = makeCapsule(0.8f, 3.2f, 16, 6), head = makeSphere(0.6f, 14, 10),
-             leg = makeCylinder(0.22f, 1.4f, 8), tail = makeCone(0.4f, 2.2f, 8);
-        const glm::vec4 skins[] = {
-            {0.35f, 0.5f, 0.2f, 1}, {0.55f, 0.4f, 0.25f, 1}, {0.3f, 0.35f, 0.4f, 1}, {0.6f, 0.2f, 0.15f, 1}};
+        // The hunted creatures: skinned bodies of four kinds, each kind sharing its mesh and skin, posed by
+        // their animators (so a herd of a kind is one instanced draw per pass).
+        const char* kindNames[] = {"Raptor", "Triceratops", "Deer", "Boar"};
+        const glm::vec3 skins[] = {
+            {0.55f, 0.42f, 0.25f}, {0.5f, 0.48f, 0.38f}, {0.6f, 0.42f, 0.25f}, {0.3f, 0.24f, 0.2f}};
+        CreatureKind kinds[4];
         for (int k = 0; k < 4; ++k) {
-            creatureSkins[k] =
-                Material::create(ShaderKind::Lit, skins[k]); // shared by every creature of a kind
+            kinds[k].name = kindNames[k];
+            kinds[k].shape = k == 0 ? CreatureShape::Biped : CreatureShape::Quadruped;
+            kinds[k].size = k == 1 ? 2.0f : 1.0f;
+            kinds[k].colour = skins[k];
+            creatureSkins[k] = Material::create(ShaderKind::Lit, glm::vec4(skins[k], 1.0f));
         }
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < kCreatures; ++i) {
             const float a = static_cast<float>(i) * 0.31f;
             glm::vec3 p{std::sin(a) * (15.0f + static_cast<float>(i) * 3.0f), 0.0f,
                         20.0f + static_cast<float>(i) * 4.0f};
-            p.y = terrain.heights.heightAt(p.x, p.z) + 1.4f;
-            GameObject* root = GameObject::create("Dino");
+            p.y = terrain.heights.heightAt(p.x, p.z);
+            GameObject* root = GameObject::create("Creature");
             root->transform().setPosition(p);
             root->transform().setEulerAngles({0.0f, turn(rng), 0.0f});
-            GameObject* b = GameObject::create("Body", &root->transform());
-            b->transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});
-            b->addComponent<MeshRenderer>(body, creatureSkins[i % 4]);
-            GameObject* h = GameObject::create("Head", &root->transform());
-            h->transform().setLocalPosition({0.0f, 0.7f, 1.9f});
-            h->addComponent<MeshRenderer>(head, creatureSkins[i % 4]);
-            for (int l = 0; l < 4; ++l) {
-                GameObject* g = GameObject::create("Leg", &root->transform());
-                g->transform().setLocalPosition({l % 2 ? 0.5f : -0.5f, -0.9f, l < 2 ? 0.8f : -0.8f});
-                g->addComponent<MeshRenderer>(leg, creatureSkins[i % 4]);
-            }
-            GameObject* tl = GameObject::create("Tail", &root->transform());
-            tl->transform().setLocalPosition({0.0f, 0.2f, -2.2f});
-            tl->transform().setLocalEulerAngles({-80.0f, 0.0f, 0.0f});
-            tl->addComponent<MeshRenderer>(tail, creatureSkins[i % 4]);
+            const CreatureModel model = buildCreatureModel(*root, kinds[i % 4], creatureSkins[i % 4]);
+            root->getComponent<Animator>()->setBool(Animator::kIdle, true);
             GameObject* label = GameObject::create("Distance", &root->transform());
-            label->transform().setLocalPosition({0.0f, 2.4f, 0.0f});
+            label->transform().setLocalPosition({0.0f, model.height + 0.5f, 0.0f});
             label->addComponent<Text3D>(std::to_string(10 + i * 4) + " m", 0.8f)->colour = {1.0f, 0.9f, 0.3f,
                                                                                             1.0f};
         }
