@@ -186,7 +186,7 @@ TEST_F(AutoplayScreenshot, KillCameraRidesBesideTheBrassBullet) {
 }
 
 // The drone in flight seen by its follow camera: the red crosshair on the dinosaur near the middle of
-// the view, the dark quadcopter below it.
+// the view, the quadcopter (no grass green) below it.
 TEST_F(AutoplayScreenshot, DroneCrosshairSitsOnTheDinosaurAboveTheDrone) {
     if (!shoot("crosshair", "Drone_Mode")) {
         GTEST_SKIP() << "no offscreen OpenGL here";
@@ -199,14 +199,14 @@ TEST_F(AutoplayScreenshot, DroneCrosshairSitsOnTheDinosaurAboveTheDrone) {
         }
     }
     EXPECT_GT(red, 80);
-    int dark = 0;
+    int drone = 0;
     for (int y = 470; y < 580; y += 2) {
         for (int x = 520; x < 760; x += 2) {
             const Rgb c = at(x, y);
-            dark += c.r + c.g + c.b < 150 ? 1 : 0;
+            drone += c.g <= c.r + 10 ? 1 : 0; // the grass around is green over red; the drone is not
         }
     }
-    EXPECT_GT(dark, 120);
+    EXPECT_GT(drone, 150);
 }
 
 } // namespace

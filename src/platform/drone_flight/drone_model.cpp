@@ -27,7 +27,7 @@ constexpr float kBlurFull = 2600.0f;
 constexpr float kDiscOpacity = 0.42f;
 
 struct Looks {
-    std::shared_ptr<Material> shell = Material::create(ShaderKind::Lit, {0.13f, 0.14f, 0.16f, 1.0f});
+    std::shared_ptr<Material> shell = Material::create(ShaderKind::Lit, {0.27f, 0.29f, 0.33f, 1.0f});
     std::shared_ptr<Material> accent = Material::create(ShaderKind::Lit, {0.96f, 0.46f, 0.08f, 1.0f});
     std::shared_ptr<Material> metal = Material::create(ShaderKind::Lit, {0.5f, 0.52f, 0.55f, 1.0f});
     std::shared_ptr<Material> dark = Material::create(ShaderKind::Lit, {0.05f, 0.05f, 0.06f, 1.0f});
