@@ -5,6 +5,7 @@
 #include "content/mission/mission_touches.h"
 
 #include "combat/bullet_time_controller.h"
+#include "combat/distortion_effect.h"
 #include "dressing/stay_inside_mini_map.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -17,6 +18,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/post_process_volume.h"
 #include "game/game_manager.h"
+#include "game/saved_progress.h"
 #include "game/treasure_chest.h"
 #include "platform/creature_ai.h"
 
@@ -96,6 +98,30 @@ TEST_F(MissionTouches, EveryModeHasKillShotSoundsMapMarkersTreeHiderAndHaze) {
         ASSERT_NE(killCamera->TreeHider.get(), nullptr);
         EXPECT_FALSE(killCamera->TreeHider->activeSelf());
         EXPECT_NE(eng::findObjectOfType<eng::PostProcessVolume>(), nullptr);
+        int motors = 0, exhausts = 0;
+        for (const game::DistortionEffect* haze : eng::findObjectsOfType<game::DistortionEffect>(true)) {
+            motors += haze->gameObject().name() == "MotorHaze" ? 1 : 0;
+            exhausts += haze->gameObject().name() == "ExhaustHaze" ? 1 : 0;
+        }
+        EXPECT_EQ(motors, c.mode == Mode::Drone_Mode ? 4 : 0);
+        EXPECT_EQ(exhausts, c.mode == Mode::Safari_Mode ? 1 : 0);
+    }
+}
+
+TEST_F(MissionTouches, TheDesertGroundShimmersRoundThePlayerOnlyInTheDesert) {
+    for (const char* env : {"Forest", "Desert"}) {
+        SCOPED_TRACE(env);
+        game::progress::write(game::progress::kEnv, env);
+        game::GameManager& m = load(Mode::Animal_Mode);
+        const auto* follower = eng::findObjectOfType<game::HazeFollower>(true);
+        ASSERT_NE(follower, nullptr);
+        const eng::GameObject* band = &follower->gameObject();
+        EXPECT_EQ(band->activeInHierarchy(), std::string(env) == "Desert");
+        if (band->activeInHierarchy()) {
+            const glm::vec3 player = m.player->transform().position();
+            EXPECT_NEAR(glm::distance(band->transform().position(), player - glm::vec3(0.0f, 1.5f, 0.0f)),
+                        0.0f, 1e-3f);
+        }
     }
 }
 
