@@ -139,6 +139,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
              cl.screenshot = v;
              return "";
          }},
+        {"--record-audio",
+         [&](const std::string& v) -> std::string {
+             if (v.empty()) {
+                 return "a file is needed";
+             }
+             cl.recordAudio = v;
+             return "";
+         }},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -194,6 +202,7 @@ display it runs headless.
   --remote-config FILE  remote configuration to fetch (default: data/remote_config.json)
   --ads FILE            ad network simulation settings (default: data/ads_sim.json)
   --screenshot FILE     write a PNG of the last frame (offscreen when headless)
+  --record-audio FILE   record the mixed sound of the run to a WAV file instead of playing it
   --seed N              seed of the random source (default 1)
   --notifications       print the scheduled reminder notifications and exit
   --verbose             also show the log's information lines on the terminal

@@ -27,6 +27,7 @@ struct CommandLine {
     std::optional<std::string> remoteConfig;
     std::optional<std::string> ads;
     std::optional<std::string> screenshot;
+    std::optional<std::string> recordAudio; // WAV of the mixed sound; the run is then heard by no one
     std::optional<std::uint64_t> seed;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/icon.h"
 
+#include "engine/audio/audio_capture.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
@@ -58,8 +59,8 @@ EngineSetup::EngineSetup(eng::Engine& engine, SetupOptions options)
     Impl& s = *m_impl;
     // Input comes first: its frameBegin pumps the window's events before anything else runs.
     s.input = &engine.addSystem(std::make_unique<eng::Input>());
-    engine.addSystem(
-        std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = options.headless}));
+    engine.addSystem(std::make_unique<eng::AudioSystem>(
+        eng::AudioSystemOptions{.nullDevice = options.headless, .capture = options.recordAudio}));
     engine.addSystem(std::make_unique<eng::PhysicsWorld>());
     engine.addSystem(std::make_unique<eng::NavSystem>());
     s.ui = &engine.addSystem(std::make_unique<eng::UiSystem>());
@@ -148,6 +149,25 @@ bool EngineSetup::saveScreenshot(const std::string& path) {
         return false;
     }
     return m_impl->render->saveScreenshot(path);
+}
+
+bool EngineSetup::saveRecording(const std::string& path) {
+    const eng::AudioSystem* audio = m_impl->engine.system<eng::AudioSystem>();
+    if (!audio || !audio->capturing()) {
+        eng::log::error(eng::cat("--record-audio ", path, ": nothing was recorded (no loopback device)"));
+        return false;
+    }
+    const auto& samples = audio->capturedSamples();
+    std::string error;
+    if (!eng::writeWav(path, samples, 2, eng::AudioClip::kSampleRate, error)) {
+        eng::log::error(eng::cat("--record-audio: ", error));
+        return false;
+    }
+    const eng::AudioLevels levels = eng::measureLevels(samples);
+    eng::log::info(eng::cat(
+        "Audio: recorded ", static_cast<double>(samples.size()) / 2 / eng::AudioClip::kSampleRate, " s to ",
+        path, ": rms ", levels.rms, ", peak ", levels.peak, ", clipped samples ", levels.clipped));
+    return true;
 }
 
 } // namespace game

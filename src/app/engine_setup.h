@@ -16,7 +16,8 @@ namespace game {
 
 struct SetupOptions {
     bool headless = true;
-    bool screenshot = false; // a headless run that must draw its last frame offscreen
+    bool screenshot = false;  // a headless run that must draw its last frame offscreen
+    bool recordAudio = false; // mix into memory (the loopback device) instead of playing the sound
 };
 
 class EngineSetup {
@@ -33,6 +34,9 @@ public:
     bool windowFailed() const;
     // Writes a PNG of the last frame; logs and returns false when nothing could be drawn.
     bool saveScreenshot(const std::string& path);
+    // Writes the run's recorded sound (recordAudio) as a WAV file and logs its loudness; logs and
+    // returns false when nothing was recorded or the file could not be written.
+    bool saveRecording(const std::string& path);
 
 private:
     struct Impl;

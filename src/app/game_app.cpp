@@ -147,7 +147,7 @@ void installServices(eng::Engine& engine, const CommandLine& options, const std:
 }
 
 // Loads the first scene and runs frames until the run's limit, the player quitting or the bot ending;
-// then the screenshot and the summary line. Returns the exit status.
+// then the screenshot, the sound recording and the summary line. Returns the exit status.
 int playScenes(eng::Engine& engine, EngineSetup& setup, const CommandLine& options, bool headless) {
     const std::string start = options.scene.value_or(firstScene());
     if (!engine.scenes().hasScene(start)) {
@@ -184,6 +184,11 @@ int playScenes(eng::Engine& engine, EngineSetup& setup, const CommandLine& optio
     if (options.screenshot && !setup.saveScreenshot(*options.screenshot)) {
         std::fprintf(stderr, "zembrak: --screenshot: %s was not written (see the log)\n",
                      options.screenshot->c_str());
+        status = 1;
+    }
+    if (options.recordAudio && !setup.saveRecording(*options.recordAudio)) {
+        std::fprintf(stderr, "zembrak: --record-audio: %s was not written (see the log)\n",
+                     options.recordAudio->c_str());
         status = 1;
     }
     const RunReport report = reportRun();
@@ -242,7 +247,9 @@ int runGame(const CommandLine& given) {
     int status = 0;
     {
         eng::Engine engine(engineOptions);
-        EngineSetup setup(engine, {.headless = headless, .screenshot = options.screenshot.has_value()});
+        EngineSetup setup(engine, {.headless = headless,
+                                   .screenshot = options.screenshot.has_value(),
+                                   .recordAudio = options.recordAudio.has_value()});
         if (setup.windowFailed()) {
             const char* x11 = std::getenv("DISPLAY");
             const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -116,7 +116,7 @@ void AnimalAI::die() {
         label->gameObject().setActive(false);
     }
     scheduleRemoval();
-    cryDeath(false); // the animal leaves its state objects as they were
+    cryDeath();
     beforeDeathReward();
     if (payDeathReward(CoinsSet)) {
         hideFirstChild();

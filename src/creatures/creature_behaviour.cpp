@@ -2,7 +2,6 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/sound_bank.h"
-#include "engine/audio/sound_effects.h"
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -151,7 +150,7 @@ void CreatureBehaviour::cryHurt() {
     }
 }
 
-void CreatureBehaviour::cryDeath(bool silenceStateObjects) {
+void CreatureBehaviour::cryDeath() {
     if (m_deathCried) {
         return;
     }
@@ -160,12 +159,9 @@ void CreatureBehaviour::cryDeath(bool silenceStateObjects) {
     if (!voice) {
         return;
     }
-    if (silenceStateObjects) {
-        voice->die();
-        return;
-    }
-    eng::sfx::playAt(eng::voiceClip(voice->voice.family, eng::Utterance::Death), transform().position(),
-                     {.volume = 1.0f, .pitch = voice->voice.pitch, .minDistance = 12.0f});
+    // die() silences the state objects' sounds without switching them, so an animal, which leaves them
+    // as they were at death, makes no sound from them either.
+    voice->die();
 }
 
 void CreatureBehaviour::hideFirstChild() {

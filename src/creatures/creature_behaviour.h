@@ -105,9 +105,10 @@ protected:
     // Deactivates the creature's first child object, if it has one (hidden when the reward is paid).
     void hideFirstChild();
     // The creature's voice (the CreatureSounds on its object, if any): a yelp when shot, and its last
-    // cry once at death — which also silences its three sound objects for good when asked to.
+    // cry once at death, which also silences its three sound objects for good (their active state is
+    // left to the behaviour).
     void cryHurt();
-    void cryDeath(bool silenceStateObjects);
+    void cryDeath();
 
 private:
     int m_timesNoticed = 0;

@@ -106,7 +106,7 @@ void DinoAI::enter(CreatureLook look) {
 void DinoAI::die() {
     stopAgent(agent.get());
     enter(CreatureLook::Dead); // also hides the three state objects
-    cryDeath(true);
+    cryDeath();
     scheduleRemoval();
     if (eng::Text3D* label = Distance.get()) {
         label->gameObject().setActive(false);

@@ -99,7 +99,7 @@ void PteraAi::die() {
         a->setBool(kAttackParameter, false);
         a->setBool(kDeadParameter, true);
     }
-    cryDeath(true);
+    cryDeath();
     if (!m_audioRemoved) {
         m_audioRemoved = true;
         eng::destroy(getComponent<eng::AudioSource>());

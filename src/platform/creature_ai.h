@@ -101,7 +101,8 @@ struct CreatureSoundObjects {
 // OnDeath reach it; behaviours of their own call hurt() and die()), and, when `followCreatureAI` is
 // set, switches its sound objects by the CreatureAI's state on the same object: footsteps while alive,
 // attack cries while attacking, calls otherwise. Behaviours that switch the objects themselves leave
-// it unset. After death all three stay off.
+// it unset. After death the three objects are silenced (their sound components disabled) but their
+// active state is left to the behaviour.
 class CreatureSounds : public Component, public CreatureEvents {
 public:
     CreatureVoice voice;
@@ -110,7 +111,7 @@ public:
 
     // A short yelp at the creature's position (at most one every 0.3 s).
     void hurt();
-    // The last cry; switches the sound objects off for good.
+    // The last cry; silences the sound objects for good. Later calls do nothing.
     void die();
 
     void OnDamage() override { hurt(); }

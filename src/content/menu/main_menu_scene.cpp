@@ -125,7 +125,7 @@ void buildMainMenu(std::any& prepared) {
     menu_scene::buildLoadingScreen(b);
 
     // The theme fades in as the menu opens; it follows the sound setting through the listener volume.
-    auto* music = eng::GameObject::create("MenuMusic")->addComponent<eng::SoundLoop>("menu_music", 0.55f);
+    auto* music = eng::GameObject::create("MenuMusic")->addComponent<eng::SoundLoop>("menu_music", 0.8f);
     music->glideSeconds = 1.2f;
 
     auto* stageSwitch = managerObject->addComponent<MenuStageSwitch>();

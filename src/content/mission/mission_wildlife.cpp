@@ -18,6 +18,7 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_3d.h"
+#include "platform/creature_ai.h"
 #include "platform/creature_ai/creature_model.h"
 
 #include <cmath>
@@ -225,6 +226,10 @@ void buildDinosaurWildlife(WildlifeBuilder& w, const std::optional<IslandSite>& 
         roar->RoarSound = roarSource;
         if (eng::GameObject* attack = rex->Attack.get()) {
             attack->addComponent<RoarWhenShown>()->roar = roar;
+            // The roar opens the attack; the snarls of the bites follow once it has rung out.
+            if (auto* snarls = attack->getComponent<eng::SoundRepeater>()) {
+                snarls->firstDelay = 2.6f;
+            }
         }
     }
 

@@ -65,7 +65,12 @@ AudioSystem::AudioSystem(AudioSystemOptions options) {
     m_voices.resize(static_cast<std::size_t>(m_backend->voiceCount()));
     AudioListener::setVolume(1.0f);
     m_backend->setListenerGain(1.0f);
-    SoundBank::preload();
+    // A recording should come out the same on every run, so it waits for every clip from the start.
+    if (m_backend->renders()) {
+        SoundBank::makeAll();
+    } else {
+        SoundBank::preload();
+    }
     m_capturedFrames = std::llround(realNow() * AudioClip::kSampleRate);
     g_current = this;
     // Listeners enabled before the system existed could not register themselves.
@@ -207,6 +212,27 @@ void AudioSystem::playDetached(const std::shared_ptr<AudioClip>& clip, const Det
     if (!clip) {
         return;
     }
+    if (how.delaySeconds > 0.0f && std::isfinite(how.delaySeconds)) {
+        m_pending.push_back({clip, how, realNow() + how.delaySeconds});
+        return;
+    }
+    startDetached(clip, how);
+}
+
+void AudioSystem::startDuePlays(double now) {
+    // Started in the order they were asked for; the list is short (a few impacts at most).
+    for (std::size_t i = 0; i < m_pending.size();) {
+        if (m_pending[i].due <= now + 1e-9) {
+            const PendingPlay play = std::move(m_pending[i]);
+            m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
+            startDetached(play.clip, play.how);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void AudioSystem::startDetached(const std::shared_ptr<AudioClip>& clip, const DetachedPlay& how) {
     audio_detail::VoiceParams p;
     p.gain = std::clamp(std::isfinite(how.volume) ? how.volume : 0.0f, 0.0f, 1.0f);
     p.pitch = std::clamp(std::isfinite(how.pitch) ? how.pitch : 1.0f, 0.05f, 4.0f);
@@ -316,6 +342,9 @@ void AudioSystem::updateListener() {
 void AudioSystem::afterLateUpdate() {
     updateListener();
     const double now = realNow();
+    if (!m_pending.empty()) {
+        startDuePlays(now);
+    }
     for (int i = 0; i < voiceCapacity(); ++i) {
         Voice& v = m_voices[static_cast<std::size_t>(i)];
         if (v.state == VoiceState::Free) {

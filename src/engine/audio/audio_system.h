@@ -14,7 +14,8 @@
 // With the capture option the system mixes through OpenAL Soft's loopback device instead of a sound
 // card: nothing is heard, and after every late update the mix of the real time that passed is
 // appended to capturedSamples() (so a deterministic run records the same audio every time, headless
-// or not). That is how the game records itself to a WAV file and how tests listen to it.
+// or not). That is how the game records itself to a WAV file and how tests listen to it. So that a
+// recording is the same on every run, a capturing system makes the whole SoundBank before it returns.
 // At most one AudioSystem exists at a time (it belongs to the current engine). Main thread only.
 #pragma once
 
@@ -56,6 +57,9 @@ struct DetachedPlay {
     glm::vec3 position{0.0f};
     float minDistance = 4.0f;   // full gain up to here (spatial plays)
     float maxDistance = 400.0f; // no further falloff beyond here
+    // Real seconds before it starts (at the first late update after they have passed): the time sound
+    // takes to travel back from a distant impact, for instance. 0 starts it at once.
+    float delaySeconds = 0.0f;
 };
 
 class AudioSystem final : public EngineSystem {
@@ -145,6 +149,14 @@ private:
     float m_listenerGain = 1.0f;
     glm::vec3 m_listenerPosition{0.0f};
     bool m_poolFullLogged = false;
+    struct PendingPlay {
+        std::shared_ptr<AudioClip> clip;
+        DetachedPlay how;
+        double due = 0.0; // real time
+    };
+    std::vector<PendingPlay> m_pending;
+    void startDetached(const std::shared_ptr<AudioClip>& clip, const DetachedPlay& how);
+    void startDuePlays(double now);
     std::vector<std::int16_t> m_captured;
     std::int64_t m_capturedFrames = 0; // frames rendered since the start, at kSampleRate
     bool m_captureFullLogged = false;

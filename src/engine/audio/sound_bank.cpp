@@ -35,7 +35,7 @@ std::vector<Recipe> buildRecipes() {
     std::vector<Recipe> r = {
         {"ui_click", [](int) { return synth::uiClick(); }, 0, 0.4},
         {"ui_panel", [](int) { return synth::uiPanel(); }, 0, 0.3},
-        {"menu_music", [](int) { return synth::menuMusic(); }, 0, 0.5},
+        {"menu_music", [](int) { return synth::menuMusic(); }, 0, 0.7},
         {"coin", [](int) { return synth::coin(); }, 0, 0.6},
         {"rifle_shot", [](int) { return synth::rifleShot(); }, 0, 0.92},
         {"drone_gun", [](int) { return synth::droneGun(); }, 0, 0.8},

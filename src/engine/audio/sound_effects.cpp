@@ -30,7 +30,8 @@ void playAt(std::string_view clip, const glm::vec3& position, const PlayOptions&
                                                  .spatial = true,
                                                  .position = position,
                                                  .minDistance = options.minDistance,
-                                                 .maxDistance = options.maxDistance});
+                                                 .maxDistance = options.maxDistance,
+                                                 .delaySeconds = options.delaySeconds});
 }
 
 void play2D(std::string_view clip, float volume, float pitch) {

@@ -17,7 +17,13 @@ struct PlayOptions {
     float pitch = 1.0f;       // [0.05, 4]
     float minDistance = 4.0f; // full gain up to here
     float maxDistance = 400.0f;
+    float delaySeconds = 0.0f; // see DetachedPlay
 };
+
+// The time sound takes to cover `metres` through air (343 m/s).
+inline float travelSeconds(float metres) {
+    return metres > 0.0f ? metres / 343.0f : 0.0f;
+}
 
 // Plays the clip once at a world position.
 void playAt(std::string_view clip, const glm::vec3& position, const PlayOptions& options = {});

@@ -2,6 +2,7 @@
 // cries of pain and death.
 #include "platform/creature_ai.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/audio/footstep_sounds.h"
 #include "engine/audio/sound_effects.h"
 #include "engine/audio/sound_repeater.h"
@@ -129,9 +130,19 @@ void CreatureSounds::die() {
     m_dead = true;
     sfx::playAt(voiceClip(voice.family, Utterance::Death), transform().position(),
                 {.volume = 1.0f, .pitch = voice.pitch, .minDistance = 12.0f});
+    // Silenced, not switched off: a behaviour may keep its objects as they were at death.
     for (const Ref<GameObject>& object : {objects.footStep, objects.Attack, objects.idle}) {
         if (GameObject* o = object.get()) {
-            o->setActive(false);
+            for (AudioSource* source : o->getComponents<AudioSource>()) {
+                source->stop();
+                source->setEnabled(false);
+            }
+            for (SoundRepeater* r : o->getComponents<SoundRepeater>()) {
+                r->setEnabled(false);
+            }
+            for (FootstepSounds* f : o->getComponents<FootstepSounds>()) {
+                f->setEnabled(false);
+            }
         }
     }
 }

@@ -177,6 +177,7 @@ bool FirstPersonWeapon::tryFire() {
     if (shotSource && Engine::current().system<AudioSystem>()) {
         if (auto clip = SoundBank::find("rifle_shot")) {
             shotSource->setPitch(sfx::varied(0.03f));
+            shotSource->setVolume(0.85f);
             shotSource->playOneShot(clip);
         }
     }
@@ -262,8 +263,12 @@ ImpactSurface impactSurfaceOf(const ShotHit& hit, bool creature) {
 
 void FirstPersonWeapon::playImpactSound(const ShotHit& hit, bool creature) {
     // Far louder than nature would have it: at sniper range the strike is the player's confirmation.
+    // It comes back as late as sound would, so a distant hit is heard after the crack of the shot.
     sfx::playAt(impactClip(impactSurfaceOf(hit, creature)), hit.point,
-                {.volume = 0.9f, .pitch = sfx::varied(0.06f), .minDistance = 25.0f});
+                {.volume = 1.0f,
+                 .pitch = sfx::varied(0.06f),
+                 .minDistance = 25.0f,
+                 .delaySeconds = sfx::travelSeconds(hit.distance)});
 }
 
 void FirstPersonWeapon::resolve(const ShotHit& hit) {

@@ -15,9 +15,10 @@
 
 namespace content_test {
 
-inline void addSceneSystems(eng::Engine& engine) {
+// Audio plays on the silent device unless the test asks to record it.
+inline void addSceneSystems(eng::Engine& engine, eng::AudioSystemOptions audio = {.nullDevice = true}) {
     engine.addSystem(std::make_unique<eng::Input>());
-    engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
+    engine.addSystem(std::make_unique<eng::AudioSystem>(audio));
     engine.addSystem(std::make_unique<eng::PhysicsWorld>());
     engine.addSystem(std::make_unique<eng::NavSystem>());
     engine.addSystem(std::make_unique<eng::UiSystem>());

@@ -74,6 +74,12 @@ TEST_F(AudioCaptureTest, PositionalPlaysFallOffWithDistance) {
     EXPECT_NEAR(near / far, 16.0, 4.0);
 }
 
+TEST_F(AudioCaptureTest, ADelayedPlayStartsWhenItsTimeHasCome) {
+    eng::sfx::playAt("impact_wood", {0.0f, 0.0f, 2.0f}, {.delaySeconds = eng::sfx::travelSeconds(171.5f)});
+    EXPECT_LT(record(0.45).rms, 1e-4) << "171.5 m away: heard after half a second";
+    EXPECT_GT(record(0.5).rms, 0.01);
+}
+
 TEST_F(AudioCaptureTest, SoundLoopFadesInFollowsItsVolumeAndStopsWithItsObject) {
     GameObject* speaker = GameObject::create("music");
     auto* loop = speaker->addComponent<eng::SoundLoop>("menu_music", 0.8f);
