@@ -166,6 +166,31 @@ void buildSlope(eng::Scene&, std::any& prepared) {
     buildCamera({6.0f, 6.0f, -14.0f}, {8.0f, 0.5f, 0.0f}, 50.0f);
 }
 
+// The scope's test: a raptor, a triceratops, a deer and a boar 200 m out, seen through a 4-degree field
+// of view (the rifle scope at strong zoom).
+void buildSilhouettes(eng::Scene&, std::any& prepared) {
+    const auto* kinds = std::any_cast<std::vector<eng::CreatureKind>>(&prepared);
+    buildStage(600.0f, {40.0f, -35.0f, 0.0f});
+    float x = -9.0f;
+    for (const char* name : {"Raptor", "Triceratops", "Deer", "Boar"}) {
+        const eng::CreatureKind* kind = kinds ? eng::findCreatureKind(*kinds, name) : nullptr;
+        if (!kind) {
+            continue;
+        }
+        eng::GameObject* root = eng::GameObject::create(kind->name);
+        root->transform().setPosition({x, 0.0f, 200.0f});
+        root->transform().setEulerAngles({0.0f, -100.0f, 0.0f});
+        eng::buildCreatureModel(*root, *kind, creatureLookMaterial(*kind))
+            .model->transform()
+            .parent()
+            ->gameObject()
+            .getComponent<eng::Animator>()
+            ->setBool(eng::Animator::kIdle, true);
+        x += 6.0f;
+    }
+    buildCamera({0.0f, 1.6f, 0.0f}, {0.0f, 1.2f, 200.0f}, 4.0f);
+}
+
 } // namespace
 
 void registerCreatureLineup(eng::SceneManager& scenes, const std::string& dataDir) {
@@ -175,6 +200,7 @@ void registerCreatureLineup(eng::SceneManager& scenes, const std::string& dataDi
     scenes.registerScene(
         kAnimalLineupScene, [](eng::Scene&, std::any& prepared) { buildLineup(prepared, true); }, prepare);
     scenes.registerScene(kRagdollSlopeScene, buildSlope, prepare);
+    scenes.registerScene(kSilhouetteScene, buildSilhouettes, prepare);
 }
 
 } // namespace game

@@ -30,6 +30,7 @@
 #include "game/game_manager.h"
 #include "game/platform_kit_internal.h"
 #include "game/saved_progress.h"
+#include "platform/creature_ai/creature_body.h"
 #include "platform/creature_ai/creature_model.h"
 
 #include <any>
@@ -93,6 +94,14 @@ std::any prepareMission(Mode mode, const std::string& dataDir, eng::LoadProgress
             const std::optional<DinoBriefing>& b = level.briefing;
             prepared.briefingClips.push_back(
                 b ? synthesizeBriefingVoice(b->name, {b->pronunciation, b->period, b->length}) : nullptr);
+        }
+    }
+    // The bodies of the mode's hunted kinds are meshed here, off the main thread; spawning finds them made.
+    for (const LevelData& level : levels ? *levels : std::vector<LevelData>{}) {
+        for (const auto& creature : level.creatures) {
+            if (const eng::CreatureKind* kind = eng::findCreatureKind(prepared.kinds, creature.kind)) {
+                eng::creatureBodyMesh(*kind, eng::designBody(*kind));
+            }
         }
     }
     progress.report(0.1f);

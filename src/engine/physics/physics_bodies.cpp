@@ -286,6 +286,7 @@ void PhysicsWorldImpl::buildRigid(Body& body, Rigidbody& rb, GameObject& go) {
     body.trigger = false;
     applyRigidbodySettings(rb);
     addToWorld(body);
+    jointsPending = true;
 }
 
 void PhysicsWorldImpl::applyRigidbodySettings(Rigidbody& rb) {

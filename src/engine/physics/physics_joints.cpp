@@ -20,6 +20,7 @@ btTransform frame(const glm::vec3& at, const glm::quat& rotation) {
 void PhysicsWorldImpl::registerJoint(ObjectId joint) {
     if (std::none_of(joints.begin(), joints.end(), [&](const JointSlot& s) { return s.joint == joint; })) {
         joints.push_back({joint, nullptr, nullptr, nullptr});
+        jointsPending = true;
     }
 }
 
@@ -46,11 +47,17 @@ void PhysicsWorldImpl::dropJointsOf(const btRigidBody* rigid) {
             world.removeConstraint(s.constraint.get());
             s.constraint.reset();
             s.a = s.b = nullptr;
+            jointsPending = true;
         }
     }
 }
 
 void PhysicsWorldImpl::buildJoints() {
+    // Joints wait only for bodies to arrive or change, so nothing needs doing in a step without such news.
+    if (!jointsPending) {
+        return;
+    }
+    jointsPending = false;
     for (JointSlot& s : joints) {
         if (s.constraint) {
             continue;

@@ -191,6 +191,7 @@ struct PhysicsWorldImpl {
     std::vector<std::uint32_t> rebuildQueue;
     std::vector<std::uint32_t> movedStatics; // woken for the coming step, put back to sleep after it
     std::vector<JointSlot> joints;
+    bool jointsPending = false; // a joint waits for its bodies, or a body came or changed since
     std::vector<std::pair<int, std::uint32_t>> writeOrder; // (hierarchy depth, slot) of moved bodies
 
 private:

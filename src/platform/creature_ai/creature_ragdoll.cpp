@@ -75,6 +75,13 @@ void CreatureRagdoll::hold() {
         if (Rigidbody* rb = ref.get()) {
             rb->setIsKinematic(true);
             rb->setInterpolate(false);
+            // While the skeleton is animated the kinematic bones would only follow it, touching nothing
+            // (their layer and ignore lists see to that): they stay out of the simulation until the fall,
+            // which keeps a herd's frame cheap.
+            rb->setEnabled(false);
+            if (auto* capsule = rb->getComponent<CapsuleCollider>()) {
+                capsule->setEnabled(false);
+            }
         }
     }
 }
@@ -88,6 +95,10 @@ void CreatureRagdoll::fall(const glm::vec3& point, const glm::vec3& impulse) {
     }
     for (const Ref<Rigidbody>& ref : bones) {
         if (Rigidbody* rb = ref.get()) {
+            if (auto* capsule = rb->getComponent<CapsuleCollider>()) {
+                capsule->setEnabled(true);
+            }
+            rb->setEnabled(true);
             rb->setIsKinematic(false);
             rb->setInterpolate(true);
         }

@@ -9,9 +9,10 @@
 // ground probes keep hitting the creature's head and body colliders (which the bones never touch).
 //
 // CreatureRagdoll (on the creature's root) switches the bodies: kinematic (following the animation)
-// at creation, simulated by fall(), which also stops the Animator and the navigation agent, and pushes
-// the bone nearest the hit with the impulse. The creature-AI package calls fall() at death. Main thread
-// only.
+// at creation — and, since such bones touch nothing, kept out of the simulation (body and collider
+// disabled) until they are needed — simulated by fall(), which also stops the Animator and the navigation
+// agent, and pushes the bone nearest the hit with the impulse. The creature-AI package calls fall() at death.
+// Main thread only.
 #pragma once
 
 #include "engine/core/component.h"
