@@ -4,6 +4,7 @@
 #include "app/data_dir.h"
 #include "app/engine_setup.h"
 #include "app/scenes.h"
+#include "app/ui_dump.h"
 #include "app/version.h"
 #include "content/creature_looks.h"
 #include "content/menu/menu_stage.h"
@@ -143,6 +144,7 @@ void installServices(eng::Engine& engine, const CommandLine& options, const std:
     if (options.autoplay) {
         installAutoplay(engine, autoplayOptionsFromEnvironment());
     }
+    installUiDumpFromEnvironment(engine);
     installRewardTables();
 }
 

@@ -11,7 +11,10 @@
 // the wheel zooms; a free pointer only presses the on-screen controls. Every press counts, however
 // short: a tap or click inside one frame fires one shot and toggles the scope once.
 //
-// While the panel is hidden (its object inactive) every control reads neutral: fireHeld() is false,
+// The panel's controls are drawn only while touch is in use: hidden until a finger lands, and hidden
+// again after a key or mouse button is used; the panel itself stays shown, and the mouse, keys and
+// gamepad work all the while. While the panel is hidden (its object inactive) every control reads
+// neutral: fireHeld() is false,
 // whatever the mouse or gamepad do, and the injected axes are released. Main thread only; the fire,
 // scope and zoom reads look at this frame's input whenever they are called; the stick is taken in
 // update.
@@ -71,10 +74,12 @@ protected:
     void onDisable() override;
 
 private:
+    void followTheHand();
     void readTouches();
     void injectAxes(const glm::vec2& move, const glm::vec2& look);
 
     bool m_scoped = false;
+    bool m_touchShown = false; // the on-screen controls are drawn (a finger was used last)
     glm::vec2 m_stick{0.0f};
     glm::vec2 m_injectedMove{0.0f};
     glm::vec2 m_injectedLook{0.0f};

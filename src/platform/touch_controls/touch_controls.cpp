@@ -128,7 +128,38 @@ float TouchControls::zoomInput() const {
     return zoom;
 }
 
+// The on-screen controls are for fingers: they show once a finger lands and hide again when a key or
+// a mouse button is used (the touch wins a frame that has both, as a phone makes mouse events of its
+// fingers).
+void TouchControls::followTheHand() {
+    bool touched = false;
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        touched = touched || Input::getTouch(i).began;
+    }
+    if (touched) {
+        m_touchShown = true;
+    } else if (Input::anyKeyDown()) {
+        m_touchShown = false;
+    }
+    Transform& p = transform();
+    bool changed = false;
+    for (int i = 0; i < p.childCount(); ++i) {
+        GameObject& control = p.child(i)->gameObject();
+        if (control.activeSelf() != m_touchShown) {
+            control.setActive(m_touchShown);
+            changed = true;
+        }
+    }
+    // The finger that brought them up may already be on the stick: lay the controls out now.
+    if (changed && m_touchShown && Engine::exists()) {
+        if (UiSystem* ui = Engine::current().system<UiSystem>()) {
+            ui->refresh();
+        }
+    }
+}
+
 void TouchControls::update() {
+    followTheHand();
     // The left trigger and the captured mouse's right button toggle the scope, like the on-screen
     // button; every press toggles once, however short.
     if ((Input::pointerLocked() && Input::getMouseButtonDown(1)) ||

@@ -154,7 +154,9 @@ TEST_F(DroneFlightTest, OnScreenClimbButtonsClimbAndHiddenTouchControlsLeaveItHo
     eng::TouchControls* controls = eng::TouchControls::build(canvas->transform());
     eng::addDroneClimbButtons(*drone, controls->panel().transform());
     drone->controls = controls;
-    engine.runFrame();
+    input.injectTouch(9, eng::TouchPhase::Began, {2.0f, 2.0f}); // a finger brings the controls up
+    input.injectTouch(9, eng::TouchPhase::Ended, {2.0f, 2.0f});
+    engine.runFrames(2);
     const glm::vec2 up = drone->climbButton->getComponent<eng::UiRect>()->rect().center();
     ui.pointerDown(up, 1);
     engine.runFor(1.5);

@@ -27,12 +27,46 @@ protected:
         canvas->addComponent<eng::Canvas>();
         controls = eng::TouchControls::build(canvas->transform());
         engine.runFrame();
+        touchSomewhere();
+    }
+
+    // A finger lands and lifts away from every control, which brings the on-screen controls up (the
+    // fixture starts with them up).
+    void touchSomewhere() {
+        input.injectTouch(30, eng::TouchPhase::Began, {640.0f, 40.0f});
+        input.injectTouch(30, eng::TouchPhase::Ended, {640.0f, 40.0f});
+        engine.runFrames(2);
     }
 
     glm::vec2 centreOf(const eng::Component& c) const {
         return c.getComponent<eng::UiRect>()->rect().center();
     }
 };
+
+// On a desktop the on-screen controls stay out of the view until a finger is used, and go again when a
+// key or mouse button is; the mouse and keys work either way.
+TEST_F(TouchControlsTest, ControlsShowOnlyWhileTouchIsInUse) {
+    eng::TouchControls* fresh = eng::TouchControls::build(canvas->transform());
+    engine.runFrame();
+    EXPECT_FALSE(fresh->fireButton->gameObject().activeInHierarchy()) << "hidden until a finger lands";
+    eng::destroy(&fresh->panel());
+    auto drawn = [&] { return controls->fireButton->gameObject().activeInHierarchy(); };
+    input.injectKey(eng::Key::W, true);
+    input.injectKey(eng::Key::W, false);
+    engine.runFrame();
+    EXPECT_FALSE(drawn());
+    EXPECT_FALSE(ui.isPointerOverUi(centreOf(*controls->fireButton)));
+    touchSomewhere();
+    EXPECT_TRUE(drawn());
+    EXPECT_TRUE(controls->stickArea->gameObject().activeInHierarchy());
+    input.injectKey(eng::Key::W, true);
+    engine.runFrame();
+    EXPECT_FALSE(drawn());
+    eng::Input::setPointerLocked(true);
+    input.injectMouseButton(0, true);
+    engine.runFrame();
+    EXPECT_TRUE(controls->fireHeld()) << "the mouse still fires with the controls hidden";
+}
 
 TEST_F(TouchControlsTest, PanelHasTheControlsInOrder) {
     eng::GameObject& panel = controls->panel();
@@ -86,7 +120,7 @@ TEST_F(TouchControlsTest, EveryQuickPressCountsOnce) {
     EXPECT_FALSE(controls->scopeHeld());
 
     eng::Input::setPointerLocked(false);
-    engine.runFrame();
+    touchSomewhere(); // the mouse hid the on-screen controls; a finger brings them back
     ASSERT_FALSE(controls->fireHeld());
     ui.clickAt(centreOf(*controls->fireButton)); // a tap: pressed and released at once
     EXPECT_TRUE(controls->fireHeld());
@@ -154,6 +188,7 @@ TEST_F(TouchControlsTest, WheelAndZoomButtonsGiveSignedZoomInput) {
     EXPECT_FLOAT_EQ(controls->zoomInput(), -2.0f);
     engine.runFrame();
     EXPECT_FLOAT_EQ(controls->zoomInput(), 0.0f);
+    touchSomewhere();
     ui.pointerDown(centreOf(*controls->zoomOutButton), 2);
     EXPECT_FLOAT_EQ(controls->zoomInput(), 1.0f);
 }
