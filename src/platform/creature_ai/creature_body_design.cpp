@@ -151,7 +151,8 @@ void Builder::walker(const Plan& p) {
     const glm::vec3 mouthAt = (at(jaw) + snout) * 0.5f - headUp * (p.snoutR * 0.05f) + headDir * (L * 0.08f);
     carve(jaw, mouthAt, glm::vec3(p.headR * 0.78f, m_d.cellSize * 0.9f, L * 0.48f), {p.headDrop, 0, 0},
           m_d.cellSize * 0.5f, kMouth);
-    if (p.teeth) {
+    // Teeth show on heads big enough to carry them at the mesh's grid.
+    if (p.teeth && p.headR >= 0.15f) {
         for (int i = 0; i < 5; ++i) {
             const float t = 0.4f + 0.12f * static_cast<float>(i);
             mirrored([&](float s) {

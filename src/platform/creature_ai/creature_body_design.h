@@ -13,7 +13,7 @@ constexpr glm::vec4 kIvory{0.86f, 0.8f, 0.66f, 0.0f};
 constexpr glm::vec4 kHorn{0.32f, 0.27f, 0.22f, 0.0f};
 constexpr glm::vec4 kClaw{0.16f, 0.14f, 0.12f, 0.0f};
 constexpr glm::vec4 kEye{0.05f, 0.04f, 0.03f, 0.0f};
-constexpr glm::vec4 kMouth{0.3f, 0.09f, 0.08f, 0.0f};
+constexpr glm::vec4 kMouth{0.2f, 0.08f, 0.07f, 0.0f};
 constexpr glm::vec4 kNose{0.1f, 0.08f, 0.08f, 0.15f};
 constexpr glm::vec4 kPale{1.0f, 0.97f, 0.92f, 0.35f}; // belly patches, tail flags
 constexpr glm::vec4 kDarkHide{0.45f, 0.42f, 0.4f, 1.0f};
