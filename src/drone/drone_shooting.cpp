@@ -60,17 +60,30 @@ void DroneShooting::aim() {
     cross->setLocalScale(glm::vec3(d / kCrosshairScaleDistance));
 }
 
-bool DroneShooting::fireHeld() {
+const eng::TouchControls* DroneShooting::findControls() {
     if (!controls && --m_controlsSearchIn <= 0) {
         controls = eng::findObjectOfType<eng::TouchControls>(true);
         m_controlsSearchIn = kControlsSearchFrames;
     }
-    const eng::TouchControls* c = controls.get();
+    return controls.get();
+}
+
+bool DroneShooting::fireHeld() {
+    const eng::TouchControls* c = findControls();
     return c && c->fireHeld();
 }
 
 void DroneShooting::update() {
     aim();
+    // The crosshair belongs to the aiming view: it goes with the controls (briefing, kill camera, end
+    // panels), or it would hang in front of the kill camera's close view of the target.
+    if (eng::Transform* cross = CrossAir.get()) {
+        const eng::TouchControls* c = findControls();
+        const bool shown = !c || c->isActiveAndEnabled();
+        if (cross->gameObject().activeSelf() != shown) {
+            cross->gameObject().setActive(shown);
+        }
+    }
     // A paused game holds the gun along with the clock, whatever the rate would allow.
     if (!fireHeld() || eng::Time::timeScale() <= 0.0f) {
         return;

@@ -2,7 +2,8 @@
 // (`origin`) along the muzzle's forward up to `Range` on the default ray layers and, when the ray meets
 // something, sets the 3D crosshair `CrossAir` on the hit point, facing the drone and scaled uniformly to
 // d / 15 for a hit d units from the drone, so that it keeps about the same size on screen; a miss
-// leaves it where it was.
+// leaves it where it was. The crosshair shows only while the touch controls do (not under the briefing,
+// the kill camera or the end panels).
 //
 // While the touch controls report the fire button held, it fires at most once per `timeBetweenShots`
 // seconds of scaled game time (so a paused game never fires and slow motion slows the gun): the muzzle
@@ -68,6 +69,7 @@ protected:
 private:
     bool castRay();
     void aim();
+    const eng::TouchControls* findControls();
     bool fireHeld();
     void fire();
     void creatureHit();

@@ -207,6 +207,14 @@ TEST_F(DroneShootingTest, TheCrosshairSitsOnTheHitFacingTheDroneScaledByDistance
     EXPECT_EQ(cross.localScale().x, cross.localScale().z);
     EXPECT_LT(cross.forward().z, -0.999f); // facing back at the drone
 
+    // It goes with the controls: hidden while they are (the kill camera hides the HUD).
+    eng::findObjectOfType<eng::TouchControls>()->panel().setActive(false);
+    engine.runFrame();
+    EXPECT_FALSE(cross.gameObject().activeSelf());
+    eng::findObjectOfType<eng::TouchControls>(true)->panel().setActive(true);
+    engine.runFrame();
+    EXPECT_TRUE(cross.gameObject().activeSelf());
+
     // A miss leaves it where it was.
     eng::destroy(wall);
     engine.runFrames(2);
