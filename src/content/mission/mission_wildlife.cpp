@@ -210,7 +210,7 @@ void buildDinosaurWildlife(WildlifeBuilder& w, const std::optional<IslandSite>& 
                                                           {55.0f, -80.0f},
                                                           {-50.0f, -75.0f},
                                                           {-70.0f, 10.0f}});
-    const WalkerNumbers raptor{50.0f, 2.8f, 70.0f, 5.5f};
+    const WalkerNumbers raptor{50.0f, 2.8f, 70.0f, 7.0f};
     w.dino("Raptor", {48.0f, -5.0f}, raptor, valley);
     w.dino("Raptor", {54.0f, 0.0f}, raptor, valley);
 
@@ -267,7 +267,7 @@ void buildAnimalWildlife(WildlifeBuilder& w) {
                                                        {60.0f, -85.0f},
                                                        {-55.0f, -85.0f},
                                                        {-75.0f, 20.0f}});
-    const WalkerNumbers wolf{40.0f, 2.2f, 60.0f, 5.0f};
+    const WalkerNumbers wolf{40.0f, 2.2f, 60.0f, 7.0f};
     w.animal<AnimalAI>("Wolf", {-50.0f, -5.0f}, wolf, 5.0f, woods);
     w.animal<AnimalAI>("Wolf", {-55.0f, 0.0f}, wolf, 5.0f, woods);
 
