@@ -98,10 +98,9 @@ void AnimalAI::Damage() {
 }
 
 void AnimalAI::receiveShot(const eng::ShotHit& hit) {
+    const bool wasAlive = Health > 0.0f;
     Health -= hit.damage;
-    if (Health > 0.0f) {
-        cryHurt();
-    }
+    reactToShot(hit, wasAlive, Health > 0.0f);
 }
 
 void AnimalAI::enter(CreatureLook look) {

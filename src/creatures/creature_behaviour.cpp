@@ -1,5 +1,6 @@
 #include "creatures/creature_behaviour.h"
 
+#include "combat/enemy_controller.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/sound_bank.h"
 #include "engine/core/device.h"
@@ -9,6 +10,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "game/saved_progress.h"
 #include "platform/creature_ai.h"
+#include "platform/creature_ai/creature_ragdoll.h"
 
 #include <cmath>
 
@@ -144,9 +146,19 @@ void CreatureBehaviour::resumeAgent(eng::NavMeshAgent* agent) {
     }
 }
 
-void CreatureBehaviour::cryHurt() {
-    if (auto* voice = getComponent<eng::CreatureSounds>()) {
-        voice->hurt();
+void CreatureBehaviour::reactToShot(const eng::ShotHit& hit, bool wasAlive, bool alive) {
+    if (alive) {
+        if (auto* voice = getComponent<eng::CreatureSounds>()) {
+            voice->hurt();
+        }
+        return;
+    }
+    if (!wasAlive) {
+        return;
+    }
+    if (auto* reaction = getComponent<EnemyController>()) {
+        const auto* ragdoll = getComponent<eng::CreatureRagdoll>();
+        reaction->OnEnemyShot(hit.direction, ragdoll ? ragdoll->nearestBone(hit.point) : nullptr);
     }
 }
 

@@ -104,10 +104,12 @@ protected:
     static void resumeAgent(eng::NavMeshAgent* agent);
     // Deactivates the creature's first child object, if it has one (hidden when the reward is paid).
     void hideFirstChild();
-    // The creature's voice (the CreatureSounds on its object, if any): a yelp when shot, and its last
-    // cry once at death, which also silences its three sound objects for good (their active state is
-    // left to the behaviour).
-    void cryHurt();
+    // What a rifle hit does besides lowering Health (wasAlive and alive: before and after it): a yelp
+    // while the creature lives; the killing shot, on a creature with a hit reaction (EnemyController),
+    // drops its ragdoll with the push on the bone nearest the hit point.
+    void reactToShot(const eng::ShotHit& hit, bool wasAlive, bool alive);
+    // The last cry (the CreatureSounds on its object, if any), once; it also silences the three sound
+    // objects for good (their active state is left to the behaviour).
     void cryDeath();
 
 private:

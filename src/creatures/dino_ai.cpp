@@ -92,10 +92,9 @@ void DinoAI::Damage() {
 }
 
 void DinoAI::receiveShot(const eng::ShotHit& hit) {
+    const bool wasAlive = Health > 0.0f;
     Health -= hit.damage;
-    if (Health > 0.0f) {
-        cryHurt();
-    }
+    reactToShot(hit, wasAlive, Health > 0.0f);
 }
 
 void DinoAI::enter(CreatureLook look) {

@@ -79,10 +79,9 @@ void PteraAi::Damage() {
 }
 
 void PteraAi::receiveShot(const eng::ShotHit& hit) {
+    const bool wasAlive = Health > 0.0f;
     Health -= hit.damage;
-    if (Health > 0.0f) {
-        cryHurt();
-    }
+    reactToShot(hit, wasAlive, Health > 0.0f);
 }
 
 void PteraAi::onTriggerEnter(eng::Collider& other) {

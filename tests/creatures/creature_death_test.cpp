@@ -4,7 +4,12 @@
 #include "creatures/king_kong_ai.h"
 #include "creatures/ptera_ai.h"
 
+#include "combat/enemy_animation_controller.h"
+#include "combat/enemy_controller.h"
+#include "combat/ragdoll_controller.h"
 #include "creature_fixture.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "game/saved_progress.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +91,33 @@ TYPED_TEST(CreatureDeath, ARifleHitLowersHealthByItsDamage) {
     world.run(2);
     EXPECT_TRUE(creature->CoinsSet);
     EXPECT_TRUE(animBool(*creature, "isDead"));
+}
+
+TYPED_TEST(CreatureDeath, TheKillingShotDropsTheRagdollOfACreatureWithAHitReaction) {
+    CreatureWorld world;
+    CreatureParts parts;
+    TypeParam* creature = world.spawn<TypeParam>({0.0f, 0.0f, 200.0f}, &parts, DeathTraits<TypeParam>::walks);
+    eng::GameObject* bone = eng::GameObject::create("Bone", &parts.root->transform());
+    bone->transform().setLocalPosition({0.0f, 1.0f, 0.0f});
+    auto* boneBody = bone->addComponent<eng::Rigidbody>(2.0f);
+    bone->addComponent<eng::SphereCollider>(0.3f);
+    parts.root->addComponent<game::EnemyAnimationController>();
+    parts.root->addComponent<game::RagdollController>();
+    parts.root->addComponent<game::EnemyController>();
+    creature->Health = 50.0f;
+    world.run(1);
+    ASSERT_TRUE(boneBody->isKinematic());
+
+    eng::ShotHit hit;
+    hit.damage = 20.0f;
+    hit.direction = {0.0f, 0.0f, 5.0f};
+    creature->receiveShot(hit);
+    EXPECT_TRUE(boneBody->isKinematic()) << "a shot that does not kill leaves the body animated";
+    EXPECT_TRUE(creature->template getComponent<eng::Animator>()->enabled());
+    creature->receiveShot(hit);
+    creature->receiveShot(hit);
+    EXPECT_FALSE(boneBody->isKinematic());
+    EXPECT_FALSE(creature->template getComponent<eng::Animator>()->enabled());
 }
 
 } // namespace

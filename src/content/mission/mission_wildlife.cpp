@@ -1,5 +1,8 @@
 #include "content/mission/mission_wildlife.h"
 
+#include "combat/enemy_animation_controller.h"
+#include "combat/enemy_controller.h"
+#include "combat/ragdoll_controller.h"
 #include "content/creature_looks.h"
 #include "creatures/animal_ai.h"
 #include "creatures/dino_ai.h"
@@ -19,7 +22,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_3d.h"
 #include "platform/creature_ai.h"
+#include "platform/creature_ai/creature_body.h"
 #include "platform/creature_ai/creature_model.h"
+#include "platform/creature_ai/creature_ragdoll.h"
 
 #include <cmath>
 #include <string>
@@ -85,7 +90,20 @@ Body buildBody(const eng::CreatureKind& kind, const glm::vec3& at, eng::Transfor
     }
     const eng::CreatureModel model = eng::buildCreatureModel(*b.root, kind, creatureLookMaterial(kind));
     pivot->transform().setLocalPosition({0.0f, model.height + 0.6f, 0.0f});
+    eng::buildCreatureRagdoll(model, eng::designBody(kind), kind.size);
+    if (walker) {
+        b.root->addComponent<eng::CreatureFooting>();
+    }
     return b;
+}
+
+// The hit reaction that drops the ragdoll when the killing shot lands (see CreatureBehaviour). Added
+// after every rigid body of the creature exists, since the ragdoll switch gathers them once.
+void addHitReaction(eng::GameObject& root) {
+    root.addComponent<EnemyAnimationController>();
+    // The switch's Space-key check is a test aid: a hunter pressing Space must not fell the wildlife.
+    root.addComponent<RagdollController>()->setEnabled(false);
+    root.addComponent<EnemyController>();
 }
 
 template <class T>
@@ -138,6 +156,7 @@ public:
             return nullptr;
         }
         const Body b = buildBody(*k, ground(at), parent(), true);
+        addHitReaction(*b.root);
         auto* ai = b.root->addComponent<DinoAI>();
         wireWalker(*ai, b, n.speed);
         ai->LookDistance = n.lookDistance;
@@ -155,6 +174,7 @@ public:
             return nullptr;
         }
         const Body b = buildBody(*k, ground(at), parent(), true);
+        addHitReaction(*b.root);
         auto* ai = b.root->addComponent<T>();
         wireWalker(*ai, b, n.speed);
         ai->LookDistance = n.lookDistance;
@@ -187,6 +207,7 @@ public:
         calls->firstDelay = -1.0f;
         calls->volume = 0.7f;
         calls->minDistance = 8.0f;
+        addHitReaction(*b.root);
         auto* ai = b.root->addComponent<PteraAi>();
         ai->Distance = b.label;
         ai->LookDistance = 45.0f;
