@@ -14,7 +14,9 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/post_process_volume.h"
+#include "engine/render/quality_settings.h"
 #include "game/game_manager.h"
+#include "game/saved_progress.h"
 #include "platform/creature_ai.h"
 
 #include <cmath>
@@ -93,25 +95,32 @@ void hazeOverMotors(eng::Transform& part) {
 }
 
 void buildHeatHaze(GameManager& m, Mode mode) {
-    auto settings = std::make_shared<Distortion>();
-    settings->enabled = true;
-    settings->DownScaleFactor = 1; // the shimmer is soft; half size costs a quarter
-    eng::GameObject* post = eng::GameObject::create("PostProcessing");
-    post->addComponent<eng::PostProcessVolume>(std::make_shared<DistortionRenderer>(settings));
-
+    bool hot = false;
     if (eng::GameObject* desert = m.Desert_Enviroment.get(); desert && m.player) {
         // A band 30 m out and 5 m tall: the ground between hides its foot, the far dunes shimmer.
         eng::GameObject* band = addHeatHaze(desert->transform(), glm::vec3(0.0f), 30.0f, 5.0f, 0.0045f);
         band->setName("GroundHaze");
         band->addComponent<HazeFollower>()->player = &m.player->transform();
+        hot = progress::read(progress::kEnv) == "Desert";
     }
     if (eng::GameObject* jeep = m.Jeep.get()) {
         addHeatHaze(jeep->transform(), {0.62f, -0.25f, -2.05f}, 0.35f, 1.3f, 0.012f)->setName("ExhaustHaze");
+        hot = true;
     }
-    if (const ModeInfo* info = modeInfo(mode); info && info->flies) {
+    if (mode == Mode::Drone_Mode) {
         if (eng::GameObject* drone = m.player.get()) {
             hazeOverMotors(drone->transform());
+            hot = true;
         }
+    }
+    // The pass costs a full-screen warp every frame, so only scenes with something hot switch it on;
+    // the software renderer's Low preset takes a quarter-size distortion texture.
+    if (hot) {
+        auto settings = std::make_shared<Distortion>();
+        settings->enabled = true;
+        settings->DownScaleFactor = eng::QualitySettings::level() == 0 ? 2 : 1;
+        eng::GameObject* post = eng::GameObject::create("PostProcessing");
+        post->addComponent<eng::PostProcessVolume>(std::make_shared<DistortionRenderer>(settings));
     }
 }
 

@@ -97,7 +97,9 @@ TEST_F(MissionTouches, EveryModeHasKillShotSoundsMapMarkersTreeHiderAndHaze) {
         ASSERT_NE(killCamera, nullptr);
         ASSERT_NE(killCamera->TreeHider.get(), nullptr);
         EXPECT_FALSE(killCamera->TreeHider->activeSelf());
-        EXPECT_NE(eng::findObjectOfType<eng::PostProcessVolume>(), nullptr);
+        const bool hot = c.mode == Mode::Safari_Mode || c.mode == Mode::Drone_Mode;
+        EXPECT_EQ(eng::findObjectOfType<eng::PostProcessVolume>() != nullptr, hot)
+            << "the pass runs where it is hot";
         int motors = 0, exhausts = 0;
         for (const game::DistortionEffect* haze : eng::findObjectsOfType<game::DistortionEffect>(true)) {
             motors += haze->gameObject().name() == "MotorHaze" ? 1 : 0;
@@ -117,6 +119,7 @@ TEST_F(MissionTouches, TheDesertGroundShimmersRoundThePlayerOnlyInTheDesert) {
         ASSERT_NE(follower, nullptr);
         const eng::GameObject* band = &follower->gameObject();
         EXPECT_EQ(band->activeInHierarchy(), std::string(env) == "Desert");
+        EXPECT_EQ(eng::findObjectOfType<eng::PostProcessVolume>() != nullptr, std::string(env) == "Desert");
         if (band->activeInHierarchy()) {
             const glm::vec3 player = m.player->transform().position();
             EXPECT_NEAR(glm::distance(band->transform().position(), player - glm::vec3(0.0f, 1.5f, 0.0f)),
