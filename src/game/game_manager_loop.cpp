@@ -103,7 +103,7 @@ void GameManager::update() {
             setActive(TouchControlsPanel, false);
         }
         setActive(LoseText, true);
-        eng::sfx::play2D("lose_stinger", 0.8f);
+        eng::sfx::play2D("lose_stinger", 0.7f);
     }
 
     if (info && (oneOutcome || (hitPoints > 0.0f && c_Time > 0.0f))) {
@@ -152,7 +152,7 @@ void GameManager::countKills(ObjectList& list, int& counter, int coinsPerKill) {
 }
 
 void GameManager::startWin() {
-    eng::sfx::play2D("win_stinger", 0.85f);
+    eng::sfx::play2D("win_stinger", 0.7f);
     setActive(WinText, true);
     setActive(TouchControlsPanel, false);
     advanceLevel();

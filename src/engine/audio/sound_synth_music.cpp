@@ -192,15 +192,15 @@ Buffer menuMusic() {
                 const double t = chordStart + beat * kBeat;
                 // Bass and drum on one and three of each bar; every other chord ends on a pickup.
                 if (beat % 2 == 0) {
-                    addWrapped(loop, bass(chord.bass), t, 0.5);
-                    addWrapped(loop, drum(beat % 4 == 0 ? 1.0 : 0.45), t, 0.45);
+                    addWrapped(loop, bass(chord.bass), t, 0.42);
+                    addWrapped(loop, drum(beat % 4 == 0 ? 1.0 : 0.45), t, 0.38);
                 }
                 // Arpeggio in eighths: up the chord and back, an octave above the pad.
                 constexpr int kArp[4] = {0, 1, 2, 1};
                 for (int half = 0; half < 2; ++half) {
                     const int step = (beat * 2 + half) % 4;
                     const int pitch = chord.tones[kArp[step]] + 12 + (step == 2 && half == 1 ? 12 : 0);
-                    addWrapped(loop, pluck(pitch, rng), t + half * kBeat / 2, 0.28);
+                    addWrapped(loop, pluck(pitch, rng), t + half * kBeat / 2, 0.34);
                     addWrapped(loop, shaker(rng, half == 0 ? 1.0 : 0.6), t + half * kBeat / 2, 0.06);
                 }
             }

@@ -177,7 +177,7 @@ bool FirstPersonWeapon::tryFire() {
     if (shotSource && Engine::current().system<AudioSystem>()) {
         if (auto clip = SoundBank::find("rifle_shot")) {
             shotSource->setPitch(sfx::varied(0.03f));
-            shotSource->setVolume(0.85f);
+            shotSource->setVolume(0.75f);
             shotSource->playOneShot(clip);
         }
     }

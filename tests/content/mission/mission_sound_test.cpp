@@ -1,14 +1,17 @@
 // A mission as a player hears it, recorded through the audio system's loopback: the map's ambience
 // is there from the start and never clips, a shot that strikes the ground is louder than one that
-// meets nothing — the impact is heard — and the rain bed comes in when the weather is rainy.
+// meets nothing — the impact is heard —, the rain bed comes in when the weather is rainy, and the jeep's
+// engine idles once someone sits in.
 #include "content/creature_looks.h"
 #include "content/mission/mission_scenes.h"
 #include "engine/audio/audio_capture.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/sound_loop.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/prefs/memory_prefs.h"
 #include "engine/render/camera.h"
+#include "engine/ui/ui_button.h"
 #include "game/game_manager.h"
 #include "game/saved_progress.h"
 #include "platform/shooter_kit.h"
@@ -97,6 +100,24 @@ TEST_F(MissionSound, RainIsHeardWhenItRains) {
     start("Rainy");
     const double wet = record(3.0).rms;
     EXPECT_GT(wet, 1.5 * dry);
+}
+
+TEST_F(MissionSound, TheJeepsEngineRunsWhileSomeoneDrives) {
+    engine.scenes().loadScene("Safari_Mode");
+    engine.runFor(1.0);
+    game::GameManager* m = game::GameManager::instance.get();
+    ASSERT_TRUE(m && m->Jeep);
+    auto* engineSound = m->Jeep->getComponent<eng::SoundLoop>();
+    ASSERT_NE(engineSound, nullptr);
+    EXPECT_LT(engineSound->currentVolume(), 0.01f) << "a parked jeep is quiet";
+    m->CarInBtn->setActive(true);
+    ASSERT_TRUE(m->CarInBtn->getComponent<eng::Button>()->click());
+    engine.runFor(1.5);
+    EXPECT_TRUE(engineSound->sounding());
+    EXPECT_GT(engineSound->currentVolume(), 0.4f);
+    // Standing or settling on its springs it idles low; full road speed is 0.8 + 1.3.
+    EXPECT_GE(engineSound->currentPitch(), 0.79f);
+    EXPECT_LT(engineSound->currentPitch(), 1.1f) << "idling";
 }
 
 } // namespace

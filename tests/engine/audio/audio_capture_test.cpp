@@ -5,6 +5,7 @@
 #include "engine/audio/audio_capture.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/footstep_sounds.h"
 #include "engine/audio/sound_bank.h"
 #include "engine/audio/sound_effects.h"
 #include "engine/audio/sound_loop.h"
@@ -112,6 +113,26 @@ TEST_F(AudioCaptureTest, SoundRepeaterPlaysAtItsPace) {
     const int count = steps->playCount();
     record(2.0);
     EXPECT_EQ(steps->playCount(), count);
+}
+
+TEST_F(AudioCaptureTest, FootstepsFollowTheDistanceWalked) {
+    GameObject* walker = GameObject::create("walker");
+    auto* steps = walker->addComponent<eng::FootstepSounds>();
+    steps->clips = {"footstep"};
+    steps->strideMetres = 1.0f;
+    steps->spatialBlend = 0.0f;
+    record(0.5);
+    EXPECT_EQ(steps->stepsTaken(), 0) << "standing still is silent";
+    // Ten metres at 3 m/s, a frame at a time.
+    for (int frame = 0; frame < 200; ++frame) {
+        walker->transform().translate({0.05f, 0.0f, 0.0f});
+        engine->runFrame();
+    }
+    EXPECT_EQ(steps->stepsTaken(), 10);
+    EXPECT_GT(eng::measureLevels(system->capturedSamples()).rms, 0.002);
+    walker->transform().translate({50.0f, 0.0f, 0.0f});
+    engine->runFrame();
+    EXPECT_EQ(steps->stepsTaken(), 10) << "a jump is not a walk";
 }
 
 TEST_F(AudioCaptureTest, RecordingIsKeptAsAWavFile) {
