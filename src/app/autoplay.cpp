@@ -20,6 +20,7 @@
 #include "game/treasure_chest.h"
 #include "platform/camera_rig.h"
 #include "platform/creature_ai.h"
+#include "platform/physics_layers.h"
 #include "platform/shooter_kit.h"
 #include "platform/touch_controls.h"
 
@@ -254,7 +255,7 @@ private:
                 if (std::find(m_chestsDone.begin(), m_chestsDone.end(), root.id()) != m_chestsDone.end()) {
                     continue;
                 }
-                const glm::vec3 at = aimPoint(root, 7);
+                const glm::vec3 at = aimPoint(root, eng::layers::kChest);
                 const float d = glm::distance(eye, at);
                 const bool seen =
                     d < kChestSightRange && rayMeets(eye, glm::normalize(at - eye), d + 2.0f, root);
@@ -276,7 +277,8 @@ private:
         }
         eng::GameObject* root = roots[static_cast<std::size_t>(pick)];
         const auto* ai = root->getComponent<eng::CreatureAI>();
-        aim = {root, aimPoint(*root, 6), true, damage >= static_cast<float>(ai->health), living == 1};
+        aim = {root, aimPoint(*root, eng::layers::kCreatureBody), true,
+               damage >= static_cast<float>(ai->health), living == 1};
         return true;
     }
 

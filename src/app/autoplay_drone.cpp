@@ -10,6 +10,7 @@
 #include "game/game_manager.h"
 #include "platform/creature_ai.h"
 #include "platform/drone_flight.h"
+#include "platform/physics_layers.h"
 #include "platform/touch_controls.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ constexpr float kSlideSwap = 5.0f;       // seconds of sliding one way before tr
 // Where to aim at a creature: the middle of its body collider, else a metre above its feet.
 glm::vec3 bodyPoint(eng::GameObject& root, eng::GameObject** bodyObject) {
     for (eng::Collider* c : root.getComponentsInChildren<eng::Collider>()) {
-        if (c->gameObject().layer() == 6) {
+        if (c->gameObject().layer() == eng::layers::kCreatureBody) {
             *bodyObject = &c->gameObject();
             return c->transform().transformPoint(c->center());
         }

@@ -14,6 +14,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/game_manager.h"
 #include "platform/creature_ai.h"
+#include "platform/physics_layers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -24,7 +25,6 @@ namespace game {
 namespace {
 
 constexpr double kWriteInterval = 0.2; // real seconds
-constexpr int kBodyLayer = 6;
 
 void dumpControls(eng::GameObject& object, eng::UiSystem& ui, std::ostringstream& out) {
     if (!object.activeInHierarchy()) {
@@ -50,7 +50,7 @@ void dumpControls(eng::GameObject& object, eng::UiSystem& ui, std::ostringstream
 
 glm::vec3 bodyCentre(eng::GameObject& root) {
     for (const eng::Collider* c : root.getComponentsInChildren<eng::Collider>()) {
-        if (c->gameObject().layer() == kBodyLayer) {
+        if (c->gameObject().layer() == eng::layers::kCreatureBody) {
             return c->transform().transformPoint(c->center());
         }
     }

@@ -11,6 +11,7 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "platform/camera_rig.h"
+#include "platform/physics_layers.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -43,7 +44,8 @@ eng::Transform& part(eng::Transform& parent, const char* name, std::shared_ptr<e
 // Bullet-side corridors the sweep checks: beside the flight, where the camera passes. Creatures and
 // chests lie on the flight line itself (the shot hit one), so those layers never block.
 constexpr std::uint32_t kBulletSweepIgnores =
-    eng::layerBit(eng::kIgnoreRaycastLayer) | eng::layerBit(6) | eng::layerBit(7) | eng::layerBit(19);
+    eng::layerBit(eng::layers::kIgnoreRaycast) | eng::layerBit(eng::layers::kCreatureBody) |
+    eng::layerBit(eng::layers::kChest) | eng::layerBit(eng::layers::kCreatureHead);
 
 struct Band {
     float minDistance, maxDistance;

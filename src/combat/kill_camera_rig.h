@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/prefab.h"
+#include "platform/physics_layers.h"
 
 #include <glm/glm.hpp>
 
@@ -21,13 +22,10 @@ namespace game {
 
 class BulletTimeController;
 
-// The layer the scenes put trees and rocks on: it blocks target-side cameras.
-inline constexpr int kSceneryLayer = 8;
-
 struct KillCameraRigOptions {
-    std::vector<int> blockingLayers{kSceneryLayer}; // layers that block a target-side camera
-    float fieldOfView = 45.0f;                      // of the cinematic virtual cameras, degrees
-    float targetDollySpeed = 1.0f;                  // units per second along the target-side paths
+    std::vector<int> blockingLayers{eng::layers::kScenery}; // layers that block a target-side camera
+    float fieldOfView = 45.0f;                              // of the cinematic virtual cameras, degrees
+    float targetDollySpeed = 1.0f;                          // units per second along the target-side paths
 };
 
 // Root "Bullet" with Bullet: child 0 "Visual" (brass body, spinning) holding "Cap" and "Shell", each

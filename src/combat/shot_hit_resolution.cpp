@@ -9,6 +9,7 @@
 #include "game/game_manager.h"
 #include "game/treasure_chest.h"
 #include "platform/creature_ai.h"
+#include "platform/physics_layers.h"
 
 namespace game {
 
@@ -33,14 +34,14 @@ void ShotHitResolution::installOn(eng::FirstPersonWeapon& weapon) {
 
 void ShotHitResolution::onShotHit(eng::FirstPersonWeapon& weapon, const eng::ShotHit& hit) {
     switch (hit.layer) {
-        case kHeadLayer:
+        case eng::layers::kCreatureHead:
             eng::log::info("In the Case");
             creatureHit(weapon, hit, true);
             break;
-        case kBodyLayer:
+        case eng::layers::kCreatureBody:
             creatureHit(weapon, hit, false);
             break;
-        case kChestLayer:
+        case eng::layers::kChest:
             chestHit(hit);
             break;
         default:

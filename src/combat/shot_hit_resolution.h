@@ -23,9 +23,6 @@ namespace game {
 
 class ShotHitResolution : public eng::Component, public eng::ShotHitHandler {
 public:
-    static constexpr int kHeadLayer = 19;
-    static constexpr int kBodyLayer = 6;
-    static constexpr int kChestLayer = 7;
     static constexpr float kKillShotDistance = 25.0f;
 
     void onShotHit(eng::FirstPersonWeapon& weapon, const eng::ShotHit& hit) override;

@@ -11,6 +11,7 @@
 #include "game/game_manager.h"
 #include "game/treasure_chest.h"
 #include "platform/creature_ai.h"
+#include "platform/physics_layers.h"
 #include "platform/touch_controls.h"
 
 #include <exception>
@@ -106,7 +107,7 @@ void DroneShooting::fire() {
         if (object && object->compareTag("Dino")) {
             HitEffect = FleshHit;
             creatureHit();
-        } else if (object && object->layer() == kChestLayer) {
+        } else if (object && object->layer() == eng::layers::kChest) {
             const int count = object->transform().childCount();
             auto* chest =
                 count > 0 ? object->transform().child(count - 1)->getComponent<BoxEffects>() : nullptr;

@@ -38,7 +38,6 @@ namespace game {
 
 class DroneShooting : public eng::Component {
 public:
-    static constexpr int kChestLayer = 7;
     static constexpr float kKillShotDistance = 25.0f; // at least this far for the kill camera
     static constexpr float kShotSoundSeconds = 0.25f;
     static constexpr float kCrosshairScaleDistance = 15.0f;

@@ -4,6 +4,7 @@
 #include "engine/render/particle_effect.h"
 #include "game/game_manager.h"
 #include "game/platform_kit_internal.h"
+#include "platform/physics_layers.h"
 
 namespace game {
 
@@ -48,7 +49,7 @@ void Damage_Death_Manager::OnDeath() {
         }
     }
     eng::destroy(&gameObject(), kRemoveDelay);
-    gameObject().setLayerRecursively(kDeadLayer);
+    gameObject().setLayerRecursively(eng::layers::kIgnoreRaycast);
 }
 
 } // namespace game

@@ -24,8 +24,6 @@ public:
     void OnDamage() override;
     void OnDeath() override;
 
-    // Layer that default ray casts skip; dead creatures are moved there.
-    static constexpr int kDeadLayer = 2;
     static constexpr float kRemoveDelay = 4.0f;
 
 protected:

@@ -4,6 +4,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "platform/camera_rig.h"
+#include "platform/physics_layers.h"
 
 namespace combat_test {
 namespace {
@@ -66,7 +67,7 @@ protected:
 
     void addTree(const glm::vec3& at) {
         eng::GameObject* tree = eng::GameObject::create("Tree");
-        tree->setLayer(8);
+        tree->setLayer(eng::layers::kScenery);
         tree->transform().setPosition(at);
         tree->addComponent<eng::BoxCollider>(glm::vec3(1, 4, 1));
     }

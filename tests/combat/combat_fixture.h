@@ -16,6 +16,7 @@
 #include "engine/render/particle_effect.h"
 #include "game/game_manager.h"
 #include "platform/creature_ai.h"
+#include "platform/physics_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,9 @@ protected:
         c.ai->health = health;
         c.counter = root->addComponent<DamageCounter>();
         eng::GameObject* head = eng::GameObject::create("Head", &root->transform());
-        head->setLayer(19);
+        head->setLayer(eng::layers::kCreatureHead);
         eng::GameObject* body = eng::GameObject::create("Body", &root->transform());
-        body->setLayer(6);
+        body->setLayer(eng::layers::kCreatureBody);
         c.root = root;
         c.head = &head->transform();
         c.body = &body->transform();

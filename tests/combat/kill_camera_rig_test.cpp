@@ -4,6 +4,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "platform/camera_rig.h"
+#include "platform/physics_layers.h"
 
 namespace combat_test {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(KillCameraRig, TreesNextToTheTargetLeaveTheCutAtNormalSpeed) {
         eng::Time::setTimeScale(1.0f);
         if (tree) {
             eng::GameObject* trunk = eng::GameObject::create("Tree");
-            trunk->setLayer(game::kSceneryLayer);
+            trunk->setLayer(eng::layers::kScenery);
             trunk->transform().setPosition({1, 1, 80});
             trunk->addComponent<eng::BoxCollider>(glm::vec3(0.6f, 6.0f, 0.6f));
         }

@@ -8,6 +8,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
 #include "game/treasure_chest.h"
+#include "platform/physics_layers.h"
 
 namespace combat_test {
 namespace {
@@ -148,7 +149,7 @@ TEST_F(HitResolution, ACreatureWithoutCreatureAiTakesEvenALethalFarLastShotItsel
     root->transform().setPosition({0, 0, 60});
     auto* taker = root->addComponent<ShotTaker>();
     eng::GameObject* head = eng::GameObject::create("Head", &root->transform());
-    head->setLayer(19);
+    head->setLayer(eng::layers::kCreatureHead);
     shoot(head->transform(), 500.0f);
     EXPECT_FLOAT_EQ(taker->taken, 500.0f);
     EXPECT_EQ(logged("Can get Headshots"), 0);
@@ -157,7 +158,7 @@ TEST_F(HitResolution, ACreatureWithoutCreatureAiTakesEvenALethalFarLastShotItsel
 
 TEST_F(HitResolution, ChestHitOpensTheSecondToLastChild) {
     eng::GameObject* lid = eng::GameObject::create("ChestCollider");
-    lid->setLayer(7);
+    lid->setLayer(eng::layers::kChest);
     eng::GameObject::create("First", &lid->transform());
     auto* chest = eng::GameObject::create("Chest", &lid->transform())->addComponent<game::BoxEffects>();
     chest->GetRewardAmount = 40;

@@ -9,6 +9,7 @@
 #include "engine/physics/physics_world.h"
 #include "game/saved_progress.h"
 #include "game/treasure_chest.h"
+#include "platform/physics_layers.h"
 #include "platform/touch_controls.h"
 
 #include <stdexcept>
@@ -175,7 +176,7 @@ TEST_F(DroneShootingTest, AShotChestOpensThroughItsLastChildWithNoHitEffect) {
     eng::GameObject* chest = eng::GameObject::create("TreasureBOX");
     chest->transform().setPosition({0.0f, 0.0f, 30.0f});
     chest->addComponent<eng::BoxCollider>(glm::vec3(1.5f));
-    chest->setLayer(game::DroneShooting::kChestLayer);
+    chest->setLayer(eng::layers::kChest);
     eng::GameObject::create("TreasureIcon", &chest->transform());
     auto* effects = eng::GameObject::create("Chest", &chest->transform())->addComponent<game::BoxEffects>();
     effects->GetRewardAmount = 250;

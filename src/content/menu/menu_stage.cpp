@@ -15,6 +15,7 @@
 #include "menu/gun_description.h"
 #include "platform/creature_ai.h"
 #include "platform/creature_ai/creature_model.h"
+#include "platform/physics_layers.h"
 
 #include <cmath>
 #include <map>
@@ -218,7 +219,7 @@ void buildMenuBackdrop(const std::vector<eng::CreatureKind>& kinds) {
     camera->setTag("MainCamera");
     auto* cam = camera->addComponent<eng::Camera>();
     cam->setFieldOfView(50.0f);
-    cam->cullingMask = ~(1u << kGunStageLayer);
+    cam->cullingMask = ~(1u << eng::layers::kGunStage);
     auto* drift = camera->addComponent<MenuDrift>();
     drift->centre = {0.0f, 0.0f, 14.0f};
     drift->radius = 26.0f;
@@ -229,7 +230,7 @@ void buildMenuBackdrop(const std::vector<eng::CreatureKind>& kinds) {
 GunStage buildGunStage(const std::vector<MenuGunData>& guns) {
     GunStage stage;
     stage.parent = eng::GameObject::create("GunsParent");
-    stage.parent->setLayer(kGunStageLayer);
+    stage.parent->setLayer(eng::layers::kGunStage);
     stage.parent->transform().setPosition(kGunStageOrigin);
     eng::Transform& parent = stage.parent->transform();
     const auto metal = eng::Material::create(eng::ShaderKind::Lit);
@@ -238,7 +239,7 @@ GunStage buildGunStage(const std::vector<MenuGunData>& guns) {
     for (std::size_t i = 0; i < guns.size(); ++i) {
         const MenuGunData& data = guns[i];
         eng::GameObject* gun = eng::GameObject::create(data.name, &parent);
-        gun->setLayer(kGunStageLayer);
+        gun->setLayer(eng::layers::kGunStage);
         gun->transform().setLocalPosition({0.0f, 0.0f, static_cast<float>(i) * kGunSpacing});
         // Muzzle to the right of the screen; the sway keeps the showroom alive.
         gun->transform().setLocalEulerAngles({0.0f, 180.0f, 0.0f});
@@ -268,33 +269,34 @@ GunStage buildGunStage(const std::vector<MenuGunData>& guns) {
 
         // The model sits a little above its pivot, which the camera centres, so the gun shows above the bars.
         eng::GameObject* model = eng::GameObject::create("Model", &gun->transform());
-        model->setLayer(kGunStageLayer);
+        model->setLayer(eng::layers::kGunStage);
         model->transform().setLocalPosition({0.0f, 0.1f, 0.0f});
         const GunMeshes meshes = makeGunMeshes(data.model);
         const auto& body = look.body;
         const auto& mag = look.mag;
-        meshObject("Body", &model->transform(), meshes.body, body, kGunStageLayer);
-        meshObject("Magazine", &model->transform(), meshes.magazine, mag, kGunStageLayer);
-        meshObject("Metal", &model->transform(), meshes.metal, metal, kGunStageLayer);
+        meshObject("Body", &model->transform(), meshes.body, body, eng::layers::kGunStage);
+        meshObject("Magazine", &model->transform(), meshes.magazine, mag, eng::layers::kGunStage);
+        meshObject("Metal", &model->transform(), meshes.metal, metal, eng::layers::kGunStage);
         stage.guns.push_back(gun);
     }
 
     stage.camera = eng::GameObject::create("GunCamera", &parent);
-    stage.camera->setLayer(kGunStageLayer);
+    stage.camera->setLayer(eng::layers::kGunStage);
     stage.camera->transform().setLocalPosition({-1.85f, 0.0f, 0.0f});
     stage.camera->transform().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
     auto* cam = stage.camera->addComponent<eng::Camera>();
     cam->setFieldOfView(38.0f);
     cam->depth = 1.0f;
-    cam->cullingMask = 1u << kGunStageLayer;
+    cam->cullingMask = 1u << eng::layers::kGunStage;
     cam->clearFlags = eng::CameraClear::SolidColour;
     cam->backgroundColour = {0.03f, 0.05f, 0.06f, 1.0f};
     cam->farClip = 40.0f;
     // The showroom wall travels with the camera, so every gun stands before the same glow.
     auto wallMaterial = eng::Material::create(eng::ShaderKind::Unlit);
     wallMaterial->setMainTexture(showroomTexture());
-    eng::GameObject* wall = meshObject("Showroom", &stage.camera->transform(),
-                                       eng::makeBox({9.0f, 5.2f, 0.05f}), wallMaterial, kGunStageLayer);
+    eng::GameObject* wall =
+        meshObject("Showroom", &stage.camera->transform(), eng::makeBox({9.0f, 5.2f, 0.05f}), wallMaterial,
+                   eng::layers::kGunStage);
     wall->transform().setLocalPosition({0.0f, 0.0f, 5.5f});
     wall->getComponent<eng::MeshRenderer>()->castShadows = false;
     return stage;
@@ -329,7 +331,7 @@ CharacterStage buildCharacterStage(const std::vector<CharacterData>& characters)
     auto* cam = camera->addComponent<eng::Camera>();
     cam->setFieldOfView(42.0f);
     cam->depth = 2.0f;
-    cam->cullingMask = ~(1u << kGunStageLayer);
+    cam->cullingMask = ~(1u << eng::layers::kGunStage);
     stage.root->setActive(false);
     return stage;
 }

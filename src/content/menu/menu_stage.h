@@ -7,8 +7,8 @@
 //                    "GunsParent", each with its GunDescription (name, identifier, price, statistics,
 //                    four skins, its Body and Mag materials), and "GunCamera" carrying the showroom
 //                    wall behind the guns. The camera lives under GunsParent, so the showroom is on screen
-//                    exactly while the gun panel shows the guns. Everything is on kGunStageLayer, which
-//                    only the gun camera draws.
+//                    exactly while the gun panel shows the guns. Everything is on eng::layers::kGunStage,
+//                    which only the gun camera draws.
 //   character stage  the 11 characters standing in the hunting ground with their own camera; the
 //                    stage is shown while the character panel is (MenuStageSwitch).
 // Builders run inside the menu scene's builder (main thread).
@@ -17,6 +17,7 @@
 #include "content/menu/menu_data.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "platform/physics_layers.h"
 
 #include <glm/glm.hpp>
 
@@ -31,7 +32,6 @@ struct CreatureKind;
 
 namespace game {
 
-inline constexpr int kGunStageLayer = 10;
 inline constexpr float kGunSpacing = 4.0f; // metres between the guns along +Z
 
 // Shows `stage` exactly while `panel` is shown (checked after every frame's updates).

@@ -16,6 +16,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "platform/drone_flight.h"
+#include "platform/physics_layers.h"
 #include "platform/shooter_kit.h"
 
 namespace game {
@@ -31,7 +32,7 @@ constexpr float kCrosshairSize = 1.5f; // metres across at scale 1 (15 units awa
 eng::GameObject* buildCrosshair() {
     static const auto look = eng::Material::create(eng::ShaderKind::Unlit, {1.0f, 0.22f, 0.12f, 1.0f});
     eng::GameObject* root = eng::GameObject::create("CrossAir");
-    root->setLayer(eng::kIgnoreRaycastLayer);
+    root->setLayer(eng::layers::kIgnoreRaycast);
     eng::GameObject* face = eng::GameObject::create("Face", &root->transform());
     face->transform().setLocalPosition({0.0f, 0.0f, 0.6f});
     const float r = kCrosshairSize * 0.5f;

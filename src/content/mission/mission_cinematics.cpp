@@ -9,6 +9,7 @@
 #include "game/cut_scenes.h"
 #include "game/new_cut_scene.h"
 #include "platform/creature_ai/creature_model.h"
+#include "platform/physics_layers.h"
 
 namespace game {
 namespace {
@@ -51,7 +52,7 @@ buildCreatureShowcase(const std::vector<const eng::CreatureKind*>& kinds, int le
     ground->addComponent<eng::MeshRenderer>(eng::makeCylinder(14.0f, 0.2f, 32, {0.34f, 0.44f, 0.24f, 1.0f}),
                                             eng::Material::create(eng::ShaderKind::Lit));
     ground->transform().setLocalPosition({0.0f, -0.1f, 0.0f});
-    ground->setLayer(kShowcaseLayer);
+    ground->setLayer(eng::layers::kShowcase);
 
     float shownHeight = 2.0f;
     for (std::size_t i = 0; i < kinds.size(); ++i) {
@@ -66,7 +67,7 @@ buildCreatureShowcase(const std::vector<const eng::CreatureKind*>& kinds, int le
         }
         // A three-quarter view: facing the camera's left, the head towards the viewer.
         model->transform().setLocalEulerAngles({0.0f, -145.0f, 0.0f});
-        model->setLayerRecursively(kShowcaseLayer);
+        model->setLayerRecursively(eng::layers::kShowcase);
         model->setActive(false);
         showcase->Dinos.emplace_back(model);
     }
@@ -75,7 +76,7 @@ buildCreatureShowcase(const std::vector<const eng::CreatureKind*>& kinds, int le
     eng::GameObject* eye = eng::GameObject::create("ShowcaseCamera", &stage->transform());
     auto* camera = eye->addComponent<eng::Camera>();
     camera->targetTexture = texture;
-    camera->cullingMask = 1u << kShowcaseLayer;
+    camera->cullingMask = 1u << eng::layers::kShowcase;
     camera->clearFlags = eng::CameraClear::SolidColour;
     camera->backgroundColour = {0.42f, 0.56f, 0.6f, 1.0f};
     camera->setFieldOfView(40.0f);

@@ -28,8 +28,6 @@ namespace game {
 
 class NewCutScene;
 
-inline constexpr int kShowcaseLayer = 23;
-
 // focusSize: the size of the creature kind the sweep will circle (1 = about a horse).
 NewCutScene* buildOpeningSweep(Mode mode, float focusSize, eng::GameObject* tutorial);
 

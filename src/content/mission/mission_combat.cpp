@@ -18,6 +18,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/treasure_chest.h"
 #include "platform/camera_rig.h"
+#include "platform/physics_layers.h"
 
 #include <algorithm>
 
@@ -120,7 +121,7 @@ eng::Prefab makeTreasureBoxTemplate(ChestSlot slot) {
         constexpr glm::vec4 kGold{0.95f, 0.75f, 0.2f, 1.0f};
         auto* destroyer = root.addComponent<DestoryChest>();
         root.addComponent<eng::BoxCollider>(glm::vec3(1.3f, 1.0f, 0.9f), glm::vec3(0.0f, 0.5f, 0.0f));
-        root.setLayer(ShotHitResolution::kChestLayer);
+        root.setLayer(eng::layers::kChest);
 
         eng::GameObject* icon =
             meshObject("TreasureIcon", root.transform(), eng::makeCone(0.3f, 0.5f, 4, kGold), {0, 2.2f, 0});
@@ -146,7 +147,7 @@ eng::Prefab makeTreasureBoxTemplate(ChestSlot slot) {
             effect->setActive(false);
             effects->listOfEffects.emplace_back(effect);
         }
-        chest->setLayerRecursively(ShotHitResolution::kChestLayer);
+        chest->setLayerRecursively(eng::layers::kChest);
 
         eng::GameObject* base =
             meshObject("Base", root.transform(), eng::makePlane(1.6f, 1.2f, 1, {0.3f, 0.25f, 0.15f, 1.0f}),

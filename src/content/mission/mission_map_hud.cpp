@@ -17,6 +17,7 @@
 #include "game/game_manager.h"
 #include "game/treasure_chest.h"
 #include "platform/creature_ai.h"
+#include "platform/physics_layers.h"
 
 #include <cmath>
 
@@ -145,7 +146,7 @@ std::shared_ptr<eng::Mesh> arrowMesh() {
 eng::GameObject* marker(const char* name, eng::Transform& parent, const std::shared_ptr<eng::Mesh>& mesh,
                         const std::shared_ptr<eng::Material>& material, float size, float halfMap) {
     eng::GameObject* go = eng::GameObject::create(name, &parent);
-    go->setLayer(kMapMarkerLayer);
+    go->setLayer(eng::layers::kMapMarker);
     go->transform().setLocalScale(glm::vec3(size) / parent.lossyScale());
     auto* renderer = go->addComponent<eng::MeshRenderer>(mesh, material);
     renderer->castShadows = false;
@@ -232,7 +233,7 @@ MissionMap buildMissionMapHud(GameManager& m, eng::Transform& canvas, const Miss
     }
     for (eng::Camera* other : eng::findObjectsOfType<eng::Camera>(true)) {
         if (other != camera) {
-            other->cullingMask &= ~(1u << kMapMarkerLayer);
+            other->cullingMask &= ~(1u << eng::layers::kMapMarker);
         }
     }
 

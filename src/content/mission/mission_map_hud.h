@@ -10,12 +10,14 @@
 // are destroyed with their creatures): the creature's new last child "MapMarkerHolder" with the marker
 // as its first child, the floating marker that Damage_Death_Manager keeps shown. The chest is placed by the
 // mission at start, so its marker sits on an anchor that finds the chest then and follows it until it is
-// gone. Markers live on kMapMarkerLayer, which the map camera alone draws; the cameras that exist at build
-// time stop drawing it. Call after the player, the levels, the HUD canvas and the kill camera are built.
+// gone. Markers live on eng::layers::kMapMarker, which the map camera alone draws; the cameras that exist at
+// build time stop drawing it. Call after the player, the levels, the HUD canvas and the kill camera are
+// built.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "platform/physics_layers.h"
 
 #include <memory>
 
@@ -29,8 +31,6 @@ class Transform;
 namespace game {
 
 class GameManager;
-
-inline constexpr int kMapMarkerLayer = 12;
 
 struct MissionMapOptions {
     float mapHalfSize = 70.0f;   // metres from the player to the map's edge

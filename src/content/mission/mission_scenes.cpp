@@ -32,6 +32,7 @@
 #include "game/saved_progress.h"
 #include "platform/creature_ai/creature_body.h"
 #include "platform/creature_ai/creature_model.h"
+#include "platform/physics_layers.h"
 
 #include <any>
 #include <optional>
@@ -146,7 +147,7 @@ eng::GameObject* buildDressing(const char* name, const eng::Terrain& terrain, co
         eng::GameObject* prop = eng::GameObject::create("Prop", &root->transform());
         prop->transform().setPosition(ground(terrain, at));
         // Scenery stops shots and keeps the kill camera's target views out of the trees.
-        prop->setLayer(kSceneryLayer);
+        prop->setLayer(eng::layers::kScenery);
         if (i % 3 == 2) {
             prop->addComponent<eng::MeshRenderer>(stone, material);
             prop->addComponent<eng::BoxCollider>(glm::vec3(2.5f, 1.6f, 2.0f));

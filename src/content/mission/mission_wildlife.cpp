@@ -25,6 +25,7 @@
 #include "platform/creature_ai/creature_body.h"
 #include "platform/creature_ai/creature_model.h"
 #include "platform/creature_ai/creature_ragdoll.h"
+#include "platform/physics_layers.h"
 
 #include <cmath>
 #include <string>
@@ -194,7 +195,7 @@ public:
         const Body b = buildBody(*k, at, parent(), false);
         // A kinematic body, so that its trigger meets the island's static ground; the solid sphere is
         // what it lands on when it falls dead. Both on the body layer, where the rifle's hits count.
-        b.root->setLayer(eng::kCreatureBodyLayer);
+        b.root->setLayer(eng::layers::kCreatureBody);
         b.root->addComponent<eng::Rigidbody>(8.0f)->setIsKinematic(true);
         b.root->addComponent<eng::SphereCollider>(0.6f * k->size);
         b.root->addComponent<eng::SphereCollider>(0.9f * k->size)->setIsTrigger(true);

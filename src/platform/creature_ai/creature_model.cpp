@@ -10,6 +10,7 @@
 #include "engine/render/skinned_mesh_renderer.h"
 #include "platform/creature_ai/creature_body.h"
 #include "platform/creature_ai/creature_ragdoll.h"
+#include "platform/physics_layers.h"
 
 #include <algorithm>
 #include <map>
@@ -73,11 +74,11 @@ CreatureModel buildCreatureModel(GameObject& root, const CreatureKind& kind, std
     out.skin->setBones(out.bones);
 
     out.headCollider = part("HeadCollider", root.transform(), design.headCentre * s);
-    out.headCollider->setLayer(kCreatureHeadLayer);
+    out.headCollider->setLayer(eng::layers::kCreatureHead);
     out.headCollider->addComponent<SphereCollider>(design.headRadius * s);
 
     out.bodyCollider = part("BodyCollider", root.transform(), design.torsoCentre * s);
-    out.bodyCollider->setLayer(kCreatureBodyLayer);
+    out.bodyCollider->setLayer(eng::layers::kCreatureBody);
     out.bodyCollider->addComponent<BoxCollider>(design.torsoSize * s);
 
     out.height = design.height * s;
@@ -117,7 +118,7 @@ void CreatureFooting::update() {
     }
     // The ground, not the creature itself or others: creature and dead layers are skipped.
     constexpr std::uint32_t kGround =
-        kDefaultRaycastLayers & ~(1u << kCreatureHeadLayer) & ~(1u << kCreatureBodyLayer);
+        kDefaultRaycastLayers & ~(1u << eng::layers::kCreatureHead) & ~(1u << eng::layers::kCreatureBody);
     RaycastHit hit;
     const glm::vec3 from = transform().position() + glm::vec3(0.0f, 1.5f, 0.0f);
     if (physics->raycast(from, {0.0f, -1.0f, 0.0f}, 4.0f, hit, kGround)) {

@@ -24,9 +24,6 @@ class Material;
 class SkinnedMeshRenderer;
 class Transform;
 
-constexpr int kCreatureHeadLayer = 19;
-constexpr int kCreatureBodyLayer = 6;
-
 struct CreatureModel {
     GameObject* model = nullptr; // child 0: the skeleton's parent and the skinned renderer's object
     GameObject* headCollider = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "platform/creature_ai/creature_body.h"
 #include "platform/creature_ai/creature_model.h"
+#include "platform/physics_layers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,7 +145,7 @@ CreatureRagdoll* buildCreatureRagdoll(const CreatureModel& model, const BodyDesi
         }
         const BoneSpec& spec = design.bones[static_cast<std::size_t>(i)];
         GameObject& bone = model.bones[static_cast<std::size_t>(i)]->gameObject();
-        bone.setLayer(kRagdollLayer);
+        bone.setLayer(layers::kIgnoreRaycast);
         // A capsule along the bone's main axis (bones are unrotated at rest), from the joint to its end.
         const glm::vec3 span = boneEnd(design, i) - spec.at;
         const glm::vec3 a = glm::abs(span);

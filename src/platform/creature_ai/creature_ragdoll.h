@@ -28,8 +28,6 @@ class Rigidbody;
 struct BodyDesign;
 struct CreatureModel;
 
-constexpr int kRagdollLayer = 2;
-
 class CreatureRagdoll : public Component {
 public:
     std::vector<Ref<Rigidbody>> bones; // parents first

@@ -13,6 +13,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_effect.h"
+#include "platform/physics_layers.h"
 
 #include <algorithm>
 #include <cassert>
@@ -22,9 +23,6 @@ namespace eng {
 
 namespace {
 
-constexpr int kHeadLayer = 19;
-constexpr int kBodyLayer = 6;
-constexpr int kChestLayer = 7;
 // A nudge past a water surface so the onward cast does not meet the same face again.
 constexpr float kWaterSkip = 0.02f;
 // Looking for touch controls that were not assigned costs a scene walk; do it at most this often.
@@ -253,7 +251,7 @@ ImpactSurface impactSurfaceOf(const ShotHit& hit, bool creature) {
     if (object->compareTag("Water")) {
         return ImpactSurface::Water;
     }
-    if (object->compareTag("Trees") || hit.layer == kChestLayer) {
+    if (object->compareTag("Trees") || hit.layer == eng::layers::kChest) {
         return ImpactSurface::Wood;
     }
     return ImpactSurface::Ground;
@@ -273,7 +271,7 @@ void FirstPersonWeapon::playImpactSound(const ShotHit& hit, bool creature) {
 
 void FirstPersonWeapon::resolve(const ShotHit& hit) {
     GameObject* object = hit.object.get();
-    bool creature = hit.layer == kHeadLayer || hit.layer == kBodyLayer;
+    bool creature = hit.layer == eng::layers::kCreatureHead || hit.layer == eng::layers::kCreatureBody;
     if (Component* handler = m_handler.get()) {
         dynamic_cast<ShotHitHandler&>(*handler).onShotHit(*this, hit);
     } else if (object) {

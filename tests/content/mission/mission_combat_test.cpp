@@ -17,6 +17,7 @@
 #include "platform/camera_rig.h"
 #include "platform/shooter_kit.h"
 
+#include "platform/physics_layers.h"
 #include "scene_systems.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ TEST_F(MissionCombat, ShotChestCreditsItsCoinsAndIsRemoved) {
     auto* chest = eng::findObjectOfType<game::DestoryChest>();
     ASSERT_NE(chest, nullptr); // placed by the manager at one of the level's spots
     eng::GameObject& root = chest->gameObject();
-    EXPECT_EQ(root.layer(), game::ShotHitResolution::kChestLayer);
+    EXPECT_EQ(root.layer(), eng::layers::kChest);
     EXPECT_NE(root.getComponent<eng::Collider>(), nullptr);
     EXPECT_TRUE(chest->TreasureIcon);
 

@@ -25,6 +25,7 @@
 #include "game/type_writer.h"
 #include "platform/drone_flight.h"
 
+#include "platform/physics_layers.h"
 #include "scene_systems.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST_F(MissionScenes, EachModeSetsUpItsStoredLevel) {
             eng::Transform& root = target->transform();
             eng::Transform* holder = root.child(root.childCount() - 1);
             ASSERT_GT(holder->childCount(), 0);
-            EXPECT_EQ(holder->child(0)->gameObject().layer(), game::kMapMarkerLayer);
+            EXPECT_EQ(holder->child(0)->gameObject().layer(), eng::layers::kMapMarker);
             EXPECT_TRUE(holder->child(0)->gameObject().activeSelf());
         }
     }

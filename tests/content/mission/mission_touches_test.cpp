@@ -22,6 +22,7 @@
 #include "game/treasure_chest.h"
 #include "platform/creature_ai.h"
 
+#include "platform/physics_layers.h"
 #include "scene_systems.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST_F(MissionTouches, EveryModeHasKillShotSoundsMapMarkersTreeHiderAndHaze) {
                           glm::vec2(player.x, player.z)),
             0.0f, 1e-3f);
         for (const eng::Camera* other : eng::findObjectsOfType<eng::Camera>(true)) {
-            EXPECT_EQ((other->cullingMask >> game::kMapMarkerLayer) & 1u, other == camera ? 1u : 0u)
+            EXPECT_EQ((other->cullingMask >> eng::layers::kMapMarker) & 1u, other == camera ? 1u : 0u)
                 << other->gameObject().name();
         }
 

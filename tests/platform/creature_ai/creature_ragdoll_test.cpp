@@ -1,6 +1,7 @@
 #include "platform/creature_ai.h"
 #include "platform/creature_ai/creature_model.h"
 #include "platform/creature_ai/creature_ragdoll.h"
+#include "platform/physics_layers.h"
 
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
@@ -62,7 +63,7 @@ TEST_F(RagdollTest, KinematicWhileAliveThenFallsWithTheShotOnTheBoneHit) {
     engine.runFrames(10);
     for (const auto& bone : ragdoll->bones) {
         EXPECT_TRUE(bone->isKinematic());
-        EXPECT_EQ(bone->gameObject().layer(), eng::kRagdollLayer);
+        EXPECT_EQ(bone->gameObject().layer(), eng::layers::kIgnoreRaycast);
     }
 
     // A shot into the head from the side.

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "platform/physics_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,7 @@ TEST_F(WeaponTest, WithoutAHandlerTheRootReceiverTakesTheDamageAndBodiesArePushe
     auto* receiver = creature->addComponent<ShotTarget>();
     eng::GameObject* head = eng::GameObject::create("Head", &creature->transform());
     head->transform().setLocalPosition({0.0f, 1.6f, 0.0f});
-    head->setLayer(19);
+    head->setLayer(eng::layers::kCreatureHead);
     head->addComponent<eng::SphereCollider>(0.5f);
 
     eng::GameObject* crate = box("Crate", {-2.0f, 1.6f, 12.0f}, glm::vec3(1.0f));
