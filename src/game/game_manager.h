@@ -175,11 +175,17 @@ public:
     // The level key read at start after validation (the one Restart writes back).
     int startLevelIndex() const { return currentLevelIndex; }
 
+    // True while the hunt runs: started, no outcome yet, at normal speed and not paused.
+    bool huntInProgress() const;
+
 protected:
     void awake() override;
     void start() override;
     void update() override;
     void onDestroy() override;
+    // Losing focus or being minimised pauses a hunt in progress (game_manager_pause.cpp).
+    void onApplicationFocus(bool hasFocus) override;
+    void onApplicationPause(bool paused) override;
 
 private:
     // Mission start (game_manager_start.cpp).
@@ -194,6 +200,9 @@ private:
     void startWin();
     void followUpWin(WinFollowUp followUp); // the panels timed after a win
     void advanceLevel();
+    // Esc or the gamepad's Start pauses a hunt in progress and resumes a paused one.
+    void handlePauseKeys();
+    void pauseForTheAbsentPlayer();
     // Audio-listener hand-over when a panel replaces the player's view (game_manager_flows.cpp).
     void moveListenerTo(eng::GameObject* panel);
 

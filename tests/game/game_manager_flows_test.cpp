@@ -2,6 +2,8 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "monetization/adsmanager.h"
 #include "monetization/rewarded_data.h"
 #include "rewards/reward_tables.h"
@@ -188,6 +190,46 @@ TEST_F(GameManagerFlows, PausedClockStandsStill) {
     gm().Resume();
     runSeconds(1.0);
     EXPECT_LT(gm().c_Time, before);
+}
+
+TEST_F(GameManagerFlows, LosingFocusPausesTheHuntAndTheClockStops) {
+    startMission({.mode = Mode::Safari_Mode, .levelTime = 30});
+    runSeconds(1.0);
+    engine.setApplicationFocus(false);
+    engine.runFrame();
+    EXPECT_TRUE(shown(gm().PausePanel));
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+    const float before = gm().c_Time;
+    runSeconds(20.0);
+    engine.setApplicationFocus(true);
+    runSeconds(1.0);
+    EXPECT_EQ(gm().c_Time, before) << "coming back leaves the game paused until the player resumes";
+    EXPECT_TRUE(shown(gm().PausePanel));
+
+    // A lost mission is not paused: its offer is already up.
+    gm().Resume();
+    body().hitPoints = 0.0f;
+    engine.runFrame();
+    engine.setApplicationFocus(false);
+    engine.runFrame();
+    EXPECT_FALSE(shown(gm().PausePanel));
+}
+
+TEST_F(GameManagerFlows, EscapeOrStartPausesAndResumes) {
+    eng::Input& input = engine.addSystem(std::make_unique<eng::Input>());
+    startMission({.mode = Mode::Safari_Mode, .levelTime = 30});
+    runSeconds(1.0);
+    const auto press = [&] {
+        input.injectKey(eng::Key::Escape, true);
+        input.injectKey(eng::Key::Escape, false);
+        engine.runFrame();
+    };
+    press();
+    EXPECT_TRUE(shown(gm().PausePanel));
+    EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+    press();
+    EXPECT_FALSE(shown(gm().PausePanel));
+    EXPECT_EQ(eng::Time::timeScale(), 1.0f);
 }
 
 TEST_F(GameManagerFlows, ChangeGunArmsTheNextSlot) {
