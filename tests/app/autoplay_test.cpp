@@ -6,6 +6,8 @@
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/sqlite_prefs.h"
 
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,8 +79,9 @@ TEST(Autoplay, AimErrorTurnsTheShortWayRoundAndUp) {
 }
 
 TEST(AutoplayRun, WonDinosaurLevelIsKeptInSavedProgress) {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "autoplay_dino_progress";
-    std::filesystem::remove_all(dir);
+    // A directory of its own: nothing left by an earlier run, and no other run holding it.
+    const test_support::ScratchDir scratch("zk_autoplay_progress");
+    const std::filesystem::path dir = scratch.path();
     game::CommandLine options;
     options.headless = true;
     options.autoplay = true;
