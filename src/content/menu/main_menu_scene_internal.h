@@ -71,6 +71,10 @@ struct Build {
 using Op = std::function<void(MenuManager&)>;
 
 // A control bound to an operation of the menu (ui::button with the menu's look).
+// The caption of a screen's back control.
+inline constexpr const char* kBackCaption = "\u25C0  BACK";
+// A control of the menu's look; one captioned kBackCaption is its screen's back control (Esc and the
+// gamepad's B click it).
 eng::GameObject* control(const Build& b, const std::string& name, eng::Transform& parent,
                          const std::string& caption, eng::AnchorPreset preset, glm::vec2 pos, glm::vec2 size,
                          Op op, const glm::vec4& colour = kAmber, int fontSize = 26);

@@ -17,8 +17,15 @@ using eng::AnchorPreset;
 eng::GameObject* control(const Build& b, const std::string& name, eng::Transform& parent,
                          const std::string& caption, AnchorPreset preset, glm::vec2 pos, glm::vec2 size,
                          Op op, const glm::vec4& colour, int fontSize) {
-    return ui::boldButton(name.c_str(), parent, caption, preset, pos, b.ref, std::move(op), colour, size,
-                          fontSize);
+    eng::GameObject* go = ui::boldButton(name.c_str(), parent, caption, preset, pos, b.ref, std::move(op),
+                                         colour, size, fontSize);
+    // The BACK control is its screen's way back, for Esc and the gamepad's B too.
+    if (caption == kBackCaption) {
+        if (auto* button = go ? go->getComponent<eng::Button>() : nullptr) {
+            button->setBack(true);
+        }
+    }
+    return go;
 }
 
 eng::GameObject* screen(const char* name, eng::Transform& canvas, float veil, bool topBand) {
@@ -47,7 +54,7 @@ void heading(eng::Transform& s, const std::string& title, const std::string& sub
 }
 
 void backAndHome(const Build& b, eng::Transform& s, const std::string& backName, Op back) {
-    control(b, backName, s, "\u25C0  BACK", AnchorPreset::TopLeft, {24, 20}, {160, 56}, std::move(back), kDim,
+    control(b, backName, s, kBackCaption, AnchorPreset::TopLeft, {24, 20}, {160, 56}, std::move(back), kDim,
             22);
     control(
         b, "MainMenuButton", s, "\u2302", AnchorPreset::TopLeft, {196, 20}, {70, 56},
@@ -197,7 +204,7 @@ void buildSettingsPanel(const Build& b) {
         b, "Save", t, "SAVE", AnchorPreset::BottomRight, {-40, -30}, {220, 64},
         [](MenuManager& m) { m.Save(); }, kGreen, 28);
     control(
-        b, "MainMenuButton", t, "\u25C0  BACK", AnchorPreset::BottomLeft, {40, -30}, {220, 64},
+        b, "MainMenuButton", t, kBackCaption, AnchorPreset::BottomLeft, {40, -30}, {220, 64},
         [](MenuManager& m) { m.MainMenuButton(); }, kDim, 24);
     b.m.SettingsPanel = p;
 }
@@ -283,7 +290,7 @@ void buildAchievementsPanel(const Build& b) {
     eng::Transform& tt = trophies->transform();
     heading(tt, "TROPHIES", "A new trophy joins the wall each time you visit.");
     control(
-        b, "MainMenuButton", tt, "\u25C0  BACK", AnchorPreset::TopLeft, {24, 20}, {160, 56},
+        b, "MainMenuButton", tt, kBackCaption, AnchorPreset::TopLeft, {24, 20}, {160, 56},
         [](MenuManager& m) { m.MainMenuButton(); }, kDim, 22);
     for (int i = 0; i < 10; ++i) {
         const glm::vec2 pos{-440.0f + static_cast<float>(i % 5) * 220.0f,

@@ -58,7 +58,7 @@ void buildGunPanel(const Build& b, MenuLiveLabels& live) {
     eng::Transform& t = group("Frame", panel)->transform();
     picture("Shade", t, b.art.bottomFade, AnchorPreset::StretchBottom, {0, 0}, {0, 340});
     control(
-        b, "MainMenuButton", t, "\u25C0  BACK", AnchorPreset::TopLeft, {24, 20}, {160, 56},
+        b, "MainMenuButton", t, kBackCaption, AnchorPreset::TopLeft, {24, 20}, {160, 56},
         [](MenuManager& m) { m.MainMenuButton(); }, kDim, 22);
     boldLabel("Heading", t, "ARMORY", 40, AnchorPreset::TopLeft, {206, 18}, {400, 52},
               eng::TextAlign::MiddleLeft)

@@ -60,6 +60,9 @@ public:
 
     bool interactable() const { return m_interactable; }
     void setInteractable(bool on);
+    // A back control: Esc or the gamepad's B clicks the topmost back control shown (see UiSystem).
+    bool isBack() const { return m_back; }
+    void setBack(bool on) { m_back = on; }
 
     // The graphic to tint; null means the first Graphic on this object.
     void setTargetGraphic(Graphic* graphic);
@@ -88,6 +91,7 @@ private:
     void applyLook();
 
     bool m_interactable = true;
+    bool m_back = false;
     bool m_hovered = false;
     bool m_pressed = false;
     std::int64_t m_pressFrame = -1;

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_system.h"
 
+#include "engine/input/input.h"
+
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
@@ -80,7 +82,24 @@ void UiSystem::refresh() {
 }
 
 void UiSystem::afterLateUpdate() {
+    if (Input::getKeyDown(Key::Escape) || Input::gamepadButtonDown(GamepadButton::B)) {
+        goBack();
+    }
     refresh();
+}
+
+bool UiSystem::goBack() {
+    refresh();
+    // Topmost first: the draw order is bottom first.
+    for (auto it = m_drawOrder.rbegin(); it != m_drawOrder.rend(); ++it) {
+        Graphic* graphic = it->get();
+        Button* button = graphic ? buttonFor(*graphic) : nullptr;
+        if (button && button->isBack() && button->interactable() &&
+            button->gameObject().activeInHierarchy()) {
+            return click(*button);
+        }
+    }
+    return false;
 }
 
 void UiSystem::sceneUnloading(Scene& /*scene*/) {

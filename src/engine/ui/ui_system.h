@@ -16,6 +16,8 @@
 // the last frame are seen. The topmost active raycast-target graphic under the point receives the
 // pointer; it passes to the nearest Button at or above it in the hierarchy. A graphic with no Button
 // above it (a full-screen blocker image, say) swallows the pointer, so nothing below is pressed.
+// Esc and the gamepad's B go back: each frame in which one is pressed, the topmost shown back control is
+// clicked (a screen without one ignores the key, which then belongs to the game).
 // Main thread only.
 #pragma once
 
@@ -87,6 +89,9 @@ public:
     bool clickAt(const glm::vec2& screen);
     // The button as a person would click it; same as button.click().
     bool click(Button& button);
+    // Clicks the topmost shown back control (Button::isBack), as Esc and the gamepad's B do each frame.
+    // Returns whether one was there to click.
+    bool goBack();
 
     void afterLateUpdate() override;
     void sceneUnloading(Scene& scene) override;

@@ -240,6 +240,28 @@ TEST_F(MainMenuScene, TapsWalkTheForwardPathIntoTheMission) {
     EXPECT_TRUE(missionBuilt);
 }
 
+TEST_F(MainMenuScene, EscapeGoesBackOneScreenAlongThePath) {
+    ASSERT_NE(menu, nullptr);
+    const MenuManager& m = *menu;
+    eng::Input& input = *eng::Input::current();
+    const auto escape = [&] {
+        input.injectKey(eng::Key::Escape, true);
+        input.injectKey(eng::Key::Escape, false);
+        engine.runFrame();
+    };
+    tap(m.MainMenuPanel, "GunSelectionButton");
+    tap(m.GunSelectionPanel, "GunEquiped");
+    ASSERT_TRUE(m.DinoThemePanel->activeInHierarchy());
+    escape();
+    EXPECT_FALSE(m.DinoThemePanel->activeInHierarchy());
+    EXPECT_TRUE(m.GunSelectionPanel->activeInHierarchy()) << "the look goes back to the guns";
+    escape();
+    EXPECT_FALSE(m.GunSelectionPanel->activeInHierarchy());
+    EXPECT_TRUE(m.MainMenuPanel->activeInHierarchy());
+    escape(); // the main screen has no way back: nothing happens
+    EXPECT_TRUE(m.MainMenuPanel->activeInHierarchy());
+}
+
 TEST_F(MainMenuScene, DailyChestGreetsAFreshPlayerAndHoldsTheMenuUntilAnswered) {
     const std::int64_t now = eng::Device::ticksFromCivil(2026, 12, 23, 9, 0, 0);
     engine.device().setClockOverride(now);
