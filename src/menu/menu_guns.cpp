@@ -174,7 +174,8 @@ void MenuManager::ReCheckGunsActivation() {
     setShown(childOf(GunSelectionPanel, 4), true);
     setShown(childOf(button, 0), true);
     setShown(childOf(button, 1), false);
-    setText(childOf(Price, 0), eng::cat("$", description->Price));
+    // The coin beside the number says what it costs; no currency sign.
+    setText(childOf(Price, 0), eng::cat(description->Price));
     setShown(Price, true);
 }
 

@@ -50,7 +50,7 @@ TEST_F(MenuGunsTest, FreshProgressShowsTheFreeGunOwnedAndTheOthersForSale) {
         EXPECT_EQ(label(m.GunName), menu_test::kGuns[k].name);
         EXPECT_EQ(gunControls(), "-2-4") << "buy and watch-video controls";
         EXPECT_TRUE(shown(m.Price));
-        EXPECT_EQ(priceText(), "$" + std::to_string(menu_test::kGuns[k].price));
+        EXPECT_EQ(priceText(), std::to_string(menu_test::kGuns[k].price)); // beside the coin icon
         EXPECT_EQ(label(m.GunsRVConter), std::to_string(menu_test::kGuns[k].videosNeeded));
         EXPECT_TRUE(shown(m.RewardedIntGuns_Panel));
     }
