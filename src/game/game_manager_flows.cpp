@@ -9,7 +9,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/log/log.h"
-#include "engine/prefs/prefs.h"
 #include "game/game_manager_internal.h"
 #include "game/platform_kit_internal.h"
 #include "monetization/adsmanager.h"
@@ -53,9 +52,7 @@ void GameManager::Win() {
     setActive(LosePanel, false);
     setActive(player, false);
     if (!doubleCoinVideo_Bool) {
-        eng::PrefsWriteGroup banking; // coins leave "LevelCoins" and reach "Coins" in one save
-        progress::add(progress::kCoins, progress::read(progress::kLevelCoins));
-        progress::write(progress::kLevelCoins, 0);
+        progress::bankLevelCoins(1);
     }
     moveListenerTo(WinPanel.get());
     eng::sfx::play2D("coin", 0.8f);

@@ -49,4 +49,11 @@ bool has(std::string_view key) {
     return eng::Prefs::hasKey(key);
 }
 
+std::int32_t bankLevelCoins(int multiplier) {
+    eng::PrefsWriteGroup banking;
+    const std::int64_t levelCoins = read(kLevelCoins);
+    write(kLevelCoins, 0);
+    return add(kCoins, levelCoins * multiplier);
+}
+
 } // namespace game::progress

@@ -88,4 +88,8 @@ std::string read(const TextKey& key);
 void write(const TextKey& key, std::string_view value);
 bool has(std::string_view key);
 
+// Banks the coins of the level just played: "LevelCoins" times multiplier (2 after a watched
+// double-coin video) join "Coins" and "LevelCoins" goes back to 0, in one save. Returns "Coins".
+std::int32_t bankLevelCoins(int multiplier);
+
 } // namespace game::progress

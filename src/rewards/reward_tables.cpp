@@ -61,9 +61,7 @@ void grantDoubleCoins() {
     if (GameManager* m = mission()) {
         m->CloseDoubleCoin();
     }
-    const std::int32_t levelCoins = progress::read(progress::kLevelCoins);
-    progress::write(progress::kLevelCoins, 0);
-    const std::int32_t coins = progress::add(progress::kCoins, 2LL * levelCoins);
+    const std::int32_t coins = progress::bankLevelCoins(2);
     eng::log::info("Coins After: " + std::to_string(coins));
     if (GameManager* m = mission()) {
         m->doubleCoinVideo_Bool = true;
