@@ -107,7 +107,7 @@ void buildHeatHaze(GameManager& m, Mode mode) {
         addHeatHaze(jeep->transform(), {0.62f, -0.25f, -2.05f}, 0.35f, 1.3f, 0.012f)->setName("ExhaustHaze");
         hot = true;
     }
-    if (mode == Mode::Drone_Mode) {
+    if (const ModeInfo* info = modeInfo(mode); info && info->flies) {
         if (eng::GameObject* drone = m.player.get()) {
             hazeOverMotors(drone->transform());
             hot = true;
