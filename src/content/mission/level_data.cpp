@@ -1,5 +1,7 @@
 #include "content/mission/level_data.h"
 
+#include "content/mission/world/landform.h"
+
 #include "engine/core/text_file.h"
 
 #include <nlohmann/json.hpp>
@@ -61,6 +63,15 @@ struct Reader {
             error = file + ": " + where + ": must be an object";
             return false;
         }
+        const auto map = j.find("map");
+        if (map == j.end() || !map->is_string() || !findLandform(map->get<std::string>())) {
+            std::string names;
+            for (const Landform& f : landforms()) {
+                names += (names.empty() ? "\"" : ", \"") + f.name + "\"";
+            }
+            return fail("map", "must name one of the maps " + names);
+        }
+        out.map = map->get<std::string>();
         const auto time = j.find("time");
         if (time == j.end() || !time->is_number_integer() || time->get<long long>() <= 0 ||
             time->get<long long>() > 24 * 3600) {

@@ -2,6 +2,7 @@
 //
 // The file holds one array per mission kind: "Dino_Mode" (10 levels), "Animal_Mode" (10 levels, also
 // played by the safari scene) and "Drone_Mode" (20 levels, the drone progression wraps at 20). A level:
+//   "map"        the name of the map the level is played on (see world/landform.h)
 //   "time"       positive integer, the time limit in seconds
 //   "spawn"      [x, z] of the player's spawn point (metres; the height comes from the terrain)
 //   "creatures"  non-empty array of {"kind": name from data/creatures.json, "at": [x, z]}
@@ -32,6 +33,7 @@ struct DinoBriefing {
 };
 
 struct LevelData {
+    std::string map;
     int time = 0;
     glm::vec2 spawn{0.0f};
     std::vector<CreaturePlacement> creatures;

@@ -13,6 +13,8 @@
 #include "content/mission/mission_map_hud.h"
 #include "content/mission/mission_touches.h"
 #include "content/mission/mission_wildlife.h"
+#include "content/mission/world/weather_look.h"
+#include "content/mission/world/world_map.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/sound_bank.h"
 #include "engine/core/engine.h"
@@ -45,29 +47,54 @@ struct PreparedMission {
     std::optional<LevelCatalogue> levels;
     std::vector<eng::CreatureKind> kinds;
     std::vector<eng::GunStats> guns;
-    eng::Terrain terrain;
-    eng::NavMeshData navMesh;
+    PreparedWorld world;
     std::vector<std::shared_ptr<eng::AudioClip>> briefingClips; // dinosaur levels
 };
 
-eng::TerrainOptions terrainFor(Mode mode) {
-    eng::TerrainOptions options;
-    options.resolution = 91;
-    options.size = 360.0f;
-    options.height = 14.0f;
-    options.frequency = 0.008f;
-    options.octaves = 4;
-    options.seed = 11 + static_cast<int>(mode);
-    options.flatRadius = 40.0f;
-    options.flatHeight = 2.0f;
-    options.origin = {0.0f, 0.0f, 0.0f};
-    const ModeInfo* info = modeInfo(mode);
-    options.ramp = info && info->terrain == TerrainPalette::Desert ? eng::TerrainRamp::desert()
-                                                                   : eng::TerrainRamp::forest();
-    return options;
+// What the main thread knows when a mission load is asked for: the level the mission will set up (the
+// saved one, or level 0 as the manager falls back to) and the environment the player chose.
+struct MissionPlan {
+    int level = 0;
+    Biome biome = Biome::Forest;
+};
+
+std::size_t levelCountOf(Mode mode) {
+    return static_cast<std::size_t>(mode == Mode::Drone_Mode  ? kDroneLevelCount
+                                    : mode == Mode::Dino_Mode ? kDinoLevelCount
+                                                              : kAnimalLevelCount);
 }
 
-std::any prepareMission(Mode mode, const std::string& dataDir, eng::LoadProgress& progress) {
+// The level the mission will set up: the saved one, or level 0 as the manager falls back to.
+int levelToPlay(Mode mode, std::size_t levelCount) {
+    const ModeInfo* info = modeInfo(mode);
+    const int index = info ? progress::read(info->levelKey) : 0;
+    return index < 0 || index >= static_cast<int>(levelCount) ? 0 : index;
+}
+
+MissionPlan planMission(Mode mode) {
+    MissionPlan plan;
+    const ModeInfo* info = modeInfo(mode);
+    plan.level = levelToPlay(mode, levelCountOf(mode));
+    const std::string env = progress::read(progress::kEnv);
+    // Without a choice the safari keeps to its dry plains and the rest to the woods.
+    plan.biome = env == "Snow"                                     ? Biome::Snow
+                 : env == "Desert"                                 ? Biome::Desert
+                 : env == "Forest"                                 ? Biome::Forest
+                 : info && info->terrain == TerrainPalette::Desert ? Biome::Desert
+                                                                   : Biome::Forest;
+    return plan;
+}
+
+const std::vector<LevelData>& levelsOf(const PreparedMission& p, Mode mode) {
+    static const std::vector<LevelData> kNoLevels;
+    return !p.levels                  ? kNoLevels
+           : mode == Mode::Drone_Mode ? p.levels->drone
+           : mode == Mode::Dino_Mode  ? p.levels->dino
+                                      : p.levels->animal;
+}
+
+std::any prepareMission(Mode mode, const std::string& dataDir, const MissionPlan& plan,
+                        eng::LoadProgress& progress) {
     PreparedMission prepared;
     std::string error;
     // The two platform loaders log their own failures.
@@ -106,65 +133,20 @@ std::any prepareMission(Mode mode, const std::string& dataDir, eng::LoadProgress
         }
     }
     progress.report(0.1f);
-    prepared.terrain = eng::buildTerrain(terrainFor(mode));
-    progress.report(0.3f);
-    eng::NavMeshBuildSettings nav;
-    nav.cellSize = 1.0f;
-    nav.cellHeight = 0.25f;
-    nav.agentRadius = 0.6f;
-    nav.agentMaxClimb = 0.8f;
-    nav.tileSize = 48;
-    prepared.navMesh = eng::buildNavMesh(prepared.terrain.heights.soup(), nav,
-                                         [&](float f) { progress.report(0.3f + 0.6f * f); });
+    const std::vector<LevelData>& levels = levelsOf(prepared, mode);
+    WorldRequest request;
+    // Without level data the mission still gets a place to stand in: the first map.
+    request.landform = levels.empty()
+                           ? &landforms().front()
+                           : findLandform(levels[std::min<std::size_t>(plan.level, levels.size() - 1)].map);
+    request.biome = plan.biome;
+    request.keepClear = levelGroundToKeepClear(levels, request.landform->name);
+    prepared.world = prepareWorldMap(request, [&](float f) { progress.report(0.1f + 0.8f * f); });
     return prepared;
 }
 
-glm::vec3 ground(const eng::Terrain& terrain, glm::vec2 xz, float lift = 0.0f) {
-    return {xz.x, terrain.heights.heightAt(xz.x, xz.y) + lift, xz.y};
-}
-
-void buildTerrain(const eng::Terrain& terrain) {
-    eng::GameObject* go = eng::GameObject::create("Terrain");
-    go->addComponent<eng::MeshRenderer>(terrain.mesh, eng::Material::create(eng::ShaderKind::Lit));
-    const eng::Heightfield& h = terrain.heights;
-    go->addComponent<eng::HeightfieldCollider>(h.columns, h.rows, h.heights, h.cellSize, h.origin);
-}
-
-// One dressing root: trees or rocks of its colours scattered around the play area.
-eng::GameObject* buildDressing(const char* name, const eng::Terrain& terrain, const glm::vec4& foliage,
-                               const glm::vec4& rock, int seed) {
-    eng::GameObject* root = eng::GameObject::create(name);
-    const auto crown = eng::makeCone(2.2f, 6.0f, 7, foliage);
-    const auto trunk = eng::makeCylinder(0.35f, 2.0f, 6, {0.35f, 0.24f, 0.15f, 1.0f});
-    const auto stone = eng::makeBox({2.5f, 1.6f, 2.0f}, rock);
-    const auto material = eng::Material::create(eng::ShaderKind::Lit);
-    eng::Random random(static_cast<std::uint64_t>(seed));
-    for (int i = 0; i < 36; ++i) {
-        const glm::vec2 at{random.range(-160.0f, 160.0f), random.range(-160.0f, 160.0f)};
-        if (glm::length(at - glm::vec2(0.0f, -60.0f)) < 25.0f) {
-            continue; // keep the spawn clear
-        }
-        eng::GameObject* prop = eng::GameObject::create("Prop", &root->transform());
-        prop->transform().setPosition(ground(terrain, at));
-        // Scenery stops shots and keeps the kill camera's target views out of the trees.
-        prop->setLayer(eng::layers::kScenery);
-        if (i % 3 == 2) {
-            prop->addComponent<eng::MeshRenderer>(stone, material);
-            prop->addComponent<eng::BoxCollider>(glm::vec3(2.5f, 1.6f, 2.0f));
-            prop->transform().setEulerAngles({0.0f, random.range(0.0f, 360.0f), 0.0f});
-            continue;
-        }
-        eng::GameObject* stem = eng::GameObject::create("Trunk", &prop->transform());
-        stem->transform().setLocalPosition({0.0f, 1.0f, 0.0f});
-        stem->addComponent<eng::MeshRenderer>(trunk, material);
-        eng::GameObject* top = eng::GameObject::create("Crown", &prop->transform());
-        top->transform().setLocalPosition({0.0f, 4.5f, 0.0f});
-        top->addComponent<eng::MeshRenderer>(crown, material);
-        prop->addComponent<eng::BoxCollider>(glm::vec3(0.8f, 6.5f, 0.8f), glm::vec3(0.0f, 3.25f, 0.0f));
-        prop->setTag("Trees");
-    }
-    root->setActive(false);
-    return root;
+glm::vec3 ground(const PreparedWorld& world, glm::vec2 xz, float lift = 0.0f) {
+    return {xz.x, world.land->heights.heightAt(xz.x, xz.y) + lift, xz.y};
 }
 
 void buildPlayer(GameManager& m, const PreparedMission& p, glm::vec3 at) {
@@ -185,14 +167,14 @@ void buildLevels(GameManager& m, const PreparedMission& p, const std::vector<Lev
         eng::GameObject* level = eng::GameObject::create("Level " + std::to_string(i + 1));
         std::vector<glm::vec3> waypoints;
         for (const glm::vec2& w : data.waypoints) {
-            waypoints.push_back(ground(p.terrain, w));
+            waypoints.push_back(ground(p.world, w));
         }
         for (const CreaturePlacement& c : data.creatures) {
             const eng::CreatureKind* kind = eng::findCreatureKind(p.kinds, c.kind);
             if (!kind) {
                 continue; // the loader already refused unknown kinds
             }
-            eng::CreatureAI* ai = eng::spawnCreature(*kind, ground(p.terrain, c.at),
+            eng::CreatureAI* ai = eng::spawnCreature(*kind, ground(p.world, c.at),
                                                      creatureLookMaterial(*kind), &level->transform());
             ai->waypoints = waypoints;
             ai->gameObject().addComponent<Damage_Death_Manager>();
@@ -210,7 +192,7 @@ void buildLevels(GameManager& m, const PreparedMission& p, const std::vector<Lev
         m.LevelTime.push_back(data.time);
         eng::GameObject* spawn =
             eng::GameObject::create("Spawn " + std::to_string(i + 1), &spawns->transform());
-        spawn->transform().setPosition(ground(p.terrain, data.spawn));
+        spawn->transform().setPosition(ground(p.world, data.spawn));
         m.playerPosition.emplace_back(&spawn->transform());
         if (data.briefing) {
             m.DinoName.push_back(data.briefing->name);
@@ -219,13 +201,6 @@ void buildLevels(GameManager& m, const PreparedMission& p, const std::vector<Lev
             m.NamePron.push_back(data.briefing->pronunciation);
         }
     }
-}
-
-// The level the mission will set up: the saved one, or level 0 as the manager falls back to.
-int levelToPlay(Mode mode, std::size_t levelCount) {
-    const ModeInfo* info = modeInfo(mode);
-    const int index = info ? progress::read(info->levelKey) : 0;
-    return index < 0 || index >= static_cast<int>(levelCount) ? 0 : index;
 }
 
 // The drone takes off over the spawn of the level it will play, heading for that level's dinosaurs.
@@ -244,9 +219,11 @@ DroneRigParts buildDronePlayer(GameManager& m, const PreparedMission& p,
         toward = centre - spawn;
     }
     const float yaw = glm::degrees(std::atan2(toward.x, toward.y));
-    const DroneRigParts rig =
-        buildDroneRig(ground(p.terrain, spawn), yaw,
-                      p.terrain.heights.cellSize * static_cast<float>(p.terrain.heights.columns - 1) * 0.47f);
+    const eng::Heightfield& h = p.world.land->heights;
+    // The drone stays over the hunting ground and the foot of the mountains round it.
+    const DroneRigParts rig = buildDroneRig(
+        ground(p.world, spawn), yaw,
+        std::min(h.cellSize * static_cast<float>(h.columns - 1) * 0.47f, p.world.land->playRadius * 1.2f));
     m.player = rig.drone;
     m.FPS_Camera = rig.camera;
     return rig;
@@ -261,7 +238,7 @@ void addTreasureSpots(GameManager& m, const PreparedMission& p, const std::vecto
     eng::GameObject* spots = eng::GameObject::create("TreasurePositions");
     for (const glm::vec2& t : levels[static_cast<std::size_t>(index)].treasure) {
         eng::GameObject* spot = eng::GameObject::create("TreasurePosition", &spots->transform());
-        spot->transform().setPosition(ground(p.terrain, t, 0.3f));
+        spot->transform().setPosition(ground(p.world, t, 0.3f));
         m.TreasurePosition.emplace_back(&spot->transform());
     }
 }
@@ -295,7 +272,7 @@ void buildMission(Mode mode, std::any& preparedAny) {
         eng::log::error(eng::cat(modeName(mode), ": the scene was not prepared"));
         return;
     }
-    const PreparedMission& p = *prepared;
+    PreparedMission& p = *prepared;
     const ModeInfo* found = modeInfo(mode);
     if (!found) {
         eng::log::error(eng::cat("mode ", static_cast<int>(mode), ": no such mode"));
@@ -305,59 +282,71 @@ void buildMission(Mode mode, std::any& preparedAny) {
     eng::NavSystem* nav = eng::Engine::current().system<eng::NavSystem>();
     if (!nav) {
         eng::log::error(eng::cat(modeName(mode), ": navigation is off; creatures will stand still"));
-    } else if (!p.navMesh.ok()) {
-        eng::log::error(eng::cat(modeName(mode), ": navigation mesh failed: ", p.navMesh.error));
+    } else if (!p.world.navMesh.ok()) {
+        eng::log::error(eng::cat(modeName(mode), ": navigation mesh failed: ", p.world.navMesh.error));
     } else {
-        nav->setNavMesh(std::move(prepared->navMesh));
+        nav->setNavMesh(std::move(p.world.navMesh));
     }
 
     eng::GameObject* sun = eng::GameObject::create("DirectionalLight");
     sun->transform().setEulerAngles({50.0f, -30.0f, 0.0f});
     auto* light = sun->addComponent<eng::Light>(glm::vec3(1.0f, 0.96f, 0.88f), 1.2f);
-    buildTerrain(p.terrain);
 
     eng::GameObject* managerObject = eng::GameObject::create("GameManager");
     auto* m = managerObject->addComponent<GameManager>();
     m->Selected_Mode = mode;
     m->DirectionalLight = light;
-    m->Snow_Environment =
-        buildDressing("Snow_Environment", p.terrain, {0.86f, 0.9f, 0.95f, 1}, {0.7f, 0.72f, 0.78f, 1}, 5);
-    m->Forest_Environment =
-        buildDressing("Forest_Environment", p.terrain, {0.16f, 0.42f, 0.18f, 1}, {0.45f, 0.43f, 0.4f, 1}, 6);
-    m->Desert_Enviroment =
-        buildDressing("Desert_Enviroment", p.terrain, {0.5f, 0.55f, 0.25f, 1}, {0.78f, 0.6f, 0.4f, 1}, 7);
+    // The chosen environment's root holds the map's scenery (the manager shows it at start); with no
+    // choice made the scenery stands on its own.
+    m->Snow_Environment = eng::GameObject::create("Snow_Environment");
+    m->Forest_Environment = eng::GameObject::create("Forest_Environment");
+    m->Desert_Enviroment = eng::GameObject::create("Desert_Enviroment");
+    const std::string env = progress::read(progress::kEnv);
+    eng::GameObject* dressing = env == "Snow"     ? m->Snow_Environment.get()
+                                : env == "Forest" ? m->Forest_Environment.get()
+                                : env == "Desert" ? m->Desert_Enviroment.get()
+                                                  : nullptr;
+    const WorldObjects world = buildWorldMap(p.world, dressing);
+    m->WaterMaterial = world.water;
+    for (eng::GameObject* root :
+         {m->Snow_Environment.get(), m->Forest_Environment.get(), m->Desert_Enviroment.get()}) {
+        root->setActive(false);
+    }
 
-    static const std::vector<LevelData> kNoLevels;
-    const std::vector<LevelData>* modeLevels = p.levels ? p.levels->find(info.levelsKey) : nullptr;
-    const std::vector<LevelData>& levels = modeLevels ? *modeLevels : kNoLevels;
-    const glm::vec2 start = levels.empty() ? glm::vec2(0.0f, -60.0f) : levels.front().spawn;
+    const bool dinosaurs = info.levels == LevelList::Dino_Levels;
     DroneRigParts droneRig;
     if (info.flies) {
         droneRig = buildDronePlayer(*m, p, levels);
     } else {
-        buildPlayer(*m, p, ground(p.terrain, start));
+        buildPlayer(*m, p, ground(p.world, start));
     }
     buildLevels(*m, p, levels, info);
     addTreasureSpots(*m, p, levels);
     if (!info.flies) {
         // Nothing on the ground reaches the drone's player, so its scene has no wildlife.
-        const GroundAt groundAt = [&p](glm::vec2 xz) { return ground(p.terrain, xz); };
-        const bool dinosaurs = info.levels == LevelList::Dino_Levels;
         std::optional<IslandSite> island;
-        if (dinosaurs) {
+        if (dinosaurs && world.island) {
+            island = IslandSite{world.island, world.islandTop, world.islandRadius};
+        }
+        // The wildlife's haunts are laid out round a spawn at (0, -60): on a map they move with the level's
+        // spawn (those on the island stay with it), and one that falls in a lake or on a cliff settles on
+        // the nearest dry, gentle ground.
+        const glm::vec2 shift = start - glm::vec2(0.0f, -60.0f);
+        const GroundAt groundAt = [&p, shift, island](glm::vec2 xz) {
+            const bool onIsland = island && glm::length(xz - glm::vec2(island->top.x, island->top.z)) <
+                                                island->radius * 2.0f + 8.0f;
+            return ground(p.world, onIsland ? xz : p.world.land->dryGroundNear(xz + shift));
+        };
+        if (dinosaurs && !island) {
             island = buildIslandStandIn(groundAt, {-95.0f, 85.0f}, 16.0f);
         }
         buildWildlife(dinosaurs ? Wildlife::Dinosaurs : Wildlife::Animals, p.kinds, groundAt, island);
     }
 
-    // A pond whose surface drifts: the mission scrolls its texture every frame.
-    eng::GameObject* pond = eng::GameObject::create("Pond");
-    pond->setTag("Water");
-    pond->transform().setPosition(ground(p.terrain, {70.0f, 30.0f}, 0.4f));
-    auto water = eng::Material::create(eng::ShaderKind::Water, {0.2f, 0.42f, 0.55f, 0.8f});
-    pond->addComponent<eng::MeshRenderer>(eng::makePlane(26.0f, 26.0f, 4), water);
-    m->WaterMaterial = water;
-    buildAmbience(pond->transform().position());
+    // The map's water nearest the spawn carries the sound of the pond; the weather look adds to the
+    // manager's weather values, so it comes after the manager.
+    buildAmbience(world.waterNear(start));
+    eng::GameObject::create("Weather")->addComponent<WeatherLook>();
 
     // Two seconds after the briefing closes a call from the wild opens the hunt.
     m->gameStartClip = eng::SoundBank::get(std::string(info.huntCall));
@@ -383,7 +372,7 @@ void buildMission(Mode mode, std::any& preparedAny) {
     if (info.parksJeep) {
         // Parked beside the spawn, facing the plain, so the first thing the player sees is the ride.
         eng::VehicleController* jeep =
-            eng::buildJeep(ground(p.terrain, start + glm::vec2(7.0f, 4.0f), 0.6f), 20.0f);
+            eng::buildJeep(ground(p.world, start + glm::vec2(7.0f, 4.0f), 0.6f), 20.0f);
         m->Jeep = &jeep->gameObject();
         if (auto* doors = jeep->getComponent<eng::VehicleEnterExit>()) {
             doors->player = m->player;
@@ -399,10 +388,14 @@ void buildMission(Mode mode, std::any& preparedAny) {
 }
 
 void registerMode(eng::SceneManager& scenes, Mode mode, const std::string& dataDir) {
-    scenes.registerScene(
+    scenes.registerPlannedScene(
         std::string(modeName(mode)),
         [mode](eng::Scene&, std::any& prepared) { buildMission(mode, prepared); },
-        [mode, dataDir](eng::LoadProgress& progress) { return prepareMission(mode, dataDir, progress); });
+        [mode, dataDir]() -> eng::ScenePreparer {
+            return [mode, dataDir, plan = planMission(mode)](eng::LoadProgress& progress) {
+                return prepareMission(mode, dataDir, plan, progress);
+            };
+        });
 }
 
 } // namespace

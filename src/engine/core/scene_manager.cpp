@@ -33,7 +33,12 @@ SceneManager::~SceneManager() {
 
 void SceneManager::registerScene(std::string name, SceneBuilder build, ScenePreparer prepare) {
     assert(!hasScene(name) && "scene names are unique");
-    m_entries.push_back({std::move(name), std::move(build), std::move(prepare)});
+    m_entries.push_back({std::move(name), std::move(build), std::move(prepare), {}});
+}
+
+void SceneManager::registerPlannedScene(std::string name, SceneBuilder build, ScenePlanner plan) {
+    assert(!hasScene(name) && "scene names are unique");
+    m_entries.push_back({std::move(name), std::move(build), {}, std::move(plan)});
 }
 
 const SceneManager::Entry* SceneManager::entryByName(std::string_view name) const {
@@ -114,10 +119,10 @@ std::shared_ptr<AsyncLoad> SceneManager::startAsync(int buildIndex) {
     const Entry& entry = m_entries[static_cast<std::size_t>(buildIndex)];
     load->m_sceneName = entry.name;
     load->m_buildIndex = buildIndex;
-    if (entry.prepare) {
+    if (ScenePreparer preparer = entry.preparer()) {
         // The worker gets its own copies: nothing it touches belongs to the main thread.
         load->m_prepared =
-            std::async(std::launch::async, [prepare = entry.prepare, progress = load->m_progress]() {
+            std::async(std::launch::async, [prepare = std::move(preparer), progress = load->m_progress]() {
                 return prepare(*progress);
             });
     } else {
@@ -134,9 +139,9 @@ bool SceneManager::switchIfPending() {
         m_pendingSync.reset();
         const Entry& entry = m_entries[static_cast<std::size_t>(index)];
         std::any prepared;
-        if (entry.prepare) {
+        if (const ScenePreparer prepare = entry.preparer()) {
             LoadProgress progress;
-            prepared = entry.prepare(progress);
+            prepared = prepare(progress);
         }
         activate(index, prepared);
         return true;

@@ -34,6 +34,9 @@ private:
 };
 
 using ScenePreparer = std::function<std::any(LoadProgress&)>;
+// Called on the main thread when a load is requested; returns the preparer for this load, so that a
+// scene can read main-thread state (saved choices) before its worker starts.
+using ScenePlanner = std::function<ScenePreparer()>;
 // `prepared` holds the preparer's result (empty when the scene has no preparer).
 using SceneBuilder = std::function<void(Scene& scene, std::any& prepared)>;
 
@@ -64,6 +67,8 @@ public:
 
     // Registers a scene; its build index is the registration order (0, 1, ...). Names are unique.
     void registerScene(std::string name, SceneBuilder build, ScenePreparer prepare = {});
+    // The same with a planner in place of a fixed preparer.
+    void registerPlannedScene(std::string name, SceneBuilder build, ScenePlanner plan);
     bool hasScene(std::string_view name) const;
     std::vector<std::string> sceneNames() const;
     // Build index of a name, or -1.
@@ -92,6 +97,8 @@ private:
         std::string name;
         SceneBuilder build;
         ScenePreparer prepare;
+        ScenePlanner plan;
+        ScenePreparer preparer() const { return plan ? plan() : prepare; }
     };
     const Entry* entryByName(std::string_view name) const;
     std::shared_ptr<AsyncLoad> startAsync(int buildIndex);

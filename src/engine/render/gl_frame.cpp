@@ -131,8 +131,18 @@ void GlRenderer::prepareLighting() {
     const RenderSettings& settings = RenderSettings::active();
     FrameLighting& l = m_lighting;
     l.lightCount = 0;
+    l.spotPos = glm::vec4(0.0f);
     for (const Ref<Light>& ref : Light::all()) {
         const Light* light = ref.get();
+        if (light && light->kind == LightKind::Spot) {
+            if (l.spotPos.w == 0.0f && light->intensity > 0.0f && light->range > 0.0f) {
+                const float halfAngle = glm::radians(std::clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f);
+                l.spotPos = glm::vec4(light->transform().position(), light->range);
+                l.spotDir = glm::vec4(light->direction(), std::cos(halfAngle));
+                l.spotColour = light->colour * light->intensity;
+            }
+            continue;
+        }
         if (!light || l.lightCount >= Light::kMaxLights) {
             continue;
         }
@@ -149,6 +159,17 @@ void GlRenderer::prepareLighting() {
     l.fogMode = !fog.enabled ? 0 : fog.mode == FogMode::Linear ? 1 : fog.mode == FogMode::Exponential ? 2 : 3;
     l.fogColour = fog.colour;
     l.fogParams = {fog.start, fog.end, fog.density};
+    l.wind = {settings.wind.x, settings.wind.y, std::clamp(settings.windFlutter, 0.0f, 1.0f),
+              std::clamp(settings.windGusts, 0.0f, 1.0f)};
+    l.weather = {std::clamp(settings.sunOcclusion, 0.0f, 1.0f), std::clamp(settings.wetness, 0.0f, 1.0f),
+                 0.0f, 0.0f};
+    const Material* sky = settings.skybox.get();
+    const float skyExposure = std::max(exposure, 0.0f);
+    l.skyZenith = (sky ? glm::vec3(sky->colour()) : glm::vec3(0.3f, 0.5f, 0.8f)) * skyExposure;
+    l.skyHorizon = (sky ? glm::vec3(sky->getVector("_HorizonColor", glm::vec4(0.72f, 0.82f, 0.95f, 1.0f)))
+                        : glm::vec3(0.7f, 0.8f, 0.9f)) *
+                       skyExposure +
+                   (sky ? glm::vec3(sky->getVector("_NightGlow")) : glm::vec3(0.0f));
 }
 
 void GlRenderer::renderShadows(const Camera& mainCamera) {
@@ -175,7 +196,7 @@ void GlRenderer::renderShadows(const Camera& mainCamera) {
     const glm::mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 6.0f);
     const glm::mat4 lightViewProj = lightProj * lightView;
 
-    collectItems(lightViewProj, 0xFFFFFFFFu, true);
+    collectItems(lightViewProj, 0xFFFFFFFFu, true, view.position());
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadow.fbo);
     glViewport(0, 0, size, size);
     glDisable(GL_SCISSOR_TEST);
@@ -186,25 +207,42 @@ void GlRenderer::renderShadows(const Camera& mainCamera) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    // Plain casters first, then skinned ones (collectItems sorts them so), each with its depth program.
-    const GlProgram* depthProgram = nullptr;
+    // Plain casters, foliage, then skinned ones (collectItems sorts them by program), each with its
+    // depth program. Foliage casts the shadow of its leaves, not of its cards: it is cut out by its
+    // texture's alpha and bent by the same wind as when drawn.
+    const GlProgram* bound = nullptr;
+    const Material* boundMaterial = nullptr;
     for (std::size_t i = 0; i < m_items.size();) {
+        const DrawItem& first = m_items[i];
+        const bool foliage = first.material->shader() == ShaderKind::Foliage;
         std::size_t end = i + 1;
-        while (end < m_items.size() && m_items[end].mesh == m_items[i].mesh &&
-               m_items[end].program == m_items[i].program) {
+        std::uint32_t count = first.instanceCount;
+        while (end < m_items.size() && m_items[end].mesh->get() == first.mesh->get() &&
+               m_items[end].program == first.program &&
+               (!foliage || m_items[end].material == first.material)) {
+            count += m_items[end].instanceCount;
             ++end;
         }
-        const bool skinned = m_items[i].renderer->skinned() && m_items[i].mesh->skinned();
-        const GlProgram* wanted = skinned ? &m_depthSkinned : &m_depth;
-        if (wanted != depthProgram) {
-            depthProgram = wanted;
-            glUseProgram(wanted->id);
-            glUniformMatrix4fv(wanted->viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+        const bool skinned = first.renderer && first.renderer->skinned() && (*first.mesh)->skinned();
+        const GlProgram* program = skinned ? &m_depthSkinned : foliage ? &m_depthFoliage : &m_depth;
+        if (program != bound) {
+            bound = program;
+            boundMaterial = nullptr;
+            glUseProgram(program->id);
+            glUniformMatrix4fv(program->viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+            glUniform1f(program->time, static_cast<float>(m_time));
+            glUniform4fv(program->wind, 1, &m_lighting.wind[0]);
         }
-        if (const GpuMesh* gpu = gpuMesh(m_items[i].renderer->mesh())) {
+        if (foliage && first.material != boundMaterial) {
+            boundMaterial = first.material;
+            const glm::vec2 s = first.material->mainTextureScale(), o = first.material->mainTextureOffset();
+            glUniform4f(program->texST, s.x, s.y, o.x, o.y);
+            glUniform1f(program->flipV, bindTexture(0, first.material->mainTexture(), true) ? 0.0f : 1.0f);
+        }
+        if (const GpuMesh* gpu = gpuMesh(*first.mesh)) {
             glBindVertexArray(gpu->vao);
-            bindInstances(i);
-            drawElementsInstanced(gpu->indexCount, static_cast<GLsizei>(end - i));
+            bindInstances(first.firstInstance);
+            drawElementsInstanced(gpu->indexCount, static_cast<GLsizei>(count));
         }
         i = end;
     }

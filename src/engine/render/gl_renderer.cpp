@@ -99,6 +99,18 @@ GlProgram buildGlProgram(const std::string& vertex, const std::string& fragment,
     p.canvas = loc("u_canvas");
     p.texelSize = loc("u_texelSize");
     p.time = loc("u_time");
+    p.wind = loc("u_wind");
+    p.weather = loc("u_weather");
+    p.spotPos = loc("u_spotPos");
+    p.spotDir = loc("u_spotDir");
+    p.spotColour = loc("u_spotColour");
+    p.skyZenith = loc("u_skyZenith");
+    p.skyHorizon = loc("u_skyHorizon");
+    p.layers = loc("u_layers");
+    p.params = loc("u_params");
+    p.clouds = loc("u_clouds");
+    p.moon = loc("u_moon");
+    p.nightGlow = loc("u_nightGlow");
     glUseProgram(id);
     // Fixed texture units: the main texture (or post source) on 0, the shadow map on 1.
     for (const char* name : {"u_mainTex", "u_source"}) {
@@ -118,8 +130,9 @@ GlProgram buildGlProgram(const std::string& vertex, const std::string& fragment,
 GlRenderer::GlRenderer(RenderStats& stats) : m_stats(stats) {}
 
 GlRenderer::~GlRenderer() {
-    for (GlProgram* p : {&m_lit, &m_unlit, &m_water, &m_sky, &m_sprite, &m_depth, &m_overlayProgram, &m_blit,
-                         &m_litSkinned, &m_unlitSkinned, &m_depthSkinned}) {
+    for (GlProgram* p :
+         {&m_lit, &m_unlit, &m_water, &m_terrain, &m_foliage, &m_sky, &m_sprite, &m_depth, &m_depthFoliage,
+          &m_overlayProgram, &m_blit, &m_litSkinned, &m_unlitSkinned, &m_depthSkinned}) {
         if (p->id) {
             glDeleteProgram(p->id);
         }
@@ -173,6 +186,9 @@ bool GlRenderer::init(std::string* error) {
     const Entry entries[] = {{"lit", &m_lit},
                              {"unlit", &m_unlit},
                              {"water", &m_water},
+                             {"terrain", &m_terrain},
+                             {"foliage", &m_foliage},
+                             {"depth_foliage", &m_depthFoliage},
                              {"sky", &m_sky},
                              {"sprite", &m_sprite},
                              {"depth", &m_depth},

@@ -25,6 +25,7 @@ class Camera;
 class Material;
 class Mesh;
 class MeshRenderer;
+class MeshInstances;
 class RenderTexture;
 
 struct GlProgram {
@@ -32,7 +33,9 @@ struct GlProgram {
     GLint viewProj = -1, shadowMatrix = -1, texST = -1, flipV = -1, colour = -1, lightCount = -1,
           lightDir = -1, lightColour = -1, ambient = -1, cameraPos = -1, shadowOn = -1, shadowTexel = -1,
           fogMode = -1, fogColour = -1, fogParams = -1, invViewProj = -1, zenith = -1, horizon = -1,
-          ground = -1, exposure = -1, sunDir = -1, sunColour = -1, canvas = -1, texelSize = -1, time = -1;
+          ground = -1, exposure = -1, sunDir = -1, sunColour = -1, canvas = -1, texelSize = -1, time = -1,
+          wind = -1, weather = -1, spotPos = -1, spotDir = -1, spotColour = -1, skyZenith = -1,
+          skyHorizon = -1, layers = -1, params = -1, clouds = -1, moon = -1, nightGlow = -1;
 };
 
 // Compiles and links; on failure returns a program with id 0 and the log in error.
@@ -64,6 +67,12 @@ struct FrameLighting {
     bool shadowOn = false;
     glm::mat4 shadowMatrix{1.0f};
     float shadowTexel = 0.0f;
+    glm::vec4 wind{0.0f};    // lean x, z; flutter; gusts
+    glm::vec4 weather{0.0f}; // sun occlusion, wetness
+    glm::vec4 spotPos{0.0f}; // position, range (0: none)
+    glm::vec4 spotDir{0.0f}; // direction, cosine of the half angle
+    glm::vec3 spotColour{0.0f};
+    glm::vec3 skyZenith{0.0f}, skyHorizon{0.0f}; // after the exposure, for reflections
 };
 
 struct InstanceData {
@@ -72,12 +81,17 @@ struct InstanceData {
     float boneBase; // skinned instances: the first bone of its pose in the palette
 };
 
+// One renderer or one set of instances; items of the same program, material and mesh lie next to each
+// other after sorting and are drawn together.
 struct DrawItem {
     int program; // index into the surface programs
     const Material* material;
-    Mesh* mesh;
-    const MeshRenderer* renderer;
+    const std::shared_ptr<Mesh>* mesh;
+    const MeshRenderer* renderer; // null for an instance set
+    const MeshInstances* batch;   // null for a renderer
     bool transparent;
+    std::uint32_t firstInstance = 0;
+    std::uint32_t instanceCount = 1;
 };
 
 class GlRenderer {
@@ -122,9 +136,12 @@ private:
     void prepareLighting();
     void renderShadows(const Camera& mainCamera);
     void drawCamera(const Camera& camera, const GlTarget& target, float scale);
-    // Fills m_items (sorted for batching) and m_instances with the renderers inside the frustum of
-    // viewProj on the layers of mask; shadowCasters keeps only those that cast, sorted by mesh.
-    void collectItems(const glm::mat4& viewProj, std::uint32_t mask, bool shadowCasters);
+    // Fills m_items (sorted for batching) and m_instances with the renderers and instance sets inside
+    // the frustum of viewProj on the layers of mask, and near enough to eye for their draw distance;
+    // shadowCasters keeps only those that cast, sorted by program, material and mesh.
+    void collectItems(const glm::mat4& viewProj, std::uint32_t mask, bool shadowCasters,
+                      const glm::vec3& eye);
+    void setSurfaceUniforms(const GlProgram& p, const Material& m);
     void drawItems(const glm::mat4& viewProj, const glm::vec3& cameraPos, bool transparent);
     void drawSky(const glm::mat4& viewProj);
     void drawSprites(const Camera& camera, const glm::mat4& viewProj);
@@ -138,8 +155,8 @@ private:
     void sweepCaches();
 
     RenderStats& m_stats;
-    GlProgram m_lit, m_unlit, m_water, m_sky, m_sprite, m_depth, m_overlayProgram, m_blit, m_litSkinned,
-        m_unlitSkinned, m_depthSkinned;
+    GlProgram m_lit, m_unlit, m_water, m_terrain, m_foliage, m_sky, m_sprite, m_depth, m_depthFoliage,
+        m_overlayProgram, m_blit, m_litSkinned, m_unlitSkinned, m_depthSkinned;
     GLuint m_emptyVao = 0, m_instanceVbo = 0, m_spriteVao = 0, m_spriteVbo = 0;
     GLuint m_overlayVao = 0, m_overlayVbo = 0, m_overlayIbo = 0;
     GLuint m_white = 0;

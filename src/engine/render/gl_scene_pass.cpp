@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_instances.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/render_settings.h"
@@ -16,7 +17,15 @@
 namespace eng {
 namespace {
 
-enum SurfaceProgram { kLitProgram, kUnlitProgram, kWaterProgram, kLitSkinnedProgram, kUnlitSkinnedProgram };
+enum SurfaceProgram {
+    kLitProgram,
+    kUnlitProgram,
+    kWaterProgram,
+    kTerrainProgram,
+    kFoliageProgram,
+    kLitSkinnedProgram,
+    kUnlitSkinnedProgram
+};
 
 int surfaceProgramOf(ShaderKind kind, bool skinned) {
     if (skinned) {
@@ -28,9 +37,20 @@ int surfaceProgramOf(ShaderKind kind, bool skinned) {
             return kLitProgram;
         case ShaderKind::Water:
             return kWaterProgram;
+        case ShaderKind::Terrain:
+            return kTerrainProgram;
+        case ShaderKind::Foliage:
+            return kFoliageProgram;
         default:
             return kUnlitProgram;
     }
+}
+
+// The terrain's layer colours, in the order of the shader's u_layers.
+constexpr const char* kTerrainLayers[7] = {"_Grass", "_DryGrass", "_Dirt", "_Rock", "_Sand", "_Snow", "_Mud"};
+
+float distanceToBox(const glm::vec3& p, const Bounds& b) {
+    return glm::length(glm::max(glm::max(b.min - p, p - b.max), glm::vec3(0.0f)));
 }
 
 // The six planes of a view-projection (Gribb and Hartmann), pointing inwards, not normalised.
@@ -85,24 +105,32 @@ void GlRenderer::setLightingUniforms(const GlProgram& p) {
     glUniform1f(p.shadowOn, l.shadowOn ? 1.0f : 0.0f);
     glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &l.shadowMatrix[0][0]);
     glUniform2f(p.shadowTexel, l.shadowTexel, l.shadowTexel);
+    glUniform1f(p.time, static_cast<float>(m_time));
+    glUniform4fv(p.wind, 1, &l.wind[0]);
+    glUniform4fv(p.weather, 1, &l.weather[0]);
+    glUniform4fv(p.spotPos, 1, &l.spotPos[0]);
+    glUniform4fv(p.spotDir, 1, &l.spotDir[0]);
+    glUniform3fv(p.spotColour, 1, &l.spotColour[0]);
+    glUniform3fv(p.skyZenith, 1, &l.skyZenith[0]);
+    glUniform3fv(p.skyHorizon, 1, &l.skyHorizon[0]);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_shadow.depth);
     glBindSampler(1, 0);
 }
 
-void GlRenderer::collectItems(const glm::mat4& viewProj, std::uint32_t mask, bool shadowCasters) {
+void GlRenderer::collectItems(const glm::mat4& viewProj, std::uint32_t mask, bool shadowCasters,
+                              const glm::vec3& eye) {
     const Frustum frustum(viewProj);
     m_items.clear();
     int culled = 0;
+    const auto wanted = [&](const Material* material, bool casts) {
+        return material->shader() != ShaderKind::Sky &&
+               (!shadowCasters || (casts && !material->transparent()));
+    };
     for (const Ref<MeshRenderer>& ref : MeshRenderer::all()) {
         const MeshRenderer* r = ref.get();
         if (!r || !r->mesh() || !r->material() || r->mesh()->indices.empty() ||
-            !onLayer(r->gameObject(), mask)) {
-            continue;
-        }
-        const Material* material = r->material().get();
-        if (material->shader() == ShaderKind::Sky ||
-            (shadowCasters && (!r->castShadows || material->transparent()))) {
+            !onLayer(r->gameObject(), mask) || !wanted(r->material().get(), r->castShadows)) {
             continue;
         }
         const Bounds b = r->worldBounds();
@@ -110,34 +138,47 @@ void GlRenderer::collectItems(const glm::mat4& viewProj, std::uint32_t mask, boo
             ++culled;
             continue;
         }
+        const Material* material = r->material().get();
         const bool skinned = r->skinned() && r->mesh()->skinned();
-        m_items.push_back({surfaceProgramOf(material->shader(), skinned), material, r->mesh().get(), r,
+        m_items.push_back({surfaceProgramOf(material->shader(), skinned), material, &r->mesh(), r, nullptr,
                            material->transparent()});
     }
-    if (shadowCasters) {
-        std::sort(m_items.begin(), m_items.end(), [](const DrawItem& a, const DrawItem& b) {
-            const bool skinA = a.program >= kLitSkinnedProgram, skinB = b.program >= kLitSkinnedProgram;
-            return skinA != skinB ? skinB : a.mesh < b.mesh;
-        });
-    } else {
+    for (const Ref<MeshInstances>& ref : MeshInstances::all()) {
+        const MeshInstances* set = ref.get();
+        if (!set || set->count() == 0 || !set->mesh() || !set->material() || set->mesh()->indices.empty() ||
+            !onLayer(set->gameObject(), mask) || !wanted(set->material().get(), set->castShadows)) {
+            continue;
+        }
+        const Bounds& b = set->worldBounds();
+        if ((set->maxDrawDistance > 0.0f && distanceToBox(eye, b) > set->maxDrawDistance) ||
+            !frustum.touchesSphere(b.centre(), glm::length(b.extents()))) {
+            ++culled;
+            continue;
+        }
+        const Material* material = set->material().get();
+        m_items.push_back({surfaceProgramOf(material->shader(), false), material, &set->mesh(), nullptr, set,
+                           material->transparent(), 0, static_cast<std::uint32_t>(set->count())});
+    }
+    if (!shadowCasters) {
         m_stats.renderersDrawn += static_cast<int>(m_items.size());
         m_stats.renderersCulled += culled;
-        std::sort(m_items.begin(), m_items.end(), [](const DrawItem& a, const DrawItem& b) {
-            if (a.transparent != b.transparent) {
-                return b.transparent;
-            }
-            if (a.program != b.program) {
-                return a.program < b.program;
-            }
-            if (a.material != b.material) {
-                return a.material < b.material;
-            }
-            return a.mesh < b.mesh;
-        });
     }
+    std::sort(m_items.begin(), m_items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.transparent != b.transparent) {
+            return b.transparent;
+        }
+        if (a.program != b.program) {
+            return a.program < b.program;
+        }
+        if (a.material != b.material) {
+            return a.material < b.material;
+        }
+        return a.mesh->get() < b.mesh->get();
+    });
     m_instances.clear();
     m_bonePalette.clear();
-    for (const DrawItem& item : m_items) {
+    for (DrawItem& item : m_items) {
+        item.firstInstance = static_cast<std::uint32_t>(m_instances.size());
         if (item.program >= kLitSkinnedProgram) {
             // The pose goes to the palette; the instance only says where it starts.
             const SkinnedMeshRenderer& skin = *item.renderer->skinned();
@@ -152,10 +193,20 @@ void GlRenderer::collectItems(const glm::mat4& viewProj, std::uint32_t mask, boo
             m_instances.push_back({{id[0], id[1], id[2], id[3]}, {id[0], id[1], id[2]}, base});
             continue;
         }
-        const glm::mat4 model = item.renderer->transform().localToWorldMatrix();
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        m_instances.push_back(
-            {{model[0], model[1], model[2], model[3]}, {normal[0], normal[1], normal[2]}, 0.0f});
+        if (item.renderer) {
+            const glm::mat4 model = item.renderer->transform().localToWorldMatrix();
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+            m_instances.push_back(
+                {{model[0], model[1], model[2], model[3]}, {normal[0], normal[1], normal[2]}, 0.0f});
+            continue;
+        }
+        const std::vector<glm::mat4>& models = item.batch->instances();
+        const std::vector<glm::mat3>& normals = item.batch->normalMatrices();
+        for (std::size_t k = 0; k < models.size(); ++k) {
+            const glm::mat4& m = models[k];
+            const glm::mat3& n = normals[k];
+            m_instances.push_back({{m[0], m[1], m[2], m[3]}, {n[0], n[1], n[2]}, 0.0f});
+        }
     }
     uploadBonePalette();
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
@@ -169,6 +220,25 @@ void GlRenderer::collectItems(const glm::mat4& viewProj, std::uint32_t mask, boo
     }
     if (bytes > 0) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_instances.data());
+    }
+}
+
+void GlRenderer::setSurfaceUniforms(const GlProgram& p, const Material& m) {
+    glUniform4fv(p.colour, 1, &m.colour()[0]);
+    const glm::vec2 s = m.mainTextureScale(), o = m.mainTextureOffset();
+    glUniform4f(p.texST, s.x, s.y, o.x, o.y);
+    const bool gpuPicture = bindTexture(0, m.mainTexture(), true);
+    glUniform1f(p.flipV, gpuPicture ? 0.0f : 1.0f);
+    if (p.layers >= 0) {
+        glm::vec4 layers[7];
+        for (int k = 0; k < 7; ++k) {
+            layers[k] = m.getVector(kTerrainLayers[k], glm::vec4(0.5f, 0.5f, 0.5f, k == 3 ? 0.3f : 1.0f));
+        }
+        glUniform4fv(p.layers, 7, &layers[0][0]);
+    }
+    if (p.params >= 0) {
+        const glm::vec4 fade = m.getVector("_Fade");
+        glUniform4fv(p.params, 1, &fade[0]);
     }
 }
 
@@ -203,8 +273,8 @@ void GlRenderer::drawCamera(const Camera& camera, const GlTarget& target, float 
             break;
     }
 
-    collectItems(viewProj, camera.cullingMask, false);
     const glm::vec3 cameraPos = camera.transform().position();
+    collectItems(viewProj, camera.cullingMask, false, cameraPos);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -226,15 +296,18 @@ void GlRenderer::drawCamera(const Camera& camera, const GlTarget& target, float 
 }
 
 void GlRenderer::drawItems(const glm::mat4& viewProj, const glm::vec3& cameraPos, bool transparent) {
-    GlProgram* programs[] = {&m_lit, &m_unlit, &m_water, &m_litSkinned, &m_unlitSkinned};
+    GlProgram* programs[] = {&m_lit,     &m_unlit,      &m_water,       &m_terrain,
+                             &m_foliage, &m_litSkinned, &m_unlitSkinned};
     int current = -1;
     const Material* boundMaterial = nullptr;
     for (std::size_t i = 0; i < m_items.size();) {
         const DrawItem& first = m_items[i];
         std::size_t end = i + 1;
+        std::uint32_t count = first.instanceCount;
         while (end < m_items.size() && m_items[end].transparent == first.transparent &&
                m_items[end].program == first.program && m_items[end].material == first.material &&
-               m_items[end].mesh == first.mesh) {
+               m_items[end].mesh->get() == first.mesh->get()) {
+            count += m_items[end].instanceCount;
             ++end;
         }
         if (first.transparent != transparent) {
@@ -248,23 +321,25 @@ void GlRenderer::drawItems(const glm::mat4& viewProj, const glm::vec3& cameraPos
             glUseProgram(p.id);
             setCameraUniforms(p, viewProj, cameraPos);
             setLightingUniforms(p);
+            // Leaf cards and grass blades show both faces.
+            if (first.program == kFoliageProgram) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+            }
         }
         if (first.material != boundMaterial) {
             boundMaterial = first.material;
-            const Material& m = *first.material;
-            glUniform4fv(p.colour, 1, &m.colour()[0]);
-            const glm::vec2 s = m.mainTextureScale(), o = m.mainTextureOffset();
-            glUniform4f(p.texST, s.x, s.y, o.x, o.y);
-            const bool gpuPicture = bindTexture(0, m.mainTexture(), true);
-            glUniform1f(p.flipV, gpuPicture ? 0.0f : 1.0f);
+            setSurfaceUniforms(p, *first.material);
         }
-        if (const GpuMesh* gpu = gpuMesh(first.renderer->mesh())) {
+        if (const GpuMesh* gpu = gpuMesh(*first.mesh)) {
             glBindVertexArray(gpu->vao);
-            bindInstances(i);
-            drawElementsInstanced(gpu->indexCount, static_cast<GLsizei>(end - i));
+            bindInstances(first.firstInstance);
+            drawElementsInstanced(gpu->indexCount, static_cast<GLsizei>(count));
         }
         i = end;
     }
+    glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawSky(const glm::mat4& viewProj) {
@@ -292,6 +367,14 @@ void GlRenderer::drawSky(const glm::mat4& viewProj) {
     glUniform3fv(m_sky.sunColour, 1, &m_lighting.sunColour[0]);
     glUniform1i(m_sky.fogMode, m_lighting.fogMode);
     glUniform3fv(m_sky.fogColour, 1, &m_lighting.fogColour[0]);
+    glUniform1f(m_sky.time, static_cast<float>(m_time));
+    glUniform4f(m_sky.clouds, std::clamp(sky->getFloat("_CloudCover", 0.35f), 0.0f, 1.0f),
+                std::clamp(sky->getFloat("_CloudDarkness", 0.0f), 0.0f, 1.0f),
+                sky->getFloat("_CloudSpeed", 6.0f), std::clamp(sky->getFloat("_Stars", 0.0f), 0.0f, 1.0f));
+    const glm::vec4 moon = sky->getVector("_MoonDir");
+    glUniform4fv(m_sky.moon, 1, &moon[0]);
+    const glm::vec3 glow(sky->getVector("_NightGlow"));
+    glUniform3fv(m_sky.nightGlow, 1, &glow[0]);
     drawFullscreen();
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);

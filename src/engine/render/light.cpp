@@ -12,8 +12,12 @@ const std::vector<Ref<Light>>& Light::all() {
     return RenderRegistry<Light>::list();
 }
 Light* Light::sun() {
-    const auto& lights = all();
-    return lights.empty() ? nullptr : lights.front().get();
+    for (const Ref<Light>& ref : all()) {
+        if (Light* light = ref.get(); light && light->kind == LightKind::Directional) {
+            return light;
+        }
+    }
+    return nullptr;
 }
 void Light::onEnable() {
     RenderRegistry<Light>::add(this);

@@ -7,7 +7,14 @@
 //
 // Parameters each shader kind reads (names as the game writes them):
 //   Lit, Unlit  colour x vertex colour x main texture; Lit adds sun, ambient light, shadows and fog.
-//   Water       like Lit, see-through, with ripples that move with the "_MainTex" offset.
+//   Water       see-through, waves, fresnel reflection of the sky; ripples also move with the "_MainTex"
+//               offset; vertex colour alpha is the depth (0 shore with foam, 1 deep).
+//   Terrain     splatted ground: vectors "_Grass", "_DryGrass", "_Dirt", "_Rock", "_Sand", "_Snow",
+//               "_Mud" (rgb; "_Dirt" alpha = how much dirt shows, "_Rock" alpha = the slope where rock
+//               starts, 1 - normal.y); vertex colour = moisture, mud, sand, snow masks; main texture =
+//               a tiling noise (rg bumps, b detail, a macro variation).
+//   Foliage     like Lit, two-sided and alpha-tested at 0.5, bent by the wind by vertex colour alpha
+//               (0 rigid .. 1 free); vector "_Fade" (x start, y end metres) dithers it out with distance.
 //   Sky         "_Exposure" (brightness, default 1), colour = zenith, vector "_HorizonColor",
 //               vector "_GroundColor"; used as RenderSettings' sky, not on meshes.
 //   Particle, Text  unlit, alpha-blended, no shadows (used by particle effects and 3D text).
@@ -25,7 +32,7 @@
 
 namespace eng {
 
-enum class ShaderKind { Lit, Unlit, Sky, Water, Particle, Text };
+enum class ShaderKind { Lit, Unlit, Sky, Water, Particle, Text, Terrain, Foliage };
 
 class Material {
 public:

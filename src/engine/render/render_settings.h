@@ -2,8 +2,11 @@
 // and the fog.
 //
 // One process-wide record that scene builders fill in and game code changes at run time (weather sets
-// the sky's "_Exposure"). The RenderSystem resets it to the defaults when a scene unloads, so a scene
-// never inherits the previous one's night or fog. Main thread only.
+// the sky's "_Exposure"). The sky material also reads "_CloudCover", "_CloudDarkness" and "_Stars"
+// (0..1), "_CloudSpeed" (m/s), the vector "_MoonDir" (direction towards the moon, w its disc size,
+// 0 = none) and the vector "_NightGlow" (a colour added after the exposure). The RenderSystem resets it to
+// the defaults when a scene unloads, so a scene never inherits the previous one's night or fog. Main thread
+// only.
 #pragma once
 
 #include "engine/render/material.h"
@@ -36,6 +39,15 @@ public:
     // also darkens the shadows.
     bool ambientFollowsSky = true;
     FogSettings fog;
+    // The wind that bends foliage (ShaderKind::Foliage): the tips' lean in metres along x and z, how much
+    // gusts rock it (0 steady .. 1 wild), and how much leaves flutter (0 .. 1).
+    glm::vec2 wind{0.35f, 0.12f};
+    float windGusts = 0.6f;
+    float windFlutter = 1.0f;
+    // Weather on the ground: how much cloud hides the sun (0 clear .. 1 overcast; dims its direct light
+    // and its glint on water) and how wet surfaces are (0 dry .. 1 soaked; darker, with a sheen).
+    float sunOcclusion = 0.0f;
+    float wetness = 0.0f;
 
     // The settings in force.
     static RenderSettings& active();

@@ -7,6 +7,8 @@ namespace {
 // The SKINNED variant also reads per vertex four bone indices and weights, per instance the first row of
 // its bones in the palette texture (three texels per bone, 256 bones to a row, world-space 3x4 skin
 // matrices by rows); the model matrix is then unused, since the palette already places the bones.
+// FOLIAGE bends the mesh in the wind by its vertex colour's alpha (0 rigid at the root, 1 free at the
+// tips); WATER rolls the surface in slow waves.
 constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -36,12 +38,53 @@ uniform mat4 u_viewProj;
 uniform mat4 u_shadowMatrix;
 uniform vec4 u_texST;
 uniform float u_flipV;
+uniform float u_time;
+uniform vec4 u_wind;
 out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_colour;
 out vec4 v_shadowPos;
+#ifdef FOLIAGE
+// Foliage is lit per vertex: its cards' normals are smooth over the crown anyway, and the many layers
+// of alpha-tested leaves are the costliest pixels of a frame on a slow renderer.
+uniform int u_lightCount;
+uniform vec3 u_lightDir[4];
+uniform vec3 u_lightColour[4];
+uniform vec3 u_ambient;
+uniform vec3 u_cameraPos;
+uniform vec4 u_weather;
+uniform vec4 u_spotPos;
+uniform vec4 u_spotDir;
+uniform vec3 u_spotColour;
+out vec3 v_light;
+vec3 foliageLight(vec3 p, vec3 n) {
+    vec3 light = u_ambient * mix(0.55, 1.05, n.y * 0.5 + 0.5);
+    vec3 v = normalize(u_cameraPos - p);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= u_lightCount) break;
+        float ndl = max((dot(n, -u_lightDir[i]) + 0.45) / 1.45, 0.0);
+        vec3 c = u_lightColour[i];
+        if (i == 0) {
+            c *= 1.0 - 0.75 * u_weather.x;
+            // Light through the leaves when looking towards the sun.
+            light += c * pow(max(dot(v, u_lightDir[0]), 0.0), 4.0) * 0.35;
+        }
+        light += c * ndl;
+    }
+    if (u_spotPos.w > 0.0) {
+        vec3 toPoint = p - u_spotPos.xyz;
+        float d = length(toPoint);
+        vec3 l = toPoint / max(d, 0.001);
+        float cone = smoothstep(u_spotDir.w, mix(u_spotDir.w, 1.0, 0.5), dot(l, u_spotDir.xyz));
+        float fall = clamp(1.0 - d / u_spotPos.w, 0.0, 1.0);
+        light += u_spotColour * cone * fall * fall * max(dot(n, -l), 0.2);
+    }
+    return light;
+}
+#endif
 void main() {
+    v_colour = a_colour;
 #ifdef SKINNED
     vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
     addBone(a_boneIndex.x, a_boneWeight.x, r0, r1, r2);
@@ -55,12 +98,31 @@ void main() {
 #else
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec4 world = model * vec4(a_position, 1.0);
+#ifdef FOLIAGE
+    // Trunk bend grows with the square of the flex weight; gusts roll across the map, so neighbours
+    // sway a little out of step; leaves flutter on top.
+    float flex = a_colour.a;
+    float phase = dot(a_model3.xz, vec2(0.37, 0.21));
+    float gust = 0.65 + 0.35 * sin(u_time * 0.45 + dot(a_model3.xz, u_wind.xy) * 0.02);
+    float sway = sin(u_time * 1.3 + phase) * 0.55 + sin(u_time * 2.7 + phase * 1.9) * 0.2;
+    vec2 bend = u_wind.xy * (gust + sway * u_wind.w) * flex * flex;
+    world.xz += bend;
+    world.y -= dot(bend, bend) * 0.2;
+    world.xyz += vec3(sin(u_time * 7.3 + world.x * 2.3 + world.z * 1.7), sin(u_time * 6.1 + world.z * 2.9),
+                      cos(u_time * 8.1 + world.x * 1.9)) * 0.025 * flex * u_wind.z;
+    v_colour.a = 1.0;
+#endif
+#ifdef WATER
+    world.y += (sin(world.x * 0.21 + u_time * 1.1) + sin(world.z * 0.17 - u_time * 0.9)) * 0.06;
+#endif
     v_worldPos = world.xyz;
     v_normal = mat3(a_normal0, a_normal1, a_normal2) * a_normal;
+#ifdef FOLIAGE
+    v_light = foliageLight(world.xyz, normalize(v_normal));
+#endif
 #endif
     vec2 uv = a_uv * u_texST.xy + u_texST.zw;
     v_uv = vec2(uv.x, mix(uv.y, 1.0 - uv.y, u_flipV));
-    v_colour = a_colour;
     v_shadowPos = u_shadowMatrix * world;
     gl_Position = u_viewProj * world;
 }
@@ -79,13 +141,18 @@ void main() {
     "    return 1.0;\n"                                                                                      \
     "}\n"
 
-// Lit, unlit and water surfaces (variants by #define LIT / WATER).
+// Lit, unlit, water, terrain and foliage surfaces (variants by #define LIT / WATER / TERRAIN / FOLIAGE).
+// Terrain splats its layers by slope, height and the masks in its vertex colour (r moisture, g mud,
+// b sand, a snow), with the main texture as a tiling noise (rg bumps, b detail, a macro variation).
 constexpr std::string_view kSurfaceFragment = R"(
 in vec3 v_worldPos;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
 in vec4 v_shadowPos;
+#ifdef FOLIAGE
+in vec3 v_light;
+#endif
 uniform vec4 u_colour;
 uniform sampler2D u_mainTex;
 uniform int u_lightCount;
@@ -96,6 +163,15 @@ uniform vec3 u_cameraPos;
 uniform sampler2DShadow u_shadowMap;
 uniform float u_shadowOn;
 uniform vec2 u_shadowTexel;
+uniform float u_time;
+uniform vec4 u_weather;    // x sun hidden by cloud (0..1), y ground wetness (0..1)
+uniform vec4 u_spotPos;    // xyz position, w range (0: no spot light)
+uniform vec4 u_spotDir;    // xyz direction, w cosine of the cone's edge
+uniform vec3 u_spotColour;
+uniform vec3 u_skyZenith;
+uniform vec3 u_skyHorizon;
+uniform vec4 u_layers[7];  // terrain: grass, dry grass, dirt, rock, sand, snow, mud
+uniform vec4 u_params;     // foliage: x fade start, y fade end (metres, 0: no fade)
 out vec4 o_colour;
 )" ZK_FOG_FUNCTION R"(
 float sunShadow(vec3 n) {
@@ -110,7 +186,82 @@ float sunShadow(vec3 n) {
     lit += texture(u_shadowMap, vec3(p.xy + vec2(0.5, 0.5) * u_shadowTexel, p.z - bias));
     return lit * 0.25;
 }
+// Ambient from the sky above and the ground's bounce below, the lights, and the rifle's spot.
+vec3 lighting(vec3 n, float shininess, float sheen, float wrap) {
+    vec3 light = u_ambient * mix(0.55, 1.05, n.y * 0.5 + 0.5);
+    vec3 v = normalize(u_cameraPos - v_worldPos);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= u_lightCount) break;
+        float ndl = max((dot(n, -u_lightDir[i]) + wrap) / (1.0 + wrap), 0.0);
+        vec3 c = u_lightColour[i];
+        if (i == 0) { ndl *= sunShadow(n); c *= 1.0 - 0.75 * u_weather.x; }
+        light += c * ndl;
+        if (sheen > 0.0) {
+            vec3 h = normalize(v - u_lightDir[i]);
+            light += c * pow(max(dot(n, h), 0.0), shininess) * sheen * ndl;
+        }
+    }
+    if (u_spotPos.w > 0.0) {
+        vec3 toPoint = v_worldPos - u_spotPos.xyz;
+        float d = length(toPoint);
+        vec3 l = toPoint / max(d, 0.001);
+        float cone = smoothstep(u_spotDir.w, mix(u_spotDir.w, 1.0, 0.5), dot(l, u_spotDir.xyz));
+        float fall = clamp(1.0 - d / u_spotPos.w, 0.0, 1.0);
+        light += u_spotColour * cone * fall * fall * max(dot(n, -l), 0.0);
+    }
+    return light;
+}
+float ditherHash(vec2 p) {
+    return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453);
+}
+#ifdef TERRAIN
+vec3 terrainAlbedo(inout vec3 n, out float wetMask) {
+    vec2 p = v_worldPos.xz;
+    vec4 fine = texture(u_mainTex, p * 0.37);
+    vec4 detail = texture(u_mainTex, p * 0.083);
+    vec4 macro = texture(u_mainTex, p * 0.0071);
+    float slope = 1.0 - n.y;
+    float moisture = clamp(v_colour.r + (macro.a - 0.5) * 0.5, 0.0, 1.0);
+    vec3 grass = mix(u_layers[1].rgb, u_layers[0].rgb, smoothstep(0.25, 0.75, moisture + (detail.b - 0.5) * 0.3));
+    grass *= 0.82 + 0.36 * fine.b;
+    vec3 dirt = u_layers[2].rgb * (0.8 + 0.4 * detail.b) * (0.9 + 0.2 * fine.a);
+    float dirtPatch = smoothstep(0.58, 0.7, macro.b * 0.6 + detail.a * 0.5 + (1.0 - moisture) * 0.15);
+    vec3 albedo = mix(grass, dirt, dirtPatch * u_layers[2].a);
+    // Rock: triplanar, so steep faces do not stretch; strata across the height.
+    vec3 w = pow(abs(n), vec3(4.0));
+    w /= w.x + w.y + w.z;
+    // Steep faces take their grain from the side projections of the detail already fetched.
+    float rockNoise = mix(detail.b, fine.a, clamp(w.x + w.z, 0.0, 1.0));
+    float strata = 0.5 + 0.5 * sin(v_worldPos.y * 1.9 + rockNoise * 4.0);
+    vec3 rock = u_layers[3].rgb * (0.7 + 0.45 * rockNoise) * (0.88 + 0.2 * strata);
+    float rockW = smoothstep(u_layers[3].a, u_layers[3].a + 0.12, slope + (rockNoise - 0.5) * 0.18);
+    vec3 sand = u_layers[4].rgb * (0.9 + 0.18 * fine.b) * (0.93 + 0.14 * macro.b);
+    float sandW = smoothstep(0.35, 0.65, v_colour.b + (detail.b - 0.5) * 0.4);
+    vec3 mud = u_layers[6].rgb * (0.85 + 0.3 * detail.b);
+    float mudW = smoothstep(0.4, 0.7, v_colour.g + (fine.b - 0.5) * 0.3);
+    albedo = mix(albedo, sand, sandW);
+    albedo = mix(albedo, mud, mudW);
+    albedo = mix(albedo, rock, rockW);
+    float snowW = smoothstep(0.35, 0.6, v_colour.a + (detail.b - 0.5) * 0.35 - rockW * 0.45);
+    vec3 snow = u_layers[5].rgb * (0.93 + 0.07 * fine.b);
+    albedo = mix(albedo, snow, snowW);
+    // The detail bumps: stronger on rock, softer under snow.
+    float bump = mix(0.35, 0.8, rockW) * (1.0 - 0.6 * snowW);
+    n = normalize(n + vec3(fine.r - 0.5, 0.0, fine.g - 0.5) * bump + vec3(detail.r - 0.5, 0.0, detail.g - 0.5) * 0.3);
+    wetMask = max(mudW, 1.0 - snowW);
+    return albedo;
+}
+#endif
 void main() {
+#ifdef TERRAIN
+    vec3 n = normalize(v_normal);
+    float wetMask = 0.0;
+    vec3 colour = terrainAlbedo(n, wetMask) * u_colour.rgb;
+    float alpha = 1.0;
+    float wet = u_weather.y * wetMask;
+    colour *= 1.0 - 0.45 * wet;
+    colour *= lighting(n, 60.0, 0.05 + 0.6 * wet, 0.0);
+#else
 #ifdef SKINNED
     // Skinned bodies: the vertex colour's alpha says how much of the hide (main texture) shows, so eyes,
     // horns and teeth keep their own colours on any hide.
@@ -121,28 +272,47 @@ void main() {
 #endif
     vec3 colour = albedo.rgb;
     float alpha = albedo.a;
-#if defined(LIT) || defined(WATER)
-    vec3 n = normalize(v_normal);
-#ifdef WATER
-    n = normalize(n + vec3(sin(v_uv.x * 37.0 + v_uv.y * 11.0), 0.0, cos(v_uv.y * 29.0 - v_uv.x * 7.0)) * 0.06);
-    float ripple = 0.5 + 0.5 * sin(v_uv.x * 23.0 + sin(v_uv.y * 17.0) * 2.0);
-    colour *= 0.85 + 0.3 * ripple;
-    alpha *= 0.78;
-#endif
-    vec3 light = u_ambient * (0.8 + 0.2 * n.y);
-    for (int i = 0; i < 4; ++i) {
-        if (i >= u_lightCount) break;
-        float ndl = max(dot(n, -u_lightDir[i]), 0.0);
-        if (i == 0) ndl *= sunShadow(n);
-        light += u_lightColour[i] * ndl;
+#ifdef FOLIAGE
+    if (alpha < 0.5) discard;
+    float dist = length(v_worldPos - u_cameraPos);
+    if (u_params.y > 0.0) {
+        float keep = clamp((u_params.y - dist) / max(u_params.y - u_params.x, 0.001), 0.0, 1.0);
+        if (ditherHash(floor(gl_FragCoord.xy)) > keep) discard;
     }
-    colour *= light;
-#ifdef WATER
+    alpha = 1.0;
+    colour *= 1.0 - 0.3 * u_weather.y;
+    // Cards carry normals bent out of the crown (or up, for grass), right for both faces; in the sun's
+    // shadow only the ambient part of the vertex light is left.
+    float shade = u_shadowOn > 0.5 ? mix(0.45, 1.0, sunShadow(normalize(v_normal))) : 1.0;
+    colour *= v_light * shade;
+#elif defined(WATER)
+    vec3 v = normalize(u_cameraPos - v_worldPos);
+    vec2 p = v_worldPos.xz;
+    vec2 drift = v_uv * 6.0;
+    vec3 n = vec3(0.0, 1.0, 0.0);
+    n.x += sin(p.x * 0.9 + p.y * 0.3 + u_time * 1.7 + drift.x) * 0.045 + sin(p.x * 2.7 - u_time * 2.3) * 0.025;
+    n.z += cos(p.y * 0.8 - p.x * 0.4 + u_time * 1.3 + drift.y) * 0.045 + cos(p.y * 3.1 + u_time * 2.9) * 0.02;
+    n.xz += (vec2(ditherHash(floor(p * 3.0)), ditherHash(floor(p * 3.0) + 7.0)) - 0.5) * 0.02 * u_weather.y;
+    n = normalize(n);
+    float fresnel = 0.03 + 0.97 * pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    vec3 r = reflect(-v, n);
+    vec3 sky = mix(u_skyHorizon, u_skyZenith, pow(clamp(r.y, 0.0, 1.0), 0.5));
+    float depth = v_colour.a;
+    vec3 body = mix(vec3(0.32, 0.5, 0.42) * u_colour.rgb * 1.6, u_colour.rgb * 0.55, depth);
+    colour = body * lighting(n, 200.0, 0.0, 0.0);
+    colour = mix(colour, sky, fresnel * 0.85);
     if (u_lightCount > 0) {
-        vec3 v = normalize(u_cameraPos - v_worldPos);
         vec3 h = normalize(v - u_lightDir[0]);
-        colour += u_lightColour[0] * pow(max(dot(n, h), 0.0), 80.0) * 0.6;
+        colour += u_lightColour[0] * pow(max(dot(n, h), 0.0), 220.0) * 1.2 * (1.0 - 0.8 * u_weather.x);
     }
+    float foam = smoothstep(0.22, 0.0, depth) * (0.55 + 0.45 * sin(u_time * 1.5 + p.x * 1.3 + p.y * 0.7));
+    colour = mix(colour, vec3(0.9) * lighting(vec3(0.0, 1.0, 0.0), 1.0, 0.0, 0.0), foam * 0.6);
+    alpha = clamp(mix(0.45, 0.92, depth) + fresnel * 0.5 + foam * 0.4, 0.0, 1.0);
+#elif defined(LIT)
+    vec3 n = normalize(v_normal);
+    float wet = u_weather.y * clamp(n.y, 0.0, 1.0);
+    colour *= 1.0 - 0.3 * wet;
+    colour *= lighting(n, 50.0, 0.5 * wet, 0.0);
 #endif
 #endif
     float visible = fogVisibility(length(v_worldPos - u_cameraPos));
@@ -161,6 +331,8 @@ void main() {
 }
 )";
 
+// The sky: gradient, sun disc and glow, two layers of drifting cloud, and by night stars and a moon that
+// shine on top of the exposure.
 constexpr std::string_view kSkyFragment = R"(
 in vec2 v_ndc;
 uniform mat4 u_invViewProj;
@@ -172,7 +344,22 @@ uniform vec3 u_sunDir;
 uniform vec3 u_sunColour;
 uniform int u_fogMode;
 uniform vec3 u_fogColour;
+uniform float u_time;
+uniform vec4 u_clouds;    // x cover (0..1), y darkness (0..1), z drift speed (m/s), w night (0..1)
+uniform vec4 u_moon;      // xyz direction towards the moon, w disc size (0: no moon)
+uniform vec3 u_nightGlow; // added after the exposure, so a night sky is never pitch black
 out vec4 o_colour;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float valueNoise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0)), f.x), f.y);
+}
+float fbm(vec2 p) {
+    float sum = 0.0, amp = 0.5;
+    for (int i = 0; i < 3; ++i) { sum += valueNoise(p) * amp; p = p * 2.03 + vec2(1.7, 9.2); amp *= 0.5; }
+    return sum;
+}
 void main() {
     vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
     vec4 near = u_invViewProj * vec4(v_ndc, -1.0, 1.0);
@@ -180,8 +367,28 @@ void main() {
     float up = dir.y;
     vec3 colour = up >= 0.0 ? mix(u_horizon, u_zenith, pow(up, 0.6)) : mix(u_horizon, u_ground, clamp(-up * 4.0, 0.0, 1.0));
     float sun = max(dot(dir, u_sunDir), 0.0);
-    colour += u_sunColour * (pow(sun, 900.0) * 3.0 + pow(sun, 12.0) * 0.12);
+    float cloud = 0.0;
+    if (up > 0.0 && u_clouds.x > 0.01) {
+        vec2 p = dir.xz / (up + 0.12) * 1.6 + vec2(u_time * u_clouds.z * 0.004, u_time * u_clouds.z * 0.0015);
+        float n = fbm(p) + valueNoise(p * 9.0) * 0.08 - 0.04;
+        cloud = smoothstep(1.0 - u_clouds.x, 1.0 - u_clouds.x + 0.35, n) * smoothstep(0.0, 0.12, up);
+    }
+    colour += u_sunColour * (pow(sun, 900.0) * 3.0 * (1.0 - cloud) + pow(sun, 12.0) * 0.12 + pow(sun, 3.0) * 0.05);
+    vec3 cloudLit = mix(vec3(1.0, 0.98, 0.95), vec3(0.45, 0.47, 0.5), u_clouds.y);
+    cloudLit += u_sunColour * pow(sun, 6.0) * 0.25;
+    colour = mix(colour, cloudLit * (0.75 + 0.25 * up), cloud * 0.9);
     colour *= u_exposure;
+    if (u_clouds.w > 0.0 && up > 0.0) {
+        vec2 cell = floor(dir.xz / (up + 0.6) * 260.0);
+        float star = step(0.9975, hash(cell)) * hash(cell + 3.7) * smoothstep(0.02, 0.25, up);
+        colour += vec3(0.9, 0.93, 1.0) * star * u_clouds.w * (1.0 - cloud);
+        colour += u_nightGlow * (0.6 + 0.4 * (1.0 - up)) + cloud * u_nightGlow * 0.6;
+    }
+    if (u_moon.w > 0.0) {
+        float m = dot(dir, normalize(u_moon.xyz));
+        float disc = smoothstep(1.0 - u_moon.w, 1.0 - u_moon.w * 0.8, m);
+        colour += vec3(0.85, 0.88, 0.95) * disc * (0.85 + 0.15 * valueNoise(dir.xy * 400.0)) + vec3(0.1, 0.13, 0.2) * pow(max(m, 0.0), 60.0);
+    }
     if (u_fogMode > 0) colour = mix(colour, u_fogColour, pow(1.0 - clamp(abs(up), 0.0, 1.0), 6.0));
     o_colour = vec4(colour, 1.0);
 }
@@ -230,7 +437,12 @@ void main() {
 )";
 
 constexpr std::string_view kDepthFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_mainTex;
 void main() {
+#ifdef FOLIAGE
+    if (texture(u_mainTex, v_uv).a < 0.5) discard;
+#endif
 }
 )";
 
@@ -302,12 +514,15 @@ const std::vector<ShaderProgramSource>& builtInShaderPrograms() {
         {"lit", kMeshVertex, kSurfaceFragment, "#define LIT\n"},
         {"unlit", kMeshVertex, kSurfaceFragment, ""},
         {"water", kMeshVertex, kSurfaceFragment, "#define WATER\n"},
+        {"terrain", kMeshVertex, kSurfaceFragment, "#define TERRAIN\n"},
+        {"foliage", kMeshVertex, kSurfaceFragment, "#define FOLIAGE\n"},
         {"sky", kFullscreenVertex, kSkyFragment, ""},
         {"sprite", kSpriteVertex, kSpriteFragment, ""},
         {"depth", kMeshVertex, kDepthFragment, ""},
         {"lit_skinned", kMeshVertex, kSurfaceFragment, "#define LIT\n#define SKINNED\n"},
         {"unlit_skinned", kMeshVertex, kSurfaceFragment, "#define SKINNED\n"},
         {"depth_skinned", kMeshVertex, kDepthFragment, "#define SKINNED\n"},
+        {"depth_foliage", kMeshVertex, kDepthFragment, "#define FOLIAGE\n"},
         {"overlay", kOverlayVertex, kOverlayFragment, ""},
         {"blit", kFullscreenVertex, kBlitFragment, ""},
     };

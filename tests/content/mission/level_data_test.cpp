@@ -78,6 +78,9 @@ TEST(LevelData, ErrorsNameFileModeLevelAndKey) {
          "pronunciation"},
         {[](Json& j) { j["Animal_Mode"][4]["spawn"] = Json::array({1}); },
          "data/levels.json: Animal_Mode level 5: \"spawn\" must be an [x, z] point"},
+        {[](Json& j) { j["Animal_Mode"][3]["map"] = "Atlantis"; },
+         "data/levels.json: Animal_Mode level 4: \"map\" must name one of the maps \"Riverbend\", \"Highland "
+         "Lake\", \"Isla Bay\", \"Fern Basin\", \"Twin Forks\", \"Crater Rim\""},
         {[](Json& j) { j["Drone_Mode"].erase(0); },
          "data/levels.json: \"Drone_Mode\" must be an array of 20 levels"},
     };

@@ -1,0 +1,43 @@
+#include "content/mission/world/scenery_lod.h"
+
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace game {
+
+void SceneryLod::add(eng::MeshRenderer* renderer, std::array<std::shared_ptr<eng::Mesh>, 3> meshes,
+                     const glm::vec3& at, std::array<float, 2> switchAt) {
+    m_entries.push_back({eng::Ref<eng::MeshRenderer>(renderer), std::move(meshes), at, switchAt});
+    m_lastEye = glm::vec3(1e9f);
+}
+
+void SceneryLod::lateUpdate() {
+    if (const eng::Camera* camera = eng::Camera::main()) {
+        const glm::vec3 eye = camera->transform().position();
+        if (glm::length(eye - m_lastEye) > 4.0f) {
+            chooseFor(eye);
+        }
+    }
+}
+
+void SceneryLod::chooseFor(const glm::vec3& eye) {
+    m_lastEye = eye;
+    for (Entry& e : m_entries) {
+        eng::MeshRenderer* renderer = e.renderer.get();
+        if (!renderer) {
+            continue;
+        }
+        const float d = glm::length(glm::vec2(eye.x - e.at.x, eye.z - e.at.z));
+        int level = d < e.switchAt[0] ? 0 : d < e.switchAt[1] ? 1 : 2;
+        while (level > 0 && !e.meshes[static_cast<std::size_t>(level)]) {
+            --level;
+        }
+        if (level != e.shown) {
+            e.shown = level;
+            renderer->setMesh(e.meshes[static_cast<std::size_t>(level)]);
+        }
+    }
+}
+
+} // namespace game

@@ -1,0 +1,153 @@
+// The level check: every level of every mode is laid out on the map it names, in every environment
+// (the desert's dunes and each biome's scenery change the ground), and a hunter can play it — the
+// spawn, every creature and every chest on dry, walkable ground reachable on foot from the spawn,
+// every waypoint on the navmesh.
+#include "content/mission/level_data.h"
+#include "content/mission/world/world_map.h"
+#include "engine/nav/nav_system.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+using game::Biome;
+using game::LevelData;
+
+struct Problems {
+    std::vector<std::string> lines;
+    void add(const std::string& where, const std::string& what, glm::vec2 p) {
+        std::ostringstream s;
+        s << where << ": " << what << " at (" << p.x << ", " << p.y << ")";
+        lines.push_back(s.str());
+    }
+};
+
+class MapUnderTest {
+public:
+    MapUnderTest(const game::Landform& form, Biome biome, const game::ClearGround& keepClear)
+        : m_world(game::prepareWorldMap({&form, biome, keepClear})) {
+        m_built = m_world.navMesh.ok() && m_nav.setNavMesh(std::move(m_world.navMesh));
+    }
+    bool built() const { return m_built; }
+
+    glm::vec3 ground(glm::vec2 p) const { return {p.x, m_world.land->heights.heightAt(p.x, p.y), p.y}; }
+    bool dry(glm::vec2 p) const { return !m_world.land->underWater(p, 0.3f); }
+    // The navmesh lies under the point, not merely somewhere near it.
+    bool onNavMesh(glm::vec2 p) const {
+        const auto s = m_nav.samplePosition(ground(p), 1.5f);
+        return s && glm::length(glm::vec2(s->x, s->z) - p) < 0.75f;
+    }
+    bool reachable(glm::vec2 from, glm::vec2 to) const {
+        const eng::NavPath path = m_nav.calculatePath(ground(from), ground(to));
+        return path.status == eng::NavPathStatus::Complete && !path.corners.empty() &&
+               glm::length(glm::vec2(path.corners.back().x, path.corners.back().z) - to) < 1.0f;
+    }
+
+    void check(const LevelData& level, const std::string& where, Problems& out) const {
+        if (!dry(level.spawn) || !onNavMesh(level.spawn)) {
+            out.add(where, "spawn off the walkable ground", level.spawn);
+            return;
+        }
+        const auto spot = [&](glm::vec2 p, const std::string& what) {
+            if (!dry(p)) {
+                out.add(where, what + " in the water", p);
+            } else if (!onNavMesh(p)) {
+                out.add(where, what + " off the walkable ground (steep, or inside a rock or tree)", p);
+            } else if (!reachable(level.spawn, p)) {
+                out.add(where, what + " out of reach from the spawn", p);
+            }
+        };
+        for (const auto& c : level.creatures) {
+            spot(c.at, c.kind);
+        }
+        for (const glm::vec2& t : level.treasure) {
+            spot(t, "chest spot");
+        }
+        for (const glm::vec2& w : level.waypoints) {
+            if (!onNavMesh(w)) {
+                out.add(where, "waypoint off the navmesh", w);
+            }
+        }
+    }
+
+private:
+    game::PreparedWorld m_world;
+    eng::NavSystem m_nav;
+    bool m_built = false;
+};
+
+const char* biomeName(Biome b) {
+    return b == Biome::Snow ? "Snow" : b == Biome::Desert ? "Desert" : "Forest";
+}
+
+TEST(LevelCheck, EveryLevelIsPlayableOnItsMapInEveryEnvironment) {
+    std::string error;
+    const auto catalogue = game::loadLevels(ZK_DATA_DIR "/levels.json", {}, error);
+    ASSERT_TRUE(catalogue) << error;
+    const std::pair<const char*, const std::vector<LevelData>*> modes[] = {
+        {"Dino_Mode", &catalogue->dino},
+        {"Animal_Mode", &catalogue->animal},
+        {"Drone_Mode", &catalogue->drone}};
+
+    std::map<std::string, int> levelsPerMap;
+    Problems problems;
+    for (const auto& [mode, levels] : modes) {
+        std::vector<std::string> maps;
+        for (const LevelData& level : *levels) {
+            if (std::find(maps.begin(), maps.end(), level.map) == maps.end()) {
+                maps.push_back(level.map);
+            }
+        }
+        EXPECT_GE(maps.size(), 2u) << mode << " plays in fewer than two places";
+        for (const std::string& map : maps) {
+            for (Biome biome : {Biome::Forest, Biome::Snow, Biome::Desert}) {
+                const MapUnderTest world(*game::findLandform(map), biome,
+                                         game::levelGroundToKeepClear(*levels, map));
+                ASSERT_TRUE(world.built()) << map << " in " << biomeName(biome) << ": no navmesh";
+                for (std::size_t i = 0; i < levels->size(); ++i) {
+                    if ((*levels)[i].map == map) {
+                        world.check((*levels)[i],
+                                    std::string(mode) + " level " + std::to_string(i + 1) + " on " + map +
+                                        " (" + biomeName(biome) + ")",
+                                    problems);
+                        levelsPerMap[map] += biome == Biome::Forest;
+                    }
+                }
+            }
+        }
+    }
+    for (const std::string& line : problems.lines) {
+        ADD_FAILURE() << line;
+    }
+    int total = 0;
+    for (const auto& [map, count] : levelsPerMap) {
+        total += count;
+    }
+    EXPECT_EQ(total, 40);
+}
+
+// The check itself tells a playable spot from one in the bay and one up on the mountains round the
+// hunting ground, where no navmesh reaches.
+TEST(LevelCheck, FindsSpotsInTheWaterAndOffTheWalkableGround) {
+    const game::Landform* form = game::findLandform("Isla Bay");
+    ASSERT_TRUE(form && form->island);
+    const MapUnderTest world(*form, Biome::Forest, {});
+    ASSERT_TRUE(world.built());
+    LevelData level;
+    level.spawn = {0.0f, -60.0f};
+    const glm::vec2 lake = form->lakes.front().centre + glm::vec2(40.0f, 20.0f);
+    level.creatures = {{"Raptor", {0.0f, -20.0f}}, {"Raptor", lake}, {"TRex", {-200.0f, -200.0f}}};
+    level.waypoints = {{0.0f, -30.0f}};
+    level.treasure = {{10.0f, -50.0f}};
+    Problems problems;
+    world.check(level, "test", problems);
+    ASSERT_EQ(problems.lines.size(), 2u) << (problems.lines.empty() ? "" : problems.lines.front());
+    EXPECT_NE(problems.lines[0].find("test: Raptor in the water"), std::string::npos) << problems.lines[0];
+    EXPECT_NE(problems.lines[1].find("test: TRex off the walkable ground"), std::string::npos)
+        << problems.lines[1];
+}
+
+} // namespace
