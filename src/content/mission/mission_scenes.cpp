@@ -87,10 +87,9 @@ MissionPlan planMission(Mode mode) {
 
 const std::vector<LevelData>& levelsOf(const PreparedMission& p, Mode mode) {
     static const std::vector<LevelData> kNoLevels;
-    return !p.levels                  ? kNoLevels
-           : mode == Mode::Drone_Mode ? p.levels->drone
-           : mode == Mode::Dino_Mode  ? p.levels->dino
-                                      : p.levels->animal;
+    const ModeInfo* info = modeInfo(mode);
+    const std::vector<LevelData>* found = info && p.levels ? p.levels->find(info->levelsKey) : nullptr;
+    return found ? *found : kNoLevels;
 }
 
 std::any prepareMission(Mode mode, const std::string& dataDir, const MissionPlan& plan,
@@ -133,14 +132,16 @@ std::any prepareMission(Mode mode, const std::string& dataDir, const MissionPlan
         }
     }
     progress.report(0.1f);
-    const std::vector<LevelData>& levels = levelsOf(prepared, mode);
     WorldRequest request;
     // Without level data the mission still gets a place to stand in: the first map.
-    request.landform = levels.empty()
-                           ? &landforms().front()
-                           : findLandform(levels[std::min<std::size_t>(plan.level, levels.size() - 1)].map);
+    request.landform =
+        !levels || levels->empty()
+            ? &landforms().front()
+            : findLandform((*levels)[std::min<std::size_t>(plan.level, levels->size() - 1)].map);
     request.biome = plan.biome;
-    request.keepClear = levelGroundToKeepClear(levels, request.landform->name);
+    if (levels) {
+        request.keepClear = levelGroundToKeepClear(*levels, request.landform->name);
+    }
     prepared.world = prepareWorldMap(request, [&](float f) { progress.report(0.1f + 0.8f * f); });
     return prepared;
 }
@@ -313,7 +314,10 @@ void buildMission(Mode mode, std::any& preparedAny) {
         root->setActive(false);
     }
 
-    const bool dinosaurs = info.levels == LevelList::Dino_Levels;
+    const std::vector<LevelData>& levels = levelsOf(p, mode);
+    const glm::vec2 start = levels.empty()
+                                ? glm::vec2(0.0f, -60.0f)
+                                : levels[static_cast<std::size_t>(levelToPlay(mode, levels.size()))].spawn;
     DroneRigParts droneRig;
     if (info.flies) {
         droneRig = buildDronePlayer(*m, p, levels);
@@ -324,6 +328,7 @@ void buildMission(Mode mode, std::any& preparedAny) {
     addTreasureSpots(*m, p, levels);
     if (!info.flies) {
         // Nothing on the ground reaches the drone's player, so its scene has no wildlife.
+        const bool dinosaurs = info.levels == LevelList::Dino_Levels;
         std::optional<IslandSite> island;
         if (dinosaurs && world.island) {
             island = IslandSite{world.island, world.islandTop, world.islandRadius};
