@@ -59,14 +59,18 @@ function(zk_folder_library target)
   endif()
 endfunction()
 
-# zk_test(<target> SOURCES ... DEPS ...): one GoogleTest executable, its cases registered with CTest.
+# zk_test(<target> SOURCES ... DEPS ... [TIMEOUT seconds]): one GoogleTest executable, its cases registered
+# with CTest, each allowed TIMEOUT seconds (300 unless given).
 function(zk_test target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${target} PRIVATE ${ZK_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # zk_folder_test(<target> DEPS ...): the test executable of a folder that takes every *_test.cpp beside
