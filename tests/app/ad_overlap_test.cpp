@@ -4,6 +4,7 @@
 #include "app/engine_setup.h"
 #include "app/scenes.h"
 #include "engine/core/game_object.h"
+#include "engine/log/log.h"
 #include "engine/prefs/memory_prefs.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_modal_panel.h"
@@ -54,8 +55,9 @@ bool meet(const eng::CanvasRect& a, const eng::CanvasRect& b) {
 }
 
 std::string describe(const eng::CanvasRect& r) {
-    return "(" + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " " +
-           std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height)) + ")";
+    // Streamed rather than added up: GCC 12 at -O3 takes "(" + std::string for an overlapping copy.
+    return eng::cat("(", static_cast<int>(r.x), ",", static_cast<int>(r.y), " ", static_cast<int>(r.width),
+                    "x", static_cast<int>(r.height), ")");
 }
 
 class AdOverlap : public ::testing::Test {
