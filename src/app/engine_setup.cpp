@@ -68,7 +68,14 @@ EngineSetup::EngineSetup(eng::Engine& engine, SetupOptions options)
     engine.addSystem(std::make_unique<eng::PointerCapture>(!options.headless));
 
     if (!options.headless || options.screenshot) {
-        s.window = eng::Window::create({.offscreen = options.headless});
+        eng::WindowOptions windowOptions{.offscreen = options.headless};
+        if (!options.headless) {
+            windowOptions.width = options.windowWidth;
+            windowOptions.height = options.windowHeight;
+            windowOptions.fullscreen = options.fullscreen;
+            windowOptions.vsync = options.vsync;
+        }
+        s.window = eng::Window::create(windowOptions);
         s.windowFailed = !s.window && !options.headless;
         if (s.window) {
             constexpr int kWindowIconSize = 64;

@@ -18,6 +18,11 @@ struct SetupOptions {
     bool headless = true;
     bool screenshot = false;  // a headless run that must draw its last frame offscreen
     bool recordAudio = false; // mix into memory (the loopback device) instead of playing the sound
+    // The window of a windowed run (a headless run keeps the offscreen window's own size).
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    bool vsync = true;
 };
 
 class EngineSetup {

@@ -2,6 +2,7 @@
 
 #include "app/autoplay.h"
 #include "app/data_dir.h"
+#include "app/desktop_settings.h"
 #include "app/engine_setup.h"
 #include "app/scenes.h"
 #include "app/ui_dump.h"
@@ -10,6 +11,7 @@
 #include "content/menu/menu_stage.h"
 #include "engine/core/engine.h"
 #include "engine/core/text_file.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/sqlite_prefs.h"
@@ -204,6 +206,15 @@ int playScenes(eng::Engine& engine, EngineSetup& setup, const CommandLine& optio
     return status;
 }
 
+// settings.json from the config directory; a damaged file is reported (and moved aside by the loader).
+DesktopSettings loadPlayerSettings() {
+    DesktopSettingsLoad loaded = loadDesktopSettings(desktopSettingsPath(defaultConfigDir()));
+    if (!loaded.error.empty()) {
+        eng::log::error(loaded.error);
+    }
+    return loaded.settings;
+}
+
 } // namespace
 
 int runGame(const CommandLine& given) {
@@ -243,6 +254,9 @@ int runGame(const CommandLine& given) {
             std::fprintf(stderr, "%s\n", kDemo);
         }
     }
+    // The player's desktop settings shape a windowed run only: headless runs (the demo, tests,
+    // screenshots) play the same on every machine.
+    const DesktopSettings desktop = headless ? DesktopSettings{} : loadPlayerSettings();
     eng::EngineOptions engineOptions;
     engineOptions.fixedRealStep = options.fixedDt.value_or(headless ? 1.0 / 60.0 : 0.0);
     engineOptions.seed = options.seed.value_or(1);
@@ -251,7 +265,13 @@ int runGame(const CommandLine& given) {
         eng::Engine engine(engineOptions);
         EngineSetup setup(engine, {.headless = headless,
                                    .screenshot = options.screenshot.has_value(),
-                                   .recordAudio = options.recordAudio.has_value()});
+                                   .recordAudio = options.recordAudio.has_value(),
+                                   .windowWidth = desktop.windowWidth,
+                                   .windowHeight = desktop.windowHeight,
+                                   .fullscreen = desktop.fullscreen,
+                                   .vsync = desktop.vsync});
+        eng::Input::setMouseSensitivity(desktop.mouseSensitivity);
+        eng::Input::setInvertY(desktop.invertY);
         if (setup.windowFailed()) {
             const char* x11 = std::getenv("DISPLAY");
             const char* wayland = std::getenv("WAYLAND_DISPLAY");

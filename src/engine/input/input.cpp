@@ -326,10 +326,11 @@ void Input::computeAxes(double realDt) {
     }
     mean /= static_cast<float>(kMouseSmoothingFrames);
     const glm::vec2 lookStick(deadZoned(pad(GamepadAxis::RightX)), -deadZoned(pad(GamepadAxis::RightY)));
-    const glm::vec2 stickLook =
-        lookStick * (kGamepadLookPixelsPerSecond * static_cast<float>(realDt) * m_sensitivity);
+    const float invert = m_invertY ? -1.0f : 1.0f;
+    const glm::vec2 stickLook = lookStick * glm::vec2(1.0f, invert) *
+                                (kGamepadLookPixelsPerSecond * static_cast<float>(realDt) * m_sensitivity);
     const glm::vec2 injected(m_injectedAxes[2], m_injectedAxes[3]);
-    const glm::vec2 flipY(1.0f, -1.0f);
+    const glm::vec2 flipY(1.0f, -invert);
     m_look = mean * flipY * m_sensitivity + stickLook + injected;
     m_lookRaw = lookMotion * flipY * m_sensitivity + stickLook + injected;
     computeVirtualButtons();

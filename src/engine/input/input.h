@@ -16,8 +16,9 @@
 //                             (default 0.1), averaged over the last kMouseSmoothingFrames frames by
 //                             getAxis (getAxisRaw: this frame only); plus the right stick at
 //                             kGamepadLookPixelsPerSecond; plus any injected value. Mouse Y is positive
-//                             upwards (screen pixels grow downwards). A free pointer belongs to the
-//                             panels: its motion moves the cursor and never the look axes.
+//                             upwards (screen pixels grow downwards), downwards with invertY (which
+//                             turns the right stick's Y too). A free pointer belongs to the panels:
+//                             its motion moves the cursor and never the look axes.
 // Virtual buttons: "Fire" = left mouse button or right trigger, "Scope" = right mouse button or left
 // trigger, "Jump" = Space or gamepad A, "Submit" = Return or gamepad A, "Cancel" = Escape (also the
 // phone's back button) or gamepad B. An unknown axis or button name is logged once and reads 0 / false.
@@ -152,6 +153,9 @@ public:
     static bool pointerLocked();
     static float mouseSensitivity();
     static void setMouseSensitivity(float sensitivity);
+    // Inverted look: moving the mouse or the right stick up looks down. Off by default.
+    static bool invertY();
+    static void setInvertY(bool invert);
 
     // ---- Injection: queued now, applied at the next frameBegin in call order, exactly like SDL events.
     void injectKey(Key key, bool down);
@@ -230,6 +234,7 @@ private:
     int m_historyNext = 0;
     float m_wheel = 0.0f;
     float m_sensitivity = kDefaultMouseSensitivity;
+    bool m_invertY = false;
     bool m_pointerLocked = false;
 
     std::vector<Touch> m_touches;

@@ -145,6 +145,16 @@ void Input::setMouseSensitivity(float sensitivity) {
     }
 }
 
+bool Input::invertY() {
+    return self() && self()->m_invertY;
+}
+
+void Input::setInvertY(bool invert) {
+    if (self()) {
+        self()->m_invertY = invert;
+    }
+}
+
 // ---- injection
 
 void Input::injectKey(Key key, bool down) {

@@ -122,6 +122,23 @@ TEST_F(InputTest, MouseLookSmoothsAndDecays) {
     EXPECT_EQ(Input::getAxis("Mouse Y"), 0.0f);
 }
 
+TEST_F(InputTest, InvertYTurnsTheMouseAndTheRightStick) {
+    Input::setPointerLocked(true);
+    Input::setInvertY(true);
+    input.injectGamepadConnected(true);
+    input.injectMouseMove(10.0f, -4.0f); // up
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxisRaw("Mouse X"), 1.0f) << "X stays as it is";
+    EXPECT_FLOAT_EQ(Input::getAxisRaw("Mouse Y"), -0.4f) << "moving up looks down";
+    input.injectGamepadAxis(GamepadAxis::RightY, -1.0f); // stick up (the hardware's +y is down)
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxisRaw("Mouse Y"),
+                    -Input::kGamepadLookPixelsPerSecond / 60.0f * Input::kDefaultMouseSensitivity);
+    Input::setInvertY(false);
+    frame();
+    EXPECT_GT(Input::getAxisRaw("Mouse Y"), 0.0f);
+}
+
 TEST_F(InputTest, InjectedAxisHoldsUntilChanged) {
     input.injectAxis("Horizontal", 0.5f);
     input.injectAxis("Mouse X", -0.25f);

@@ -1,0 +1,238 @@
+#include "app/desktop_settings.h"
+
+#include "engine/core/text_file.h"
+#include "engine/log/log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+namespace game {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kQualityNames[] = {"Low", "Medium", "High"};
+
+std::optional<eng::Key> keyFromName(std::string_view name) {
+    for (int i = 1; i < eng::kKeyCount; ++i) {
+        const auto key = static_cast<eng::Key>(i);
+        if (eng::keyName(key) == name) {
+            return key;
+        }
+    }
+    return std::nullopt;
+}
+
+// Thrown inside the parser with the key and the reason; turned into the message at the top.
+struct BadValue {
+    std::string key;
+    std::string why;
+};
+
+bool readBool(const json& doc, const char* key, bool fallback) {
+    const auto it = doc.find(key);
+    if (it == doc.end()) {
+        return fallback;
+    }
+    if (!it->is_boolean()) {
+        throw BadValue{key, "must be true or false"};
+    }
+    return it->get<bool>();
+}
+
+float readNumber(const json& doc, const char* key, float fallback, double low, double high) {
+    const auto it = doc.find(key);
+    if (it == doc.end()) {
+        return fallback;
+    }
+    if (!it->is_number()) {
+        throw BadValue{key, "must be a number"};
+    }
+    const double value = it->get<double>();
+    if (!std::isfinite(value) || value < low || value > high) {
+        throw BadValue{key, eng::cat("must be between ", low, " and ", high)};
+    }
+    return static_cast<float>(value);
+}
+
+int readInt(const json& doc, const char* key, int fallback, int low, int high) {
+    const auto it = doc.find(key);
+    if (it == doc.end()) {
+        return fallback;
+    }
+    if (!it->is_number_integer()) {
+        throw BadValue{key, "must be a whole number"};
+    }
+    const auto value = it->get<std::int64_t>();
+    if (value < low || value > high) {
+        throw BadValue{key, eng::cat("must be between ", low, " and ", high)};
+    }
+    return static_cast<int>(value);
+}
+
+DesktopSettings parseObject(const json& doc) {
+    static const char* const kKnown[] = {
+        "quality",          "fullscreen",         "windowWidth",   "windowHeight",     "vsync",
+        "masterVolume",     "musicVolume",        "effectsVolume", "mouseSensitivity", "invertY",
+        "scopeSensitivity", "gamepadSensitivity", "keyBindings"};
+    for (const auto& item : doc.items()) {
+        const std::string& key = item.key();
+        if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return key == k; }) ==
+            std::end(kKnown)) {
+            throw BadValue{key, "is not a setting"};
+        }
+    }
+    DesktopSettings s;
+    if (const auto it = doc.find("quality"); it != doc.end() && !it->is_null()) {
+        if (!it->is_string()) {
+            throw BadValue{"quality", "must be \"Low\", \"Medium\", \"High\" or null"};
+        }
+        const std::string name = it->get<std::string>();
+        for (std::size_t i = 0; i < std::size(kQualityNames); ++i) {
+            if (name == kQualityNames[i]) {
+                s.quality = static_cast<GraphicsQuality>(i);
+            }
+        }
+        if (!s.quality) {
+            throw BadValue{"quality", eng::cat("\"", name, "\" is not \"Low\", \"Medium\" or \"High\"")};
+        }
+    }
+    s.fullscreen = readBool(doc, "fullscreen", s.fullscreen);
+    s.windowWidth = readInt(doc, "windowWidth", s.windowWidth, 320, 16384);
+    s.windowHeight = readInt(doc, "windowHeight", s.windowHeight, 240, 16384);
+    s.vsync = readBool(doc, "vsync", s.vsync);
+    s.masterVolume = readNumber(doc, "masterVolume", s.masterVolume, 0.0, 1.0);
+    s.musicVolume = readNumber(doc, "musicVolume", s.musicVolume, 0.0, 1.0);
+    s.effectsVolume = readNumber(doc, "effectsVolume", s.effectsVolume, 0.0, 1.0);
+    s.mouseSensitivity = readNumber(doc, "mouseSensitivity", s.mouseSensitivity, 0.001, 10.0);
+    s.invertY = readBool(doc, "invertY", s.invertY);
+    s.scopeSensitivity = readNumber(doc, "scopeSensitivity", s.scopeSensitivity, 0.05, 10.0);
+    s.gamepadSensitivity = readNumber(doc, "gamepadSensitivity", s.gamepadSensitivity, 0.05, 10.0);
+    if (const auto it = doc.find("keyBindings"); it != doc.end()) {
+        if (!it->is_object()) {
+            throw BadValue{"keyBindings", "must be an object of action names to key names"};
+        }
+        for (const auto& [action, key] : it->items()) {
+            const std::string where = "keyBindings." + action;
+            if (action.empty()) {
+                throw BadValue{"keyBindings", "an action name is empty"};
+            }
+            if (!key.is_string()) {
+                throw BadValue{where, "must be a key name such as \"W\" or \"LeftShift\""};
+            }
+            const std::optional<eng::Key> parsed = keyFromName(key.get<std::string>());
+            if (!parsed) {
+                throw BadValue{where, eng::cat("\"", key.get<std::string>(), "\" is not a key name")};
+            }
+            s.keyBindings[action] = *parsed;
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+std::string desktopSettingsPath(const std::string& configDir) {
+    return configDir + "/settings.json";
+}
+
+DesktopSettingsParse parseDesktopSettings(std::string_view text, const std::string& path) {
+    DesktopSettingsParse result;
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        result.error = path + ": is not valid JSON";
+        return result;
+    }
+    if (!doc.is_object()) {
+        result.error = path + ": must hold a JSON object of settings";
+        return result;
+    }
+    try {
+        result.settings = parseObject(doc);
+    } catch (const BadValue& bad) {
+        result.error = eng::cat(path, ": ", bad.key, ": ", bad.why);
+    }
+    return result;
+}
+
+std::string formatDesktopSettings(const DesktopSettings& s) {
+    json bindings = json::object();
+    for (const auto& [action, key] : s.keyBindings) {
+        bindings[action] = std::string(eng::keyName(key));
+    }
+    json doc = {
+        {"quality", s.quality ? json(kQualityNames[static_cast<std::size_t>(*s.quality)]) : json(nullptr)},
+        {"fullscreen", s.fullscreen},
+        {"windowWidth", s.windowWidth},
+        {"windowHeight", s.windowHeight},
+        {"vsync", s.vsync},
+        {"masterVolume", s.masterVolume},
+        {"musicVolume", s.musicVolume},
+        {"effectsVolume", s.effectsVolume},
+        {"mouseSensitivity", s.mouseSensitivity},
+        {"invertY", s.invertY},
+        {"scopeSensitivity", s.scopeSensitivity},
+        {"gamepadSensitivity", s.gamepadSensitivity},
+        {"keyBindings", bindings},
+    };
+    return doc.dump(2) + "\n";
+}
+
+DesktopSettingsLoad loadDesktopSettings(const std::string& path) {
+    DesktopSettingsLoad result;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) {
+        result.missing = true;
+        return result;
+    }
+    std::string why;
+    const std::optional<std::string> text = eng::readTextFile(path, eng::kMaxDataFileBytes, &why);
+    if (!text) {
+        // Unreadable is not damaged: the file stays where it is for the player to fix.
+        result.error = eng::cat(path, ": ", why, "; the default settings are used");
+        return result;
+    }
+    DesktopSettingsParse parsed = parseDesktopSettings(*text, path);
+    if (parsed.settings) {
+        result.settings = std::move(*parsed.settings);
+        return result;
+    }
+    const std::string aside = path + ".bad";
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        result.error = eng::cat(parsed.error, "; it cannot be moved aside (", ec.message(),
+                                "); the default settings are used");
+    } else {
+        result.movedAside = aside;
+        result.error =
+            eng::cat(parsed.error, "; it was moved to ", aside, " and the default settings are used");
+    }
+    return result;
+}
+
+std::optional<std::string> saveDesktopSettings(const std::string& path, const DesktopSettings& settings) {
+    const std::string temp = path + ".tmp";
+    std::error_code ec;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << formatDesktopSettings(settings);
+        out.flush();
+        if (!out) {
+            std::filesystem::remove(temp, ec);
+            return eng::cat(temp, ": cannot be written; the settings are not saved");
+        }
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return eng::cat(path, ": cannot be replaced (", ec.message(), "); the settings are not saved");
+    }
+    return std::nullopt;
+}
+
+} // namespace game
