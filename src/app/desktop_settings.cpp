@@ -235,4 +235,13 @@ std::optional<std::string> saveDesktopSettings(const std::string& path, const De
     return std::nullopt;
 }
 
+GraphicsQuality qualityForRenderer(std::string_view glDescription) {
+    for (const std::string_view software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
+        if (glDescription.find(software) != std::string_view::npos) {
+            return GraphicsQuality::Low;
+        }
+    }
+    return GraphicsQuality::High;
+}
+
 } // namespace game

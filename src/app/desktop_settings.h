@@ -64,4 +64,8 @@ DesktopSettingsLoad loadDesktopSettings(const std::string& path);
 // error naming the file when it could not be written; the old file is then unchanged.
 std::optional<std::string> saveDesktopSettings(const std::string& path, const DesktopSettings& settings);
 
+// The preset the game picks when the player has chosen none, from the GL renderer's description: Low on
+// a software renderer (llvmpipe, softpipe, swrast, SwiftShader), which draws on the CPU, else High.
+GraphicsQuality qualityForRenderer(std::string_view glDescription);
+
 } // namespace game

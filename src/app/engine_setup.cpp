@@ -150,6 +150,10 @@ bool EngineSetup::windowFailed() const {
     return m_impl->windowFailed;
 }
 
+std::string EngineSetup::rendererDescription() const {
+    return m_impl->window ? m_impl->window->glDescription() : std::string();
+}
+
 bool EngineSetup::saveScreenshot(const std::string& path) {
     if (!m_impl->render->hasGl()) {
         eng::log::error(eng::cat("--screenshot ", path, ": nothing was drawn (no OpenGL)"));

@@ -37,6 +37,8 @@ public:
     // True when a window was asked for (not headless) but none with OpenGL could be opened; the
     // program then stops rather than play on unseen.
     bool windowFailed() const;
+    // The GL renderer of the window ("... llvmpipe (LLVM 15.0.6, 256 bits)"), or empty without one.
+    std::string rendererDescription() const;
     // Writes a PNG of the last frame; logs and returns false when nothing could be drawn.
     bool saveScreenshot(const std::string& path);
     // Writes the run's recorded sound (recordAudio) as a WAV file and logs its loudness; logs and

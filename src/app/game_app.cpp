@@ -15,6 +15,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/sqlite_prefs.h"
+#include "engine/render/quality_settings.h"
 #include "game/progress_notice.h"
 #include "monetization/monetization_install.h"
 #include "platform/ads_sim/ui_ad_overlay.h"
@@ -215,6 +216,26 @@ DesktopSettings loadPlayerSettings() {
     return loaded.settings;
 }
 
+// The player's quality preset; on the first windowed start (none chosen) the game picks one for the
+// renderer and keeps the pick in the settings file, so the player starts from it and can change it.
+void applyQuality(const EngineSetup& setup, const DesktopSettings& desktop) {
+    GraphicsQuality quality = desktop.quality.value_or(GraphicsQuality::High);
+    if (!desktop.quality) {
+        const std::string renderer = setup.rendererDescription();
+        quality = qualityForRenderer(renderer);
+        DesktopSettings kept = desktop;
+        kept.quality = quality;
+        const std::string path = desktopSettingsPath(defaultConfigDir());
+        if (ensureDirectory(defaultConfigDir()); auto error = saveDesktopSettings(path, kept)) {
+            eng::log::error(*error);
+        }
+        eng::log::info(
+            eng::cat("graphics quality: ", eng::QualitySettings::presets()[static_cast<int>(quality)].name,
+                     ", picked for ", renderer));
+    }
+    eng::QualitySettings::setLevel(static_cast<int>(quality));
+}
+
 } // namespace
 
 int runGame(const CommandLine& given) {
@@ -283,6 +304,9 @@ int runGame(const CommandLine& given) {
                                      : "(none)");
             status = 1;
         } else {
+            if (!headless) {
+                applyQuality(setup, desktop);
+            }
             registerScenes(engine.scenes(), gameData);
             tellAboutSavedProgress(prefs);
             installServices(engine, options, dataDir, gameData, headless);

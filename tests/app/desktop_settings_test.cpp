@@ -147,4 +147,22 @@ TEST_F(DesktopSettingsTest, FailedSaveIsReportedAndKeepsTheOldFile) {
     EXPECT_EQ(game::loadDesktopSettings(path).settings, old);
 }
 
+TEST(DesktopSettingsQuality, ASoftwareRendererStartsAtLow) {
+    const struct {
+        const char* renderer;
+        game::GraphicsQuality quality;
+    } cases[] = {
+        {"OpenGL 3.3 (Core Profile) Mesa 22.3.6, llvmpipe (LLVM 15.0.6, 256 bits)",
+         game::GraphicsQuality::Low},
+        {"OpenGL 3.3 Mesa 22.3.6, softpipe", game::GraphicsQuality::Low},
+        {"OpenGL ES 3.0 SwiftShader Device (Subzero)", game::GraphicsQuality::Low},
+        {"OpenGL 4.6 (Core Profile) Mesa 22.3.6, AMD Radeon RX 6600 (navi23, LLVM 15.0.6)",
+         game::GraphicsQuality::High},
+        {"", game::GraphicsQuality::High},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(game::qualityForRenderer(c.renderer), c.quality) << c.renderer;
+    }
+}
+
 } // namespace
