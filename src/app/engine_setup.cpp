@@ -96,6 +96,13 @@ EngineSetup::EngineSetup(eng::Engine& engine, SetupOptions options)
     if (!options.headless) {
         engine.device().onOpenUrl = openWithSystemOpener;
     }
+    // Where a phone would buzz in the hand (a creature's bite), a gamepad rumbles; without one, nothing.
+    engine.device().onVibrate = [] {
+        constexpr float kLowMotor = 0.8f;  // the heavy thud of the bite
+        constexpr float kHighMotor = 0.5f; // and its sharp edge
+        constexpr double kSeconds = 0.3;
+        eng::Input::rumble(kLowMotor, kHighMotor, kSeconds);
+    };
 
     eng::Window* window = s.window.get();
     eng::UiSystem* ui = s.ui;

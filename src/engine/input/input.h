@@ -88,6 +88,15 @@ enum class GamepadButton : std::uint8_t {
     Count
 };
 
+// The rumble motors of the open game controllers: SDL's in a window build, a fake in tests.
+class GamepadMotors {
+public:
+    virtual ~GamepadMotors() = default;
+    // Low- and high-frequency motor strengths in [0, 1] for `milliseconds` (> 0), replacing a rumble
+    // still running. Returns whether a controller took it.
+    virtual bool rumble(float low, float high, int milliseconds) = 0;
+};
+
 class Input final : public EngineSystem {
 public:
     static constexpr float kDefaultMouseSensitivity = 0.1f;
@@ -144,6 +153,13 @@ public:
     // A trigger (LeftTrigger or RightTrigger) crossed kTriggerThreshold upwards this frame; other axes
     // read false.
     static bool gamepadTriggerDown(GamepadAxis trigger);
+    // Shakes the game controllers (see GamepadMotors) for `seconds`; strengths are clamped to [0, 1].
+    // Returns whether a controller took it: with none connected (or headless, or one without motors)
+    // nothing happens and nothing is reported.
+    static bool rumble(float low, float high, double seconds);
+    // What rumble drives: SDL's open controllers when null (the default). Not owned; a test's fake must
+    // outlive its use here.
+    void setGamepadMotors(GamepadMotors* motors) { m_motors = motors; }
     static bool quitRequested();
     static void clearQuitRequest();
 
@@ -216,6 +232,7 @@ private:
     void push(const input_detail::InputEvent& e);
 
     std::unique_ptr<input_detail::SdlInput> m_sdl;
+    GamepadMotors* m_motors = nullptr;
     std::vector<input_detail::InputEvent> m_queue;
     std::vector<input_detail::InputEvent> m_applying;
 

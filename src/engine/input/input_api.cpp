@@ -112,6 +112,17 @@ bool Input::gamepadTriggerDown(GamepadAxis trigger) {
     return self() && at(self()->m_triggerDown, t);
 }
 
+bool Input::rumble(float low, float high, double seconds) {
+    Input* in = self();
+    GamepadMotors* motors = !in ? nullptr : in->m_motors ? in->m_motors : in->m_sdl.get();
+    const double ms = std::clamp(seconds, 0.0, 60.0) * 1000.0;
+    if (!motors || !(ms >= 1.0)) {
+        return false;
+    }
+    return motors->rumble(std::clamp(finiteOr0(low), 0.0f, 1.0f), std::clamp(finiteOr0(high), 0.0f, 1.0f),
+                          static_cast<int>(ms));
+}
+
 bool Input::quitRequested() {
     return self() && self()->m_quit;
 }

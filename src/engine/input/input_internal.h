@@ -56,11 +56,12 @@ struct InputEvent {
     std::int64_t id = 0;
 };
 
-// Reads SDL's event queue and game controllers. Only used while SDL video is initialised.
-class SdlInput {
+// Reads SDL's event queue and game controllers, and drives their motors. Only used while SDL video is
+// initialised.
+class SdlInput final : public GamepadMotors {
 public:
     SdlInput();
-    ~SdlInput();
+    ~SdlInput() override;
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
 
@@ -70,6 +71,8 @@ public:
     void pump(std::vector<InputEvent>& out);
     // Relative mouse mode; returns false (and logs once) if SDL refuses.
     bool setRelativeMouse(bool on);
+    // Every open controller that has motors rumbles; true if one did.
+    bool rumble(float low, float high, int milliseconds) override;
 
 private:
     struct Impl;

@@ -261,6 +261,18 @@ bool SdlInput::setRelativeMouse(bool on) {
     return false;
 }
 
+bool SdlInput::rumble(float low, float high, int milliseconds) {
+    bool any = false;
+    for (auto& [id, pad] : m_impl->controllers) {
+        // A pad without motors says no; that is not an error worth reporting.
+        any = SDL_GameControllerRumble(pad, static_cast<Uint16>(low * 0xFFFF),
+                                       static_cast<Uint16>(high * 0xFFFF),
+                                       static_cast<Uint32>(milliseconds)) == 0 ||
+              any;
+    }
+    return any;
+}
+
 void SdlInput::pump(std::vector<InputEvent>& out) {
     using T = InputEvent::Type;
     SDL_Event ev;
