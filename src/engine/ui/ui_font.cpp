@@ -52,6 +52,12 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
     if (auto it = fonts.find(path); it != fonts.end()) {
         return it->second;
     }
+    std::shared_ptr<Font> font = loadUnshared(path);
+    fonts.emplace(path, font);
+    return font;
+}
+
+std::shared_ptr<Font> Font::loadUnshared(const std::string& path) {
     std::vector<unsigned char> data;
     std::string why = "is empty";
     if (const std::optional<std::string> bytes = readTextFile(path, kMaxBinaryAssetBytes, &why)) {
@@ -60,9 +66,7 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
     if (data.empty()) {
         log::error(cat("UI font: the font file '", path, "' ", why, "; text will show as empty boxes"));
     }
-    std::shared_ptr<Font> font(new Font(path, std::move(data)));
-    fonts.emplace(path, font);
-    return font;
+    return std::shared_ptr<Font>(new Font(path, std::move(data)));
 }
 
 std::shared_ptr<Font> Font::defaultFont() {

@@ -8,7 +8,7 @@
 //
 // A font whose file is missing or unreadable logs one error naming the file and stays usable: every
 // code point then measures as a box 0.6 em wide and has no glyph image (Text draws empty boxes).
-// Fonts are shared and live until the end of the process. Main thread only.
+// Fonts from load() are shared and live until the end of the process. Main thread only.
 #pragma once
 
 #include "engine/render/draw_list_2d.h"
@@ -31,6 +31,10 @@ public:
 
     // The shared font for a file, loaded on first request. Never null; see valid().
     static std::shared_ptr<Font> load(const std::string& path);
+    // A font of its own for the file, read now and kept out of the shared fonts: a fresh atlas, and a
+    // fresh report if the file is missing. For tools and tests that must not see what earlier callers
+    // rasterised. Never null; see valid().
+    static std::shared_ptr<Font> loadUnshared(const std::string& path);
     // The UI's font: load(defaultFontPath()).
     static std::shared_ptr<Font> defaultFont();
     // Defaults to the build's ZK_FONT_FILE (DejaVuSans). Affects later defaultFont() calls only.

@@ -196,7 +196,8 @@ TEST_F(UiText, ScaledScreenKeepsTheLayoutAndRasterisesLarger) {
 }
 
 TEST(UiFont, AtlasGrowsAndKeepsPlacedGlyphs) {
-    const auto font = eng::Font::load(eng::Font::defaultFontPath());
+    // A font of its own: the shared one holds whatever earlier tests rasterised.
+    const auto font = eng::Font::loadUnshared(eng::Font::defaultFontPath());
     ASSERT_TRUE(font->valid());
     const eng::Font::Glyph first = *font->glyph('W', 200);
     const int height = font->atlas()->height;
@@ -224,7 +225,7 @@ TEST(UiFont, AtlasGrowsAndKeepsPlacedGlyphs) {
 
 TEST_F(UiText, MissingFontIsReportedAndTextShowsEmptyBoxes) {
     eng::log::LogCapture capture;
-    const auto missing = eng::Font::load("/nonexistent/NoSuchFont.ttf");
+    const auto missing = eng::Font::loadUnshared("/nonexistent/NoSuchFont.ttf");
     EXPECT_FALSE(missing->valid());
     EXPECT_TRUE(capture.contains(eng::log::Level::Error, "/nonexistent/NoSuchFont.ttf"));
 
