@@ -63,6 +63,7 @@ struct ArrivalCase {
     float damage;
     int deliveredAtFrame; // first frame with the damage applied
     int healthAfter;
+    float timeScale = 1.0f; // the kill camera's slow motion flies the bullet in scaled time
 };
 
 void PrintTo(const ArrivalCase& c, std::ostream* out) {
@@ -76,8 +77,9 @@ protected:
 
 TEST_P(BulletArrival, DeliversWhenItReachesTheHitPoint) {
     const ArrivalCase& c = GetParam();
+    eng::Time::setTimeScale(c.timeScale);
     launch({0, 0, 0}, c.hitPoint, c.speed, c.damage);
-    EXPECT_EQ(framesUntilDelivered(400), c.deliveredAtFrame);
+    EXPECT_EQ(framesUntilDelivered(1000), c.deliveredAtFrame);
     engine.runFrames(10);
     EXPECT_EQ(creature.counter->damages, 1);
     EXPECT_EQ(creature.ai->health, c.healthAfter);
@@ -88,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 100 units at 50 per second, 120 frames a second: within 0.5 units at 1.992 s.
         ArrivalCase{"HundredUnitsAtFifty", 1.0 / 120.0, {0, 0, 100}, 50.0f, 10.0f, 239, 90},
+        // The kill camera's half-speed slow motion: twice the frames, 99.5 units at 25 per real second.
+        ArrivalCase{"SlowMotionTakesTwiceAsLong", 1.0 / 120.0, {0, 0, 100}, 50.0f, 10.0f, 478, 90, 0.5f},
         ArrivalCase{"DamageTruncated", 1.0 / 60.0, {0, 0, 1}, 60.0f, 29.7f, 1, 71},
         ArrivalCase{"ZeroDirectionDeliversAtOnce", 1.0 / 60.0, {0, 0, 0}, 50.0f, 10.0f, 1, 90},
         // 50 units a frame jump over the 0.5-unit window (z = 50, 100, 150 around 125): caught passing.
