@@ -1,10 +1,15 @@
 #include "combat/bullet_time_controller.h"
 #include "combat/player_shooting_controller.h"
 #include "combat_fixture.h"
+#include "engine/core/device.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "platform/camera_rig.h"
 #include "platform/physics_layers.h"
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace combat_test {
 namespace {
@@ -244,6 +249,32 @@ TEST_F(KillCamera, ASecondKillShotEndsTheFirstSequenceAndLeavesNoCameraBehind) {
         engine.runFrame();
     }
     EXPECT_FALSE(first) << "the first bullet goes once it has struck";
+}
+
+TEST_F(KillCamera, TwoClearCandidatesArePickedAtRandomFromTheSeededSource) {
+    addBand(0, 100);
+    addBand(10, 100);
+    // The pick for each seed, over forty kill shots: both paths come up, and a seed repeats its pick.
+    std::map<std::string, int> picks;
+    std::vector<std::string> bySeed;
+    for (int round = 0; round < 2; ++round) {
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            eng::Device::current().random().seed(seed);
+            fire(80.0f);
+            ASSERT_EQ(controller->clearTracks.size(), 2u);
+            ASSERT_TRUE(controller->trackInstance);
+            const std::string name = controller->trackInstance->name();
+            ++picks[name];
+            if (round == 0) {
+                bySeed.push_back(name);
+            } else {
+                EXPECT_EQ(name, bySeed[seed - 1]) << "seed " << seed;
+            }
+            eng::destroyImmediate(target.root.get());
+        }
+    }
+    EXPECT_GE(picks["Path0to100"], 6);
+    EXPECT_GE(picks["Path10to100"], 6);
 }
 
 TEST_F(KillCamera, TargetCameraBlockedByAnExcludedLayerIsSkipped) {
