@@ -100,6 +100,33 @@ INSTANTIATE_TEST_SUITE_P(Modes, LevelAdvance,
                                            // the drone mode wraps at 20 and wants its tutorial again
                                            AdvanceCase{Mode::Drone_Mode, 20, 19, 0, 0}));
 
+class WinNeedsEveryTarget : public MissionFixture, public ::testing::WithParamInterface<Mode> {};
+
+TEST_P(WinNeedsEveryTarget, NoWinWhileATargetLives) {
+    const game::ModeInfo& info = *game::modeInfo(GetParam());
+    startMission({.mode = GetParam(), .targetsPerLevel = {3, 1}});
+    killCreature(0, 0);
+    killCreature(0, 2);
+    creature(0, 1)->health = 1; // hurt, still alive
+    runSeconds(2.0);
+    EXPECT_EQ(gm().kills(), 2);
+    EXPECT_EQ(gm().x, 1);
+    EXPECT_FALSE(shown(gm().WinText));
+    EXPECT_EQ(progress::read(info.levelKey), 0);
+    EXPECT_EQ(progress::read(info.unlockKey), 0);
+
+    killCreature(0, 1);
+    engine.runFrame();
+    EXPECT_EQ(gm().x, 0);
+    EXPECT_TRUE(shown(gm().WinText));
+    EXPECT_EQ(progress::read(info.levelKey), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WinNeedsEveryTarget,
+                         ::testing::Values(Mode::Dino_Mode, Mode::Animal_Mode, Mode::Safari_Mode,
+                                           Mode::Drone_Mode),
+                         [](const auto& info) { return std::string(game::modeName(info.param)); });
+
 TEST_F(GameManagerLoop, EmptyLevelWinsOnTheFirstFrame) {
     startMission({.mode = Mode::Dino_Mode, .targetsPerLevel = {0}});
     EXPECT_EQ(gm().x, 0);
