@@ -1,9 +1,15 @@
 // Saved progress: the cost of one committed write to the file store, of a read from its in-memory
 // copy, and of opening a store of typical size at start-up.
+//
+// A committed write waits for the disk (fsync), so every rate here comes from wall-clock time: the CPU
+// time of a write is a small part of it. The stores are made on a real disk, never on a tmpfs where
+// fsync costs nothing: under $XDG_CACHE_HOME when it is set, else beside this program in the build
+// tree. A scratch folder on a tmpfs skips the benchmarks with an error that says so.
 #include "engine/log/log.h"
 #include "engine/prefs/sqlite_prefs.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/vfs.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,21 +19,49 @@
 namespace {
 
 constexpr int kTypicalEntries = 100;
+constexpr long kTmpfsMagic = 0x01021994; // statfs f_type of a tmpfs
 
-// A scratch directory for one benchmark, removed afterwards.
+// Where the scratch stores go: $XDG_CACHE_HOME/zembrak-bench, or the folder of this program.
+std::filesystem::path scratchRoot() {
+    std::error_code ec;
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') {
+        return std::filesystem::path(cache) / "zembrak-bench";
+    }
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path(ec) : self.parent_path();
+}
+
+// A scratch directory for one benchmark, removed afterwards; empty path() if it could not be made.
 class BenchDir {
 public:
     BenchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zk_prefs_bench_XXXXXX").string();
+        std::error_code ec;
+        const std::filesystem::path root = scratchRoot();
+        std::filesystem::create_directories(root, ec);
+        std::string pattern = (root / "zk_prefs_bench_XXXXXX").string();
         if (::mkdtemp(pattern.data())) {
             m_path = pattern;
         }
     }
     ~BenchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
+        if (!m_path.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(m_path, ec);
+        }
     }
     std::string file() const { return m_path + "/prefs.sqlite"; }
+    // Why the directory cannot measure a disk write, or empty when it can.
+    std::string fault() const {
+        if (m_path.empty()) {
+            return "cannot make a scratch folder under " + scratchRoot().string();
+        }
+        struct statfs fs {};
+        if (::statfs(m_path.c_str(), &fs) == 0 && static_cast<long>(fs.f_type) == kTmpfsMagic) {
+            return m_path + " is on a tmpfs, where a committed write never reaches a disk: set "
+                            "XDG_CACHE_HOME to a folder on a disk";
+        }
+        return {};
+    }
 
 private:
     std::string m_path;
@@ -58,6 +92,10 @@ std::unique_ptr<eng::SqlitePrefs> openFilled(const std::string& path, const std:
 
 void BM_FileSetInt(benchmark::State& state) {
     BenchDir dir;
+    if (const std::string fault = dir.fault(); !fault.empty()) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
     auto store = openFilled(dir.file(), typicalKeys());
     if (!store) {
         state.SkipWithError("cannot open the store");
@@ -69,10 +107,14 @@ void BM_FileSetInt(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FileSetInt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FileSetInt)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_FileSetString(benchmark::State& state) {
     BenchDir dir;
+    if (const std::string fault = dir.fault(); !fault.empty()) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
     auto store = openFilled(dir.file(), typicalKeys());
     if (!store) {
         state.SkipWithError("cannot open the store");
@@ -85,10 +127,14 @@ void BM_FileSetString(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FileSetString)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FileSetString)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_FileGetInt(benchmark::State& state) {
     BenchDir dir;
+    if (const std::string fault = dir.fault(); !fault.empty()) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
     const std::vector<std::string> keys = typicalKeys();
     auto store = openFilled(dir.file(), keys);
     if (!store) {
@@ -102,10 +148,14 @@ void BM_FileGetInt(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FileGetInt);
+BENCHMARK(BM_FileGetInt)->UseRealTime();
 
 void BM_FileGetString(benchmark::State& state) {
     BenchDir dir;
+    if (const std::string fault = dir.fault(); !fault.empty()) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
     const std::vector<std::string> keys = typicalKeys();
     auto store = openFilled(dir.file(), keys);
     if (!store) {
@@ -119,10 +169,14 @@ void BM_FileGetString(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FileGetString);
+BENCHMARK(BM_FileGetString)->UseRealTime();
 
 void BM_FileOpen(benchmark::State& state) {
     BenchDir dir;
+    if (const std::string fault = dir.fault(); !fault.empty()) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
     if (!openFilled(dir.file(), typicalKeys())) {
         state.SkipWithError("cannot open the store");
         return;
@@ -132,7 +186,7 @@ void BM_FileOpen(benchmark::State& state) {
         benchmark::DoNotOptimize(store.get());
     }
 }
-BENCHMARK(BM_FileOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FileOpen)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
