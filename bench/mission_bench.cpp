@@ -1,5 +1,7 @@
 // A dinosaur mission frame as the game runs it headless: the mission controller, the creatures' AI and
-// animation, physics and the navmesh crowd, with the level's herd grown to N creatures.
+// animation, physics and the navmesh crowd, with the level's herd grown to N creatures. Every measured
+// frame is one of a live mission: the player stands and the clock never runs out; a mission that ends
+// anyway skips the benchmark with an error.
 #include "content/mission/mission_scenes.h"
 #include "creatures/dino_ai.h"
 #include "engine/audio/audio_system.h"
@@ -34,6 +36,7 @@ struct Mission {
     eng::ScopedPrefsStore scope{prefs};
     std::unique_ptr<eng::Engine> engine;
     eng::FirstPersonPlayer* player = nullptr;
+    float timeLimit = 0.0f; // the level's clock as measuring begins
 
     explicit Mission(int creatures) {
         eng::log::setEcho(false, false);
@@ -61,6 +64,9 @@ struct Mission {
             extra->waypoints = first->waypoints;
         }
         engine->runFrames(30);
+        if (game::GameManager* live = game::GameManager::instance.get()) {
+            timeLimit = live->c_Time;
+        }
     }
     ~Mission() {
         engine.reset();
@@ -68,11 +74,27 @@ struct Mission {
     }
 
     void frame() {
-        // The player is kept standing, so the herd keeps hunting instead of the mission ending.
+        // The player is kept standing and the level's clock wound back, so the herd keeps hunting a live
+        // mission however many frames are measured; the clock still counts down in every frame.
         if (player) {
             player->hitPoints = player->maxHitPoints;
         }
+        if (game::GameManager* manager = game::GameManager::instance.get()) {
+            manager->c_Time = timeLimit;
+        }
         engine->runFrame();
+    }
+
+    // Why the frames measured were not those of a live mission, or null when they were.
+    const char* notLive() const {
+        const game::GameManager* manager = game::GameManager::instance.get();
+        if (!manager) {
+            return "the mission scene has no mission controller";
+        }
+        if (manager->GameLost) {
+            return "the mission was lost while it was measured";
+        }
+        return manager->x == 1 ? nullptr : "the mission was won while it was measured";
     }
 };
 
@@ -80,6 +102,9 @@ void BM_DinoMissionFrame(benchmark::State& state) {
     Mission mission(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         mission.frame();
+    }
+    if (const char* fault = mission.notLive()) {
+        state.SkipWithError(fault);
     }
     state.counters["creatures"] = static_cast<double>(eng::findObjectsOfType<eng::CreatureAI>().size());
     state.counters["frames_per_second"] =
@@ -118,6 +143,9 @@ void BM_DinoMissionFrameWildlife(benchmark::State& state) {
     mission.engine->runFrames(30);
     for (auto _ : state) {
         mission.frame();
+    }
+    if (const char* fault = mission.notLive()) {
+        state.SkipWithError(fault);
     }
     state.counters["wildlife"] =
         static_cast<double>(eng::findObjectsOfType<game::CreatureBehaviour>().size());
