@@ -56,10 +56,12 @@ TEST(AdsSettings, RejectsMistakesWithAMessageNamingTheFileAndTheProblem) {
     } cases[] = {
         {"[]", "the top level must be an object"},
         {R"({"seed":-3})", "\"seed\" must be a non-negative integer"},
-        {R"({"seed":1,"sede":2})", "unknown field \"sede\""},
+        {R"({"seed":1,"sede":2})", "\"sede\" is unknown; the fields are seed, currency, units, adUnits"},
         {R"({"units":[]})", "\"units\" must be an object"},
-        {R"({"units":{"u":{"latency":1,"adapter":"A"}}})", "unit \"u\": \"fillRate\" is missing"},
-        {R"({"units":{"u":{"fillRate":0.5,"latency":1}}})", "unit \"u\": \"adapter\" is missing"},
+        {R"({"units":{"u":{"latency":1,"adapter":"A"}}})",
+         "unit \"u\": \"fillRate\" must be a number from 0 to 1"},
+        {R"({"units":{"u":{"fillRate":0.5,"latency":1}}})",
+         "unit \"u\": \"adapter\" must be a non-empty text"},
         {R"({"units":{"u":{"fillRate":1.5,"latency":1,"adapter":"A"}}})",
          "unit \"u\": \"fillRate\" must be a number from 0 to 1"},
         {R"({"units":{"u":{"fillRate":"high","latency":1,"adapter":"A"}}})",
@@ -73,11 +75,14 @@ TEST(AdsSettings, RejectsMistakesWithAMessageNamingTheFileAndTheProblem) {
         {oneUnit(R"("length":0)"), "unit \"u\": \"length\" must be a number of seconds from 0.5 to 600"},
         {oneUnit(R"("valueMicros":1.5)"), "unit \"u\": \"valueMicros\" must be a non-negative integer"},
         {oneUnit(R"("reward":{"type":"coins"})"),
-         "unit \"u\": \"reward\" must be an object with \"type\" and \"amount\""},
-        {oneUnit(R"("fill":1)"), "unit \"u\": unknown field \"fill\""},
+         "unit \"u\": reward: \"amount\" must be a number from 0 to 1e9"},
+        {oneUnit(R"("reward":[])"), "unit \"u\": \"reward\" must be an object with \"type\" and \"amount\""},
+        {oneUnit(R"("fill":1)"),
+         "unit \"u\": \"fill\" is unknown; the fields are fillRate, latency, adapter, format, "
+         "length, valueMicros, reward"},
         {R"({"units":{"u":3}})", "unit \"u\": must be an object"},
         {R"({"units":{},"adUnits":{"BannerID":"sim/none"}})",
-         "adUnits \"BannerID\" must name a unit of \"units\""},
+         "adUnits: \"BannerID\" must be the identifier of a unit of \"units\""},
     };
     for (const auto& c : cases) {
         const auto result = parseAdsSettings(c.text, "data/ads_sim.json");

@@ -44,12 +44,13 @@ TEST(ConsentSettings, RefusesBadValuesNamingTheFileAndEntry) {
         {R"({"latency": -1})", R"(s.json: "latency" must be a number of seconds from 0 to 60)"},
         {R"({"latency": "1"})", R"(s.json: "latency" must be a number of seconds from 0 to 60)"},
         {R"({"deviceId": ""})", R"(s.json: "deviceId" must be a non-empty text)"},
-        {R"({"testDeviceIds": "a"})", R"(s.json: "testDeviceIds" must be a list of texts)"},
-        {R"({"testDeviceIds": ["a", 3]})", R"(s.json: "testDeviceIds" entry 1 must be a non-empty text)"},
-        {R"({"fail": {"update": "boom"}})", R"(s.json: fail "update" must be one of internal, network, )"},
+        {R"({"testDeviceIds": "a"})", R"(s.json: "testDeviceIds" must be a list of non-empty texts)"},
+        {R"({"testDeviceIds": ["a", 3]})", R"(s.json: "testDeviceIds" must be a list of non-empty texts)"},
+        {R"({"fail": {"update": "boom"}})", R"(s.json: fail: "update" must be one of internal, network, )"},
         {R"({"fail": {"pay": "network"}})",
-         R"(s.json: "fail" has an unknown step "pay" (update, load or show))"},
-        {R"({"geografy": "EEA"})", R"(s.json: unknown field "geografy")"},
+         R"(s.json: fail: "pay" is unknown; the fields are update, load, show)"},
+        {R"({"geografy": "EEA"})",
+         R"(s.json: "geografy" is unknown; the fields are geography, latency, deviceId, testDeviceIds, fail)"},
     };
     for (const Case& c : cases) {
         const eng::ConsentSettingsResult r = eng::parseConsentSettings(c.text, "s.json");

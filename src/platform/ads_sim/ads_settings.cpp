@@ -1,154 +1,93 @@
 #include "platform/ads_sim/ads_settings.h"
 
 #include "engine/core/text_file.h"
-#include "platform/json_text.h"
+#include "platform/data_reader.h"
 
-#include <nlohmann/json.hpp>
+#include <limits>
 
 namespace eng {
 namespace {
 
-using nlohmann::json;
-
-// Failure carried up from the nested checks; the message is complete apart from the file name.
-struct Bad {
-    std::string message;
+constexpr std::pair<std::string_view, AdUnitKind> kKinds[] = {
+    {"app_open", AdUnitKind::AppOpen},  {"interstitial", AdUnitKind::Interstitial},
+    {"rewarded", AdUnitKind::Rewarded}, {"rewarded_interstitial", AdUnitKind::RewardedInterstitial},
+    {"banner", AdUnitKind::Banner},
 };
 
-std::optional<AdUnitKind> kindFromName(const std::string& name) {
-    static const std::pair<const char*, AdUnitKind> kNames[] = {
-        {"app_open", AdUnitKind::AppOpen},  {"interstitial", AdUnitKind::Interstitial},
-        {"rewarded", AdUnitKind::Rewarded}, {"rewarded_interstitial", AdUnitKind::RewardedInterstitial},
-        {"banner", AdUnitKind::Banner},
-    };
-    for (const auto& [text, kind] : kNames) {
-        if (name == text) {
-            return kind;
-        }
-    }
-    return std::nullopt;
+bool readReward(DataRecord& r, AdUnitSettings& unit) {
+    return r.onlyFields({"type", "amount"}) && r.text("type", unit.rewardType) &&
+           r.number("amount", unit.rewardAmount, NumberRange::between(0.0, 1e9), "a number from 0 to 1e9");
 }
 
-double numberIn(const json& v, const std::string& where, const char* field, double lo, double hi,
-                const char* range) {
-    if (!v.is_number() || v.get<double>() < lo || v.get<double>() > hi) {
-        throw Bad{where + jsonQuoted(field) + " must be a number " + range};
+bool readUnit(DataRecord& r, AdUnitSettings& unit) {
+    AdUnitKind kind = AdUnitKind::Banner;
+    const bool ok =
+        r.onlyFields({"fillRate", "latency", "adapter", "format", "length", "valueMicros", "reward"}) &&
+        r.number("fillRate", unit.fillRate, NumberRange::between(0.0, 1.0), "a number from 0 to 1") &&
+        r.number("latency", unit.latencySeconds, NumberRange::between(0.0, 60.0),
+                 "a number of seconds from 0 to 60") &&
+        r.text("adapter", unit.adapter) &&
+        (!r.has("format") ||
+         r.choice("format", kind, kKinds,
+                  "one of app_open, interstitial, rewarded, rewarded_interstitial, banner")) &&
+        (!r.has("length") || r.number("length", unit.lengthSeconds, NumberRange::between(0.5, 600.0),
+                                      "a number of seconds from 0.5 to 600")) &&
+        (!r.has("valueMicros") ||
+         r.integer("valueMicros", unit.valueMicros, 0, std::numeric_limits<std::int64_t>::max(),
+                   "a non-negative integer")) &&
+        (!r.has("reward") || r.record("reward", "an object with \"type\" and \"amount\"",
+                                      [&](DataRecord& reward) { return readReward(reward, unit); }));
+    if (ok && r.has("format")) {
+        unit.kind = kind;
     }
-    return v.get<double>();
+    return ok;
 }
 
-std::string nonEmptyText(const json& v, const std::string& where, const char* field) {
-    if (!v.is_string() || v.get<std::string>().empty()) {
-        throw Bad{where + jsonQuoted(field) + " must be a non-empty text"};
+// "adUnits": names the game looks up, each the identifier of a unit read before.
+bool readUnitNames(DataRecord& names, AdsSimSettings& settings) {
+    for (const std::string& name : names.fields()) {
+        std::string id;
+        if (!names.text(name, id) || !settings.units.contains(id)) {
+            return names.fail(name, "the identifier of a unit of \"units\"");
+        }
+        settings.adUnits.emplace(name, id);
     }
-    return v.get<std::string>();
+    return true;
 }
 
-AdUnitSettings parseUnit(const std::string& id, const json& u) {
-    const std::string where = "unit " + jsonQuoted(id) + ": ";
-    if (!u.is_object()) {
-        throw Bad{where + "must be an object"};
-    }
-    for (const char* required : {"fillRate", "latency", "adapter"}) {
-        if (!u.contains(required)) {
-            throw Bad{where + jsonQuoted(required) + " is missing"};
-        }
-    }
-    AdUnitSettings unit;
-    for (const auto& [key, v] : u.items()) {
-        if (key == "fillRate") {
-            unit.fillRate = numberIn(v, where, "fillRate", 0.0, 1.0, "from 0 to 1");
-        } else if (key == "latency") {
-            unit.latencySeconds = numberIn(v, where, "latency", 0.0, 60.0, "of seconds from 0 to 60");
-        } else if (key == "adapter") {
-            unit.adapter = nonEmptyText(v, where, "adapter");
-        } else if (key == "format") {
-            const std::optional<AdUnitKind> kind =
-                v.is_string() ? kindFromName(v.get<std::string>()) : std::nullopt;
-            if (!kind) {
-                throw Bad{where + "\"format\" must be one of app_open, interstitial, rewarded, "
-                                  "rewarded_interstitial, banner"};
-            }
-            unit.kind = kind;
-        } else if (key == "length") {
-            unit.lengthSeconds = numberIn(v, where, "length", 0.5, 600.0, "of seconds from 0.5 to 600");
-        } else if (key == "valueMicros") {
-            if (!v.is_number_integer() || v.get<std::int64_t>() < 0) {
-                throw Bad{where + "\"valueMicros\" must be a non-negative integer"};
-            }
-            unit.valueMicros = v.get<std::int64_t>();
-        } else if (key == "reward") {
-            if (!v.is_object() || !v.contains("type") || !v.contains("amount") || v.size() != 2) {
-                throw Bad{where + "\"reward\" must be an object with \"type\" and \"amount\""};
-            }
-            unit.rewardType = nonEmptyText(v["type"], where + "reward ", "type");
-            unit.rewardAmount = numberIn(v["amount"], where + "reward ", "amount", 0.0, 1e9, "from 0 to 1e9");
-        } else {
-            throw Bad{where + "unknown field " + jsonQuoted(key)};
-        }
-    }
-    return unit;
-}
-
-AdsSimSettings parseRoot(const json& root) {
-    if (!root.is_object()) {
-        throw Bad{"the top level must be an object"};
-    }
-    AdsSimSettings settings;
-    for (const auto& [key, v] : root.items()) {
-        if (key == "seed") {
-            if (!v.is_number_unsigned()) {
-                throw Bad{"\"seed\" must be a non-negative integer"};
-            }
-            settings.seed = v.get<std::uint64_t>();
-        } else if (key == "currency") {
-            settings.currency = nonEmptyText(v, "", "currency");
-        } else if (key == "units") {
-            if (!v.is_object()) {
-                throw Bad{"\"units\" must be an object"};
-            }
-            for (const auto& [id, u] : v.items()) {
-                if (id.empty()) {
-                    throw Bad{"\"units\" has an empty unit identifier"};
-                }
-                settings.units.emplace(id, parseUnit(id, u));
-            }
-        } else if (key != "adUnits") {
-            throw Bad{"unknown field " + jsonQuoted(key)};
-        }
-    }
-    if (root.contains("adUnits")) {
-        const json& names = root["adUnits"];
-        if (!names.is_object()) {
-            throw Bad{"\"adUnits\" must be an object"};
-        }
-        for (const auto& [name, v] : names.items()) {
-            if (!v.is_string() || !settings.units.contains(v.get<std::string>())) {
-                throw Bad{"adUnits " + jsonQuoted(name) + " must name a unit of \"units\""};
-            }
-            settings.adUnits.emplace(name, v.get<std::string>());
-        }
-    }
-    return settings;
+bool readSettings(DataRecord& top, AdsSimSettings& settings) {
+    return top.onlyFields({"seed", "currency", "units", "adUnits"}) &&
+           (!top.has("seed") || top.unsignedInteger("seed", settings.seed, "a non-negative integer")) &&
+           (!top.has("currency") || top.text("currency", settings.currency)) &&
+           (!top.has("units") ||
+            top.namedRecords("units", "an object", "unit",
+                             [&](DataRecord& r, const std::string& id) {
+                                 AdUnitSettings unit;
+                                 if (id.empty()) {
+                                     return top.fail("units",
+                                                     "an object whose unit identifiers are not empty");
+                                 }
+                                 if (!readUnit(r, unit)) {
+                                     return false;
+                                 }
+                                 settings.units.emplace(id, std::move(unit));
+                                 return true;
+                             })) &&
+           (!top.has("adUnits") || top.record("adUnits", "an object", [&](DataRecord& names) {
+               return readUnitNames(names, settings);
+           }));
 }
 
 } // namespace
 
 AdsSettingsResult parseAdsSettings(std::string_view text, std::string_view fileName) {
-    const std::string prefix = std::string(fileName) + ": ";
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::exception& e) {
-        return {std::nullopt, prefix + "not valid JSON: " + withoutExceptionId(e.what())};
+    AdsSimSettings settings;
+    AdsSettingsResult result;
+    if (readDataFile(text, std::string(fileName), result.error,
+                     [&](DataRecord& top) { return readSettings(top, settings); })) {
+        result.settings = std::move(settings);
     }
-    try {
-        return {parseRoot(root), {}};
-    } catch (const Bad& bad) {
-        return {std::nullopt, prefix + bad.message};
-    } catch (const json::exception& e) {
-        return {std::nullopt, prefix + withoutExceptionId(e.what())};
-    }
+    return result;
 }
 
 AdsSettingsResult loadAdsSettings(const std::string& path) {

@@ -2,7 +2,7 @@
 
 #include "engine/core/text_file.h"
 #include "engine/log/log.h"
-#include "platform/json_text.h"
+#include "platform/data_reader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,122 +14,45 @@ namespace {
 
 using nlohmann::json;
 
-// Failure carried up from the nested checks; the message is complete apart from the file name.
-struct Bad {
-    std::string message;
-};
+constexpr std::pair<std::string_view, bool> kGeographies[] = {{"EEA", true}, {"not_EEA", false}};
+constexpr std::pair<std::string_view, ConsentAnswer> kAnswers[] = {{"agreed", ConsentAnswer::Agreed},
+                                                                   {"declined", ConsentAnswer::Declined}};
 
-std::string nonEmptyText(const json& v, const std::string& what) {
-    if (!v.is_string() || v.get<std::string>().empty()) {
-        throw Bad{what + " must be a non-empty text"};
+// An optional step of "fail": the error that step always fails with.
+bool readFailure(DataRecord& fail, const char* step, std::optional<ConsentErrorCode>& out) {
+    const json* v = fail.find(step);
+    if (!v) {
+        return true;
     }
-    return v.get<std::string>();
+    out = v->is_string() ? consentErrorCodeFromName(v->get<std::string>()) : std::nullopt;
+    return out || fail.fail(step, "one of internal, network, invalid_operation, timeout, already_used");
 }
 
-ConsentErrorCode errorCode(const json& v, const std::string& step) {
-    const std::optional<ConsentErrorCode> code =
-        v.is_string() ? consentErrorCodeFromName(v.get<std::string>()) : std::nullopt;
-    if (!code) {
-        throw Bad{"fail " + jsonQuoted(step) +
-                  " must be one of internal, network, invalid_operation, timeout, already_used"};
-    }
-    return *code;
-}
-
-void parseFailures(const json& fail, ConsentSimSettings& settings) {
-    if (!fail.is_object()) {
-        throw Bad{"\"fail\" must be an object"};
-    }
-    for (const auto& [step, v] : fail.items()) {
-        if (step == "update") {
-            settings.failUpdate = errorCode(v, step);
-        } else if (step == "load") {
-            settings.failLoad = errorCode(v, step);
-        } else if (step == "show") {
-            settings.failShow = errorCode(v, step);
-        } else {
-            throw Bad{"\"fail\" has an unknown step " + jsonQuoted(step) + " (update, load or show)"};
-        }
-    }
-}
-
-ConsentSimSettings parseRoot(const json& root) {
-    if (!root.is_object()) {
-        throw Bad{"the top level must be an object"};
-    }
-    ConsentSimSettings settings;
-    for (const auto& [key, v] : root.items()) {
-        if (key == "geography") {
-            const std::string where = v.is_string() ? v.get<std::string>() : std::string();
-            if (where != "EEA" && where != "not_EEA") {
-                throw Bad{"\"geography\" must be \"EEA\" or \"not_EEA\""};
-            }
-            settings.inEea = where == "EEA";
-        } else if (key == "latency") {
-            if (!v.is_number() || !(v.get<double>() >= 0.0 && v.get<double>() <= 60.0)) {
-                throw Bad{"\"latency\" must be a number of seconds from 0 to 60"};
-            }
-            settings.latencySeconds = v.get<double>();
-        } else if (key == "deviceId") {
-            settings.deviceId = nonEmptyText(v, "\"deviceId\"");
-        } else if (key == "testDeviceIds") {
-            if (!v.is_array()) {
-                throw Bad{"\"testDeviceIds\" must be a list of texts"};
-            }
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                settings.testDeviceIds.push_back(
-                    nonEmptyText(v[i], "\"testDeviceIds\" entry " + std::to_string(i)));
-            }
-        } else if (key == "fail") {
-            parseFailures(v, settings);
-        } else {
-            throw Bad{"unknown field " + jsonQuoted(key)};
-        }
-    }
-    return settings;
-}
-
-// Runs parse on the JSON text, turning every failure into "<fileName>: <problem>".
-template <class T, class Parse>
-std::optional<T> parseJson(std::string_view text, std::string_view fileName, std::string& error,
-                           Parse parse) {
-    const std::string prefix = std::string(fileName) + ": ";
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::exception& e) {
-        error = prefix + "not valid JSON: " + withoutExceptionId(e.what());
-        return std::nullopt;
-    }
-    try {
-        return parse(root);
-    } catch (const Bad& bad) {
-        error = prefix + bad.message;
-    } catch (const json::exception& e) {
-        error = prefix + withoutExceptionId(e.what());
-    }
-    return std::nullopt;
-}
-
-ConsentAnswer answerFrom(const json& root) {
-    if (!root.is_object() || root.size() != 1 || !root.contains("consent")) {
-        throw Bad{"must be an object with the one field \"consent\""};
-    }
-    const json& v = root["consent"];
-    if (v == "agreed") {
-        return ConsentAnswer::Agreed;
-    }
-    if (v == "declined") {
-        return ConsentAnswer::Declined;
-    }
-    throw Bad{"\"consent\" must be \"agreed\" or \"declined\""};
+bool readSettings(DataRecord& top, ConsentSimSettings& s) {
+    return top.onlyFields({"geography", "latency", "deviceId", "testDeviceIds", "fail"}) &&
+           (!top.has("geography") ||
+            top.choice("geography", s.inEea, kGeographies, "\"EEA\" or \"not_EEA\"")) &&
+           (!top.has("latency") || top.number("latency", s.latencySeconds, NumberRange::between(0.0, 60.0),
+                                              "a number of seconds from 0 to 60")) &&
+           (!top.has("deviceId") || top.text("deviceId", s.deviceId)) &&
+           (!top.has("testDeviceIds") ||
+            top.texts("testDeviceIds", s.testDeviceIds, "a list of non-empty texts")) &&
+           (!top.has("fail") || top.record("fail", "an object", [&](DataRecord& fail) {
+               return fail.onlyFields({"update", "load", "show"}) &&
+                      readFailure(fail, "update", s.failUpdate) && readFailure(fail, "load", s.failLoad) &&
+                      readFailure(fail, "show", s.failShow);
+           }));
 }
 
 } // namespace
 
 ConsentSettingsResult parseConsentSettings(std::string_view text, std::string_view fileName) {
+    ConsentSimSettings settings;
     ConsentSettingsResult result;
-    result.settings = parseJson<ConsentSimSettings>(text, fileName, result.error, parseRoot);
+    if (readDataFile(text, std::string(fileName), result.error,
+                     [&](DataRecord& top) { return readSettings(top, settings); })) {
+        result.settings = std::move(settings);
+    }
     return result;
 }
 
@@ -143,8 +66,14 @@ ConsentSettingsResult loadConsentSettings(const std::string& path) {
 }
 
 ConsentAnswerResult parseConsentAnswer(std::string_view text, std::string_view fileName) {
+    ConsentAnswer answer = ConsentAnswer::Declined;
     ConsentAnswerResult result;
-    result.answer = parseJson<ConsentAnswer>(text, fileName, result.error, answerFrom);
+    if (readDataFile(text, std::string(fileName), result.error, [&](DataRecord& top) {
+            return top.onlyFields({"consent"}) &&
+                   top.choice("consent", answer, kAnswers, "\"agreed\" or \"declined\"");
+        })) {
+        result.answer = answer;
+    }
     return result;
 }
 

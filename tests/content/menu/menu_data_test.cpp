@@ -164,7 +164,7 @@ TEST(MenuData, BadCharacterRecordsNameTheFileCharacterAndKey) {
     }
     std::string error;
     EXPECT_FALSE(game::parseCharacters("{", "data/characters.json", error));
-    EXPECT_EQ(error, "data/characters.json: not valid JSON");
+    EXPECT_EQ(error.rfind("data/characters.json: not valid JSON: parse error at line 1", 0), 0u) << error;
     EXPECT_TRUE(game::parseCharacters(goodCharacters().dump(), "data/characters.json", error)) << error;
 }
 

@@ -72,17 +72,18 @@ TEST(LevelData, ErrorsNameFileModeLevelAndKey) {
         {[](Json& j) { j["Animal_Mode"][0]["time"] = "90"; },
          "data/levels.json: Animal_Mode level 1: \"time\" must be a positive integer"},
         {[](Json& j) { j["Drone_Mode"][19]["creatures"][0]["kind"] = "Dragon"; },
-         "data/levels.json: Drone_Mode level 20: \"creatures\" names an unknown kind \"Dragon\""},
+         "data/levels.json: Drone_Mode level 20: creature 1: \"kind\" must be one of the creature kinds, not "
+         "\"Dragon\""},
         {[](Json& j) { j["Dino_Mode"][0].erase("briefing"); },
          "data/levels.json: Dino_Mode level 1: \"briefing\" must be an object with name, period, length and "
          "pronunciation"},
         {[](Json& j) { j["Animal_Mode"][4]["spawn"] = Json::array({1}); },
          "data/levels.json: Animal_Mode level 5: \"spawn\" must be an [x, z] point"},
         {[](Json& j) { j["Animal_Mode"][3]["map"] = "Atlantis"; },
-         "data/levels.json: Animal_Mode level 4: \"map\" must name one of the maps \"Riverbend\", \"Highland "
+         "data/levels.json: Animal_Mode level 4: \"map\" must be one of the maps \"Riverbend\", \"Highland "
          "Lake\", \"Isla Bay\", \"Fern Basin\", \"Twin Forks\", \"Crater Rim\""},
         {[](Json& j) { j["Drone_Mode"].erase(0); },
-         "data/levels.json: \"Drone_Mode\" must be an array of 20 levels"},
+         "data/levels.json: \"Drone_Mode\" must be a list of 20 levels"},
     };
     for (const Case& c : cases) {
         Json j = Json::parse(shippedText());
@@ -93,7 +94,7 @@ TEST(LevelData, ErrorsNameFileModeLevelAndKey) {
     }
     std::string error;
     EXPECT_FALSE(game::parseLevels("{\"Dino_Mode\": [", "data/levels.json", kKinds, error));
-    EXPECT_EQ(error, "data/levels.json: not valid JSON");
+    EXPECT_EQ(error.rfind("data/levels.json: not valid JSON: parse error at line 1", 0), 0u) << error;
 }
 
 } // namespace

@@ -40,7 +40,10 @@ TEST_P(CreaturesFile, IsRejectedWithAMessageNamingFileKindAndKey) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CreaturesFile,
     ::testing::Values(
-        BadKinds{"NotJson", "[", "data/creatures.json: not valid JSON"},
+        BadKinds{"NotJson", "[",
+                 "data/creatures.json: not valid JSON: parse error at line 1, column 2: syntax error while "
+                 "parsing "
+                 "value - unexpected end of input; expected '[', '{', or a literal"},
         BadKinds{"EmptyList", R"({"creatures": []})",
                  "data/creatures.json: \"creatures\" must be a non-empty list"},
         BadKinds{"NoName", file(R"({"health": 3})"),

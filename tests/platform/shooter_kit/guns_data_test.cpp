@@ -31,7 +31,10 @@ TEST_P(GunsFile, IsRejectedWithAMessageNamingFileGunAndKey) {
 INSTANTIATE_TEST_SUITE_P(
     Table, GunsFile,
     ::testing::Values(
-        BadFile{"NotJson", "{guns", "data/guns.json: not valid JSON"},
+        BadFile{"NotJson", "{guns",
+                "data/guns.json: not valid JSON: parse error at line 1, column 2: syntax error while parsing "
+                "object "
+                "key - invalid literal; last read: '{g'; expected string literal"},
         BadFile{"NoList", R"({"gun": []})", "data/guns.json: \"guns\" must be a non-empty list"},
         BadFile{
             "ZeroDamage",
