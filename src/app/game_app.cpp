@@ -4,6 +4,7 @@
 #include "app/data_dir.h"
 #include "app/desktop_settings.h"
 #include "app/engine_setup.h"
+#include "app/game_data_check.h"
 #include "app/scenes.h"
 #include "app/ui_dump.h"
 #include "app/version.h"
@@ -18,7 +19,9 @@
 #include "engine/render/quality_settings.h"
 #include "game/progress_notice.h"
 #include "monetization/monetization_install.h"
+#include "platform/ads_sim/ads_settings.h"
 #include "platform/ads_sim/ui_ad_overlay.h"
+#include "platform/remote_config_local/remote_config_file.h"
 #include "rewards/reward_tables.h"
 
 #include <cstdio>
@@ -46,19 +49,6 @@ std::string joinNames(const std::vector<std::string>& names) {
         out += (out.empty() ? "" : ", ") + n;
     }
     return out;
-}
-
-// The files without which there is no game; an error names the first one missing or unreadable.
-std::optional<std::string> checkGameData(const std::string& dir) {
-    for (const char* name : {"levels.json", "creatures.json", "guns.json", "characters.json"}) {
-        const std::string path = dir + "/" + name;
-        std::string why;
-        if (!eng::readTextFile(path, eng::kMaxDataFileBytes, &why)) {
-            return eng::cat("the game data ", path, " ", why,
-                            "; set ZEMBRAK_DATA to the folder that holds the game's data");
-        }
-    }
-    return std::nullopt;
 }
 
 // The first lines of a run in the log file: what ran, when, and where its files are.
@@ -90,17 +80,45 @@ struct Failure {
     int status;
 };
 
+// A settings file named on the command line is the caller's choice: one that cannot be read or does not
+// parse is refused, naming the option, rather than played on without it. parse is the service's own
+// parse of the file and returns its error, or an empty text.
+using ParseError = std::string (*)(const std::string& text, const std::string& path);
+
+std::optional<std::string> checkOptionFile(const char* option, const std::string& path, ParseError parse) {
+    std::string why;
+    const std::optional<std::string> text = eng::readTextFile(path, eng::kMaxDataFileBytes, &why);
+    if (!text) {
+        return eng::cat(option, ": ", path, " ", why);
+    }
+    const std::string error = parse(*text, path);
+    return error.empty() ? std::nullopt : std::optional(eng::cat(option, ": ", error));
+}
+
 std::optional<Failure> checkFiles(const CommandLine& options, const std::string& dataDir,
                                   const std::string& gameData) {
     if (auto error = ensureDirectory(dataDir)) {
-        return Failure{*error, 1};
+        return Failure{options.dataDir ? "--data-dir: " + *error : *error, 1};
     }
-    // A file named on the command line that cannot be read is the caller's mistake: say which option.
-    for (const auto& [option, path] :
-         {std::pair{"--remote-config", options.remoteConfig}, {"--ads", options.ads}}) {
-        std::string why;
-        if (path && !eng::readTextFile(*path, eng::kMaxDataFileBytes, &why)) {
-            return Failure{eng::cat(option, ": ", *path, " ", why), 2};
+    const struct {
+        const char* option;
+        const std::optional<std::string>& path;
+        ParseError parse;
+    } files[] = {
+        {"--remote-config", options.remoteConfig,
+         [](const std::string& text, const std::string& path) {
+             return eng::parseRemoteConfig(text, path).error;
+         }},
+        {"--ads", options.ads,
+         [](const std::string& text, const std::string& path) {
+             return eng::parseAdsSettings(text, path).error;
+         }},
+    };
+    for (const auto& file : files) {
+        if (file.path) {
+            if (auto error = checkOptionFile(file.option, *file.path, file.parse)) {
+                return Failure{*error, 2};
+            }
         }
     }
     if (auto error = checkGameData(gameData)) {
@@ -160,8 +178,16 @@ int playScenes(eng::Engine& engine, EngineSetup& setup, const CommandLine& optio
                      joinNames(engine.scenes().sceneNames()).c_str());
         return 2;
     }
-    if (options.level && !selectLevel(start, *options.level)) {
-        eng::log::error(eng::cat("--level: ", start, " is not a mission scene; the level is ignored"));
+    if (options.level) {
+        const int levels = levelCount(start);
+        if (levels > 0 && *options.level >= levels) {
+            std::fprintf(stderr, "zembrak: --level: %d is not a level of %s, whose levels are 0 to %d\n",
+                         *options.level, start.c_str(), levels - 1);
+            return 2;
+        }
+        if (!selectLevel(start, *options.level)) {
+            eng::log::error(eng::cat("--level: ", start, " is not a mission scene; the level is ignored"));
+        }
     }
     const int coinsBefore = eng::Prefs::getInt("Coins", 0);
     engine.scenes().loadScene(start);
@@ -245,7 +271,7 @@ int runGame(const CommandLine& given) {
     const std::string dataDir = options.dataDir.value_or(defaultDataDir());
     if (options.notifications) {
         if (auto error = ensureDirectory(dataDir)) {
-            std::fprintf(stderr, "zembrak: %s\n", error->c_str());
+            std::fprintf(stderr, "zembrak: %s%s\n", options.dataDir ? "--data-dir: " : "", error->c_str());
             return 1;
         }
         std::fputs(describeNotificationSchedule(dataDir).c_str(), stdout);

@@ -24,6 +24,10 @@ bool selectLevel(const std::string& sceneName, int level) {
     return selectMissionLevel(sceneName, level);
 }
 
+int levelCount(const std::string& sceneName) {
+    return missionLevelCount(sceneName);
+}
+
 std::string firstScene() {
     return "Boot";
 }

@@ -17,6 +17,8 @@ void registerScenes(eng::SceneManager& scenes, const std::string& dataDir);
 // Stores the level a mission scene is to set up, as the menu does before loading it (--level). False,
 // with nothing written, for a scene that is not a mission.
 bool selectLevel(const std::string& sceneName, int level);
+// How many levels a mission scene plays; 0 for a scene that is not a mission.
+int levelCount(const std::string& sceneName);
 
 // The scene a plain start opens: "Boot", the title card before the consent step.
 std::string firstScene();

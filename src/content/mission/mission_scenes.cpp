@@ -411,6 +411,17 @@ void registerMissionScenes(eng::SceneManager& scenes, const std::string& dataDir
     }
 }
 
+int missionLevelCount(const std::string& sceneName) {
+    Mode mode{};
+    if (!modeFromName(sceneName, mode)) {
+        return 0;
+    }
+    const std::string_view levels = modeInfo(mode)->levelsKey;
+    return levels == "Dino_Mode"     ? kDinoLevelCount
+           : levels == "Animal_Mode" ? kAnimalLevelCount
+                                     : kDroneLevelCount;
+}
+
 bool selectMissionLevel(const std::string& sceneName, int level) {
     Mode mode{};
     if (!modeFromName(sceneName, mode)) {

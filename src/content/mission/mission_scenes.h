@@ -30,6 +30,9 @@ void registerMissionScenes(eng::SceneManager& scenes, const std::string& dataDir
 // Stores `level` (zero-based) as the level the mission scene of that name sets up next, as the menu
 // does before loading it (for --level). Returns false, writing nothing, for a scene that is no mission.
 bool selectMissionLevel(const std::string& sceneName, int level);
+// How many levels the mission scene of that name plays (its mode's level count), or 0 for a scene that
+// is no mission.
+int missionLevelCount(const std::string& sceneName);
 
 // What the running mission looks like, for the headless summary line; empty level when no mission runs.
 struct MissionReport {
