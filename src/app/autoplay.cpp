@@ -373,10 +373,10 @@ private:
     }
 
     void turn(eng::Input& input, eng::GameObject* body, const glm::vec2& error) {
-        // Degrees the look turns per unit of axis this frame, as the rig computes it.
-        float degreesPerUnit = eng::Time::deltaTime() * 100.0f;
+        // Degrees the look turns per unit of axis, as the rig computes it.
+        float degreesPerUnit = 100.0f * PlayerMovementController::kLookReferenceFrame;
         if (const auto* look = body->getComponent<PlayerMovementController>()) {
-            degreesPerUnit = eng::Time::deltaTime() * look->rotationSpeed * look->mouseSensivity;
+            degreesPerUnit = look->degreesPerLookUnit();
         }
         if (degreesPerUnit <= 0.0f) {
             return;

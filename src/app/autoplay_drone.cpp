@@ -109,8 +109,8 @@ PilotFrame DronePilot::fly(GameManager& m, eng::Input& input) {
 
     // Turn and tilt the gun onto it, in the look axes' units as the flight reads them.
     const glm::vec2 step = glm::clamp(error * kTurnGain, -kMaxTurnPerFrame, kMaxTurnPerFrame);
-    setAxis(input, "Mouse X", m_lookX, step.x / (flight->yawSpeed * dt));
-    setAxis(input, "Mouse Y", m_lookY, step.y / (flight->pitchSpeed * dt));
+    setAxis(input, "Mouse X", m_lookX, step.x / flight->yawPerLookUnit);
+    setAxis(input, "Mouse Y", m_lookY, step.y / flight->pitchPerLookUnit);
 
     // Sight: what hides the target from the gun makes the drone slide round it.
     const glm::vec3 toAim = aim - muzzle.position();

@@ -43,15 +43,23 @@ void PlayerMovementController::update() {
     const float zoom = s ? s->GetZoomPrc() : 1.0f;
     mouseSensivity = minMouseSensivity + zoom * std::fabs(minMouseSensivity - maxMouseSensivity);
 
-    const float dt = eng::Time::deltaTime();
-    currentRotationY += mouseInputX * dt * rotationSpeed * mouseSensivity;
-    currentRotationX =
-        std::clamp(currentRotationX - mouseInputY * dt * rotationSpeed * mouseSensivity, -90.0f, 90.0f);
+    // The look axes already say how far to turn this frame (mouse pixels, a finger's drag, the stick's
+    // share of its rate), so the turn is not scaled by the frame time: a mouse moved by so many pixels
+    // turns the view by the same angle at 20 frames a second as at 144. A paused game does not turn.
+    if (eng::Time::deltaTime() > 0.0f) {
+        const float perUnit = degreesPerLookUnit();
+        currentRotationY += mouseInputX * perUnit;
+        currentRotationX = std::clamp(currentRotationX - mouseInputY * perUnit, -90.0f, 90.0f);
+    }
 
     if (eng::Transform* pitch = rifleTransformParent.get()) {
         pitch->setLocalEulerAngles(glm::vec3(currentRotationX, 0.0f, 0.0f));
     }
     transform().setLocalEulerAngles(glm::vec3(0.0f, currentRotationY, 0.0f));
+}
+
+float PlayerMovementController::degreesPerLookUnit() const {
+    return rotationSpeed * mouseSensivity * kLookReferenceFrame;
 }
 
 void PlayerMovementController::fixedUpdate() {

@@ -62,11 +62,13 @@ public:
     float speedGain = 2.0f;      // m/s² of wanted acceleration per m/s of missing speed
     float airDrag = 0.25f;       // 1/s of linear air drag (the Rigidbody's drag)
     float maxThrustRatio = 2.2f; // full thrust as a multiple of the hover thrust
-    float yawSpeed = 100.0f;     // degrees of heading per second per unit of look axis
-    float pitchSpeed = 70.0f;    // degrees of gimbal pitch per second per unit of look axis
-    float minPitch = -15.0f;     // gimbal: up is negative, as transforms pitch
-    float maxPitch = 70.0f;      // ... and down positive
-    float bounce = 0.45f;        // share of the speed into a surface that comes back out of it
+    // The look axes are this frame's displacement (eng::Input), so these are angles, not rates: the
+    // same mouse motion turns the drone as far at any frame rate.
+    float yawPerLookUnit = 1.7f;   // degrees of heading per unit of look axis
+    float pitchPerLookUnit = 1.2f; // degrees of gimbal pitch per unit of look axis
+    float minPitch = -15.0f;       // gimbal: up is negative, as transforms pitch
+    float maxPitch = 70.0f;        // ... and down positive
+    float bounce = 0.45f;          // share of the speed into a surface that comes back out of it
 
     // ---- Level limits.
     glm::vec2 limitsMin{-170.0f, -170.0f}; // x, z

@@ -16,7 +16,7 @@ namespace {
 
 class ScopeView : public CombatFixture {
 protected:
-    ScopeView() {
+    explicit ScopeView(double frameStep = 1.0 / 60.0) : CombatFixture(frameStep) {
         input = &engine.addSystem(std::make_unique<eng::Input>());
         eng::GameObject* rig = eng::GameObject::create("ScopeRig");
         rig->addComponent<eng::Animator>();
@@ -82,6 +82,40 @@ TEST_F(ScopeView, PitchStopsAtNinetyDegrees) {
     EXPECT_NEAR(move.rifleTransformParent->forward().y, -1.0f, 1e-4f);
     EXPECT_TRUE(eng::Input::pointerLocked());
 }
+
+// The mouse turns the view by how far it moves, the stick by how long it is held, at any frame rate.
+class LookAtAFrameRate : public ScopeView, public ::testing::WithParamInterface<double> {
+protected:
+    LookAtAFrameRate() : ScopeView(1.0 / GetParam()) {}
+};
+
+TEST_P(LookAtAFrameRate, MouseTurnsByItsMotionAndTheStickByItsTime) {
+    game::PlayerMovementController& move = makePlayer();
+    engine.runFrame();
+    ASSERT_TRUE(eng::Input::pointerLocked());
+    const float perUnit = 100.0f / 60.0f; // rotationSpeed 100 at full sensitivity
+    const float perPixel = eng::Input::kDefaultMouseSensitivity * perUnit;
+    for (int i = 0; i < 10; ++i) { // 200 pixels right, 50 down, in ten motions a frame apart
+        input->injectMouseMove(20.0f, 5.0f);
+        engine.runFrame();
+    }
+    engine.runFrames(eng::Input::kMouseSmoothingFrames); // the smoothing lets the last motion out
+    EXPECT_NEAR(move.currentRotationY, 200.0f * perPixel, 1e-3f);
+    EXPECT_NEAR(move.currentRotationX, 50.0f * perPixel, 1e-3f);
+
+    // A second of full right stick, counted in frames of this rate.
+    const float yaw = move.currentRotationY;
+    input->injectGamepadConnected(true);
+    input->injectGamepadAxis(eng::GamepadAxis::RightX, 1.0f);
+    engine.runFrames(static_cast<int>(std::lround(GetParam())));
+    input->injectGamepadAxis(eng::GamepadAxis::RightX, 0.0f);
+    engine.runFrame();
+    EXPECT_NEAR(move.currentRotationY - yaw,
+                eng::Input::kGamepadLookPixelsPerSecond * eng::Input::kDefaultMouseSensitivity * perUnit,
+                0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, LookAtAFrameRate, ::testing::Values(20.0, 144.0));
 
 TEST_F(ScopeView, WalkPushesAlongTheRigOnTheGround) {
     engine.addSystem(std::make_unique<eng::PhysicsWorld>());

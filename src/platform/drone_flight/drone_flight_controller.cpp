@@ -101,9 +101,10 @@ void DroneFlightController::readInput() {
                       Input::gamepadButton(GamepadButton::LeftShoulder) || held(descendButton);
     m_climb = (up ? 1.0f : 0.0f) - (down ? 1.0f : 0.0f);
 
-    const float dt = Time::deltaTime();
-    m_yaw += Input::getAxis("Mouse X") * yawSpeed * dt;
-    m_pitch = std::clamp(m_pitch - Input::getAxis("Mouse Y") * pitchSpeed * dt, minPitch, maxPitch);
+    if (Time::deltaTime() > 0.0f) { // a paused game does not turn
+        m_yaw += Input::getAxis("Mouse X") * yawPerLookUnit;
+        m_pitch = std::clamp(m_pitch - Input::getAxis("Mouse Y") * pitchPerLookUnit, minPitch, maxPitch);
+    }
 }
 
 void DroneFlightController::update() {

@@ -84,7 +84,7 @@ TEST_F(DroneFlightTest, FliesWhereTheStickPointsLeaningIntoItThenBrakesToAHover)
 
     // Turned right by the look, the same stick flies along the new heading.
     input.injectAxis("Mouse X", 1.0f);
-    engine.runFor(0.9); // 100 degrees per second per unit
+    engine.runFor(0.9); // 1.7 degrees a frame per unit of look axis, 60 frames a second
     input.injectAxis("Mouse X", 0.0f);
     engine.runFor(0.1);
     EXPECT_NEAR(drone->yaw(), 90.0f, 8.0f);
