@@ -236,6 +236,8 @@ void MenuManager::GunEquiped() {
 
 void MenuManager::SkinSelection_Panel() {
     HideAllPanel();
+    // The skins are tried on the rifle, so it stays in view from the panel's first frame.
+    setShown(GunsParent, true);
     if (const GunDescription* gun = shownGun(*this)) {
         for (std::size_t j = 0; j < SkinBtns.size(); ++j) {
             const int skin = static_cast<int>(j);

@@ -22,6 +22,10 @@ void RewardedInterstitialManager::onDisable() {
     stopAllRoutines();
 }
 
+void RewardedInterstitialManager::declineOffer() {
+    gameObject().setActive(false);
+}
+
 eng::Routine RewardedInterstitialManager::countdown() {
     int t = 5;
     for (;;) {

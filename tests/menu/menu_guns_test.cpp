@@ -203,7 +203,9 @@ TEST_F(MenuGunsTest, ALockedSkinIsPreviewedWithTheOfferAndAnOwnedOneLeadsOn) {
     game::MenuManager& m = openGunPanel();
     clearRecords();
     m.SkinSelection_Panel();
-    EXPECT_THAT(shownPanels(), ElementsAre("SkinSelectionPanel"));
+    // The rifle the skins go on is in view at once, with the panel.
+    EXPECT_THAT(shownPanels(), ElementsAre("GunStage", "SkinSelectionPanel"));
+    EXPECT_THAT(shownGuns(), ElementsAre(0));
     EXPECT_EQ(placements(), (std::vector<std::string>{"Int_GunSkinPanel"}));
     EXPECT_TRUE(sent("_Gun_Skin_Selection"));
     for (int j = 0; j < menu_test::kSkinCount; ++j) {

@@ -1,4 +1,5 @@
-// The countdown panel: 4..0 a second apart, then the offered interstitial; hiding it stops the count.
+// The countdown panel: 4..0 a second apart, then the offered interstitial; hiding it or "No thanks"
+// stops the count.
 #include "monetization/ads_manager_admob.h"
 #include "monetization/rewarded_data.h"
 #include "rewards/rewarded_interstitial_manager.h"
@@ -55,6 +56,16 @@ TEST_F(CountdownPanel, HidingStopsTheCountAndShowingStartsOver) {
     EXPECT_EQ(RewardedInterstitialData::RewardedInterstitialIndex, 0) << "a hidden panel asks for nothing";
     panel->setActive(true);
     EXPECT_EQ(timer->text(), "4");
+}
+
+TEST_F(CountdownPanel, NoThanksHidesThePanelAndNoAdIsAskedFor) {
+    panel->setActive(true);
+    engine.runFor(4.5);
+    EXPECT_EQ(timer->text(), "0");
+    countdown->declineOffer();
+    EXPECT_FALSE(panel->activeSelf());
+    engine.runFor(3.0);
+    EXPECT_EQ(RewardedInterstitialData::RewardedInterstitialIndex, 0) << "turned down at the last second";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The menu's two offers that pay through the direct ad manager: the daily chest (a welcome popup with a
 // rewarded video worth 1000 coins, at most once a day) and the countdown on the locked-skin offer (five
-// seconds after a locked skin is shown, its rewarded interstitial plays and unlocks the skin).
+// seconds after a locked skin is shown, its rewarded interstitial plays and unlocks the skin). The
+// interstitial comes unasked, so its card says what it will do and offers "No thanks" before it plays.
 #include "content/menu/main_menu_scene_internal.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_image.h"
@@ -74,6 +75,15 @@ void addSkinOfferCountdown(const Build& b) {
     auto* countdown = offer->addComponent<RewardedInterstitialManager>();
     countdown->TimerText = count;
     countdown->AdNumber = kSkinOfferReward;
+    ui::label("Message", offer->transform(),
+              "When the count ends, a short ad plays. Watch it to the end to unlock this skin.", 18,
+              AnchorPreset::TopCenter, {0, 52}, {300, 60})
+        ->setColour(kTextMuted);
+    ui::boldButton(
+        "NoThanks", offer->transform(), "No thanks", AnchorPreset::BottomRight, {-14, -14},
+        eng::Ref<RewardedInterstitialManager>(countdown),
+        [](RewardedInterstitialManager& c) { c.declineOffer(); }, kDim, {126, 52}, 20);
+    frame(offer->transform(), kVideo, 2);
 }
 
 } // namespace

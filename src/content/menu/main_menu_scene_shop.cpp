@@ -208,13 +208,13 @@ void buildSkinPanel(const Build& b, MenuLiveLabels& live) {
         b.m.SkinBtns.emplace_back(skin);
     }
     eng::GameObject* offer =
-        ui::box("RewardedInt_Panel", t, AnchorPreset::BottomRight, {-24, -236}, {330, 130}, kCard);
-    frame(offer->transform(), kVideo, 2);
-    boldLabel("Text", offer->transform(), "LOCKED SKIN", 24, AnchorPreset::TopCenter, {0, 10}, {300, 34})
+        ui::box("RewardedInt_Panel", t, AnchorPreset::BottomRight, {-24, -236}, {330, 190}, kCard);
+    boldLabel("Text", offer->transform(), "LOCKED SKIN", 24, AnchorPreset::TopLeft, {18, 10}, {240, 34},
+              eng::TextAlign::MiddleLeft)
         ->setColour(kGold);
     control(
-        b, "GunAd:1", offer->transform(), "\u25B6  UNLOCK WITH AN AD", AnchorPreset::BottomCenter, {0, -14},
-        {300, 56}, [](MenuManager& m) { m.GunAd(1); }, kVideo, 20);
+        b, "GunAd:1", offer->transform(), "\u25B6  WATCH", AnchorPreset::BottomLeft, {14, -14}, {170, 52},
+        [](MenuManager& m) { m.GunAd(1); }, kVideo, 20);
     offer->setActive(false);
     b.m.RewardedInt_Panel = offer;
     b.m.SkinpanelNextBtn = control(

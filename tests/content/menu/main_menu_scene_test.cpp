@@ -313,6 +313,16 @@ TEST_F(MainMenuScene, TappedSkinsAndLooksChangeTheSharedMaterials) {
     EXPECT_EQ(countdown->AdNumber, 1);
     engine.runFor(1.05);
     EXPECT_EQ(countdown->TimerText->text(), "3");
+    // The card says what the ad will do and can be turned down before it plays.
+    const auto* message = findShown(*m.RewardedInt_Panel, "Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->getComponent<eng::Text>()->text().find("unlock this skin"), std::string::npos);
+    tap(m.SkinSelectionPanel, "NoThanks");
+    EXPECT_FALSE(m.RewardedInt_Panel->activeSelf());
+    engine.runFor(2.0);
+    EXPECT_EQ(countdown->TimerText->text(), "3") << "the count stopped";
+    tap(m.SkinSelectionPanel, "GunSkinSeletion:2"); // tried on again, the offer starts over
+    EXPECT_EQ(countdown->TimerText->text(), "4");
     tap(m.SkinSelectionPanel, "GunSkinSeletion:0");
     EXPECT_EQ(gun->Body[0]->mainTexture(), gun->GunTexture[0]);
 
