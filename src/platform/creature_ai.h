@@ -27,6 +27,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,7 +64,8 @@ struct CreatureKind {
 // "health", "walkSpeed", "runSpeed", "sightRange", "attackRange", "attackDamage", "attackInterval",
 // "size", "colour" [r, g, b]}, ...]}, every key required, names unique. On failure returns nothing and
 // sets a message naming the file, the kind and the key (`data/creatures.json: creature 3 (Raptor):
-// "health" must be a positive integer`).
+// "health" must be a positive integer`). At most kMaxCreatureKinds kinds.
+inline constexpr std::size_t kMaxCreatureKinds = 64;
 std::optional<std::vector<CreatureKind>> loadCreatureKinds(const std::string& path, std::string& error);
 std::optional<std::vector<CreatureKind>> parseCreatureKinds(const std::string& text,
                                                             const std::string& fileName, std::string& error);

@@ -50,8 +50,9 @@ struct NumberRange {
 inline constexpr double kMaxDataNumber = 1.0e6;
 inline constexpr NumberRange kPositiveNumber{0.0, kMaxDataNumber, true};
 inline constexpr NumberRange kNonNegativeNumber{0.0, kMaxDataNumber, false};
-// The largest count of a list, for lists with no bound of their own.
-inline constexpr std::size_t kAnyCount = std::numeric_limits<std::size_t>::max();
+// The longest text field, in characters (UTF-8 code points): names, labels, identifiers. A designer's
+// text runs to a few words; anything longer is a mistake that would overflow every panel it is shown on.
+inline constexpr std::size_t kMaxTextLength = 64;
 
 class DataRecord;
 
@@ -121,8 +122,9 @@ public:
     // A whole number >= 0 up to the largest 64-bit one.
     bool unsignedInteger(std::string_view field, std::uint64_t& out, std::string_view what);
     bool boolean(std::string_view field, bool& out);
-    // A non-empty text.
-    bool text(std::string_view field, std::string& out);
+    // A non-empty text of at most maxLength characters; a longer one fails as `"<field>" must be a text
+    // of at most <maxLength> characters, not <length>`.
+    bool text(std::string_view field, std::string& out, std::size_t maxLength = kMaxTextLength);
     // One of the words of options, giving its value.
     template <class T>
     bool choice(std::string_view field, T& out, std::span<const std::pair<std::string_view, T>> options,
@@ -157,8 +159,8 @@ public:
     // A list of min..max points, appended to out.
     bool points(std::string_view field, std::vector<glm::vec2>& out, std::size_t min, std::size_t max,
                 std::string_view what);
-    // A list of non-empty texts, appended to out.
-    bool texts(std::string_view field, std::vector<std::string>& out, std::string_view what);
+    // A list of at most max non-empty texts of at most kMaxTextLength characters each, appended to out.
+    bool texts(std::string_view field, std::vector<std::string>& out, std::size_t max, std::string_view what);
 
     // ---- Nested records.
     // The object in field as a record labelled "<this label>: <childLabel>" (childLabel defaults to the
@@ -201,16 +203,17 @@ public:
     }
     // The object in field whose members are records keyed by name (ad units by their identifier), each
     // read by read(DataRecord&, const std::string& name) -> bool as a record labelled
-    // "<this label>: <itemLabel> "<name>"". Fails as `"<field>" must be <what>` when the field is absent
-    // or not an object, and as `<item>: must be an object` for a member that is not one.
+    // "<this label>: <itemLabel> "<name>"". Fails as `"<field>" must be <what>` when the field is absent,
+    // not an object or has more than max members, and as `<item>: must be an object` for a member that is
+    // not one.
     template <class Read>
-    bool namedRecords(std::string_view field, std::string_view what, std::string_view itemLabel,
-                      Read&& read) {
+    bool namedRecords(std::string_view field, std::size_t max, std::string_view what,
+                      std::string_view itemLabel, Read&& read) {
         if (blocked()) {
             return false;
         }
         const nlohmann::json* v = find(field);
-        if (!v || !v->is_object()) {
+        if (!v || !v->is_object() || v->size() > max) {
             return fail(field, what);
         }
         for (const auto& [name, member] : v->items()) {

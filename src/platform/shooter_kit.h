@@ -18,6 +18,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,7 +80,9 @@ struct GunStats {
 // Reads data/guns.json: {"guns": [{"id", "name", "damage", "fireRate", "range", "magazine",
 // "reloadTime", "spread", "recoil", "zoomFov", "price", "videos"}, ...]}, every key required, ids
 // unique. On failure returns nothing and sets error to a message naming the file, the gun and the key
-// (e.g. `data/guns.json: gun 2: "damage" must be a positive number`).
+// (e.g. `data/guns.json: gun 2: "damage" must be a positive number`). At most kMaxGuns guns: each is a
+// card of the shop and a set of saved-progress keys.
+inline constexpr std::size_t kMaxGuns = 16;
 std::optional<std::vector<GunStats>> loadGuns(const std::string& path, std::string& error);
 std::optional<std::vector<GunStats>> parseGuns(const std::string& text, const std::string& fileName,
                                                std::string& error);

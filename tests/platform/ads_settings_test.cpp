@@ -15,6 +15,15 @@ std::string oneUnit(const std::string& extra) {
            "}}}";
 }
 
+// An object of 65 members "u0".."u64", each holding value.
+std::string sixtyFiveMembers(const std::string& value) {
+    std::string members;
+    for (int i = 0; i < 65; ++i) {
+        members += (i > 0 ? ",\"u" : "\"u") + std::to_string(i) + "\":" + value;
+    }
+    return "{" + members + "}";
+}
+
 TEST(AdsSettings, ReadsUnitsWithTheirDefaultsAndTheUnitNames) {
     const auto result = parseAdsSettings(R"({
         "seed": 42, "currency": "EUR",
@@ -57,7 +66,14 @@ TEST(AdsSettings, RejectsMistakesWithAMessageNamingTheFileAndTheProblem) {
         {"[]", "the top level must be an object"},
         {R"({"seed":-3})", "\"seed\" must be a non-negative integer"},
         {R"({"seed":1,"sede":2})", "\"sede\" is unknown; the fields are seed, currency, units, adUnits"},
-        {R"({"units":[]})", "\"units\" must be an object"},
+        {R"({"units":[]})", "\"units\" must be an object of at most 64 units"},
+        {R"({"units":)" + sixtyFiveMembers(R"({"fillRate":1,"latency":0,"adapter":"A"})") + "}",
+         "\"units\" must be an object of at most 64 units"},
+        {R"({"units":{"u":{"fillRate":0.5,"latency":1,"adapter":")" + std::string(65, 'A') + R"("}}})",
+         "unit \"u\": \"adapter\" must be a text of at most 64 characters, not 65"},
+        {R"({"units":{"sim/u":{"fillRate":1,"latency":0,"adapter":"A"}},"adUnits":)" +
+             sixtyFiveMembers(R"("sim/u")") + "}",
+         "adUnits: must name at most 64 units"},
         {R"({"units":{"u":{"latency":1,"adapter":"A"}}})",
          "unit \"u\": \"fillRate\" must be a number from 0 to 1"},
         {R"({"units":{"u":{"fillRate":0.5,"latency":1}}})",

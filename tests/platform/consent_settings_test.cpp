@@ -33,6 +33,14 @@ TEST(ConsentSettings, ParsesEveryFieldAndDefaultsTheRest) {
 }
 
 TEST(ConsentSettings, RefusesBadValuesNamingTheFileAndEntry) {
+    const char* const kDeviceIdsWhat =
+        R"(s.json: "testDeviceIds" must be a list of at most 64 non-empty texts of at most 64 characters)";
+    std::string manyDeviceIds = R"({"testDeviceIds": ["d0")";
+    for (int i = 1; i < 65; ++i) {
+        manyDeviceIds += ", \"d" + std::to_string(i) + "\"";
+    }
+    manyDeviceIds += "]}";
+    const std::string longDeviceId = R"({"testDeviceIds": [")" + std::string(65, '7') + "\"]}";
     struct Case {
         const char* text;
         const char* error;
@@ -44,8 +52,10 @@ TEST(ConsentSettings, RefusesBadValuesNamingTheFileAndEntry) {
         {R"({"latency": -1})", R"(s.json: "latency" must be a number of seconds from 0 to 60)"},
         {R"({"latency": "1"})", R"(s.json: "latency" must be a number of seconds from 0 to 60)"},
         {R"({"deviceId": ""})", R"(s.json: "deviceId" must be a non-empty text)"},
-        {R"({"testDeviceIds": "a"})", R"(s.json: "testDeviceIds" must be a list of non-empty texts)"},
-        {R"({"testDeviceIds": ["a", 3]})", R"(s.json: "testDeviceIds" must be a list of non-empty texts)"},
+        {R"({"testDeviceIds": "a"})", kDeviceIdsWhat},
+        {R"({"testDeviceIds": ["a", 3]})", kDeviceIdsWhat},
+        {manyDeviceIds.c_str(), kDeviceIdsWhat},
+        {longDeviceId.c_str(), kDeviceIdsWhat},
         {R"({"fail": {"update": "boom"}})", R"(s.json: fail: "update" must be one of internal, network, )"},
         {R"({"fail": {"pay": "network"}})",
          R"(s.json: fail: "pay" is unknown; the fields are update, load, show)"},

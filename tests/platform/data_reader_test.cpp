@@ -62,11 +62,13 @@ Parsed parse(const std::string& text) {
                                p.items.push_back(item);
                                return read;
                            }) &&
-               top.namedRecords("units", "an object", "unit", [&](DataRecord& r, const std::string& id) {
-                   float rate = 0.0f;
-                   p.units.push_back(id);
-                   return r.number("rate", rate, eng::NumberRange::between(0.0, 1.0), "a rate from 0 to 1");
-               });
+               top.namedRecords("units", 2, "an object of at most 2 units", "unit",
+                                [&](DataRecord& r, const std::string& id) {
+                                    float rate = 0.0f;
+                                    p.units.push_back(id);
+                                    return r.number("rate", rate, eng::NumberRange::between(0.0, 1.0),
+                                                    "a rate from 0 to 1");
+                                });
     });
     return p;
 }
@@ -131,6 +133,10 @@ TEST(DataReader, EveryFailureNamesFileRecordAndField) {
          R"(data/test.json: unit "u2": "rate" must be a rate from 0 to 1)"},
         {edited(kGood, R"("u1": {"rate": 1})", R"("u1": 1)"),
          R"(data/test.json: unit "u1": must be an object)"},
+        {edited(kGood, R"("u1": {"rate": 1})", R"("u1": {"rate": 1}, "u3": {"rate": 1})"),
+         R"(data/test.json: "units" must be an object of at most 2 units)"},
+        {edited(kGood, R"("title": "Test")", R"("title": ")" + std::string(65, 'x') + "\""),
+         R"(data/test.json: "title" must be a text of at most 64 characters, not 65)"},
         {R"({"title": )",
          "data/test.json: not valid JSON: parse error at line 1, column 11: syntax error while "
          "parsing value - unexpected end of input; expected '[', '{', or a literal"},
@@ -140,6 +146,13 @@ TEST(DataReader, EveryFailureNamesFileRecordAndField) {
         EXPECT_FALSE(p.ok) << c.text;
         EXPECT_EQ(p.error, c.message) << c.text;
     }
+    // The length is counted in characters: 64 two-byte letters are within it.
+    std::string letters;
+    for (int i = 0; i < 64; ++i) {
+        letters += "\xC3\xA9";
+    }
+    const Parsed accented = parse(edited(kGood, R"("title": "Test")", R"("title": ")" + letters + "\""));
+    EXPECT_TRUE(accented.ok) << accented.error;
 }
 
 // A caller that goes on after a failure (a loop that ignores the result, a later && branch) can neither

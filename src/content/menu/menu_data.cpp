@@ -101,7 +101,8 @@ std::optional<std::vector<MenuGunData>> parseMenuGuns(const std::string& text, c
     std::vector<MenuGunData> guns;
     const bool ok = eng::readDataFile(text, fileName, error, [&](DataRecord& top) {
         return top.records(
-            "guns", 1, eng::kAnyCount, "a non-empty list", "gun", [&](DataRecord& r, std::size_t i) {
+            "guns", 1, eng::kMaxGuns, eng::cat("a list of 1 to ", eng::kMaxGuns, " guns"), "gun",
+            [&](DataRecord& r, std::size_t i) {
                 const eng::GunStats& s = (*stats)[i];
                 r.identify(s.name);
                 MenuGunData gun;

@@ -13,12 +13,45 @@ namespace {
 
 using eng::DataRecord;
 
-constexpr const char* kPointsWhat = "a non-empty list of [x, z] points";
+// Every position of a level lies on its map's hunting ground: the navmesh, the flat land and the camera
+// rigs end at its edge, and beyond it the rim rises into mountains.
+bool onHuntingGround(glm::vec2 at, const Landform& map) {
+    return glm::length(at) <= map.playRadius;
+}
 
-bool readMap(DataRecord& r, std::string& out) {
+std::string groundWhat(const Landform& map) {
+    return eng::cat("within ", map.playRadius, " m of the centre of ", map.name);
+}
+
+std::string pointText(glm::vec2 at) {
+    return eng::cat("[", at.x, ", ", at.y, "]");
+}
+
+bool readPlace(DataRecord& r, std::string_view field, const Landform& map, glm::vec2& out) {
+    const std::string what = "an [x, z] point " + groundWhat(map);
+    return r.point(field, out, what) &&
+           (onHuntingGround(out, map) || r.fail(field, what + ", not " + pointText(out)));
+}
+
+bool readPlaces(DataRecord& r, std::string_view field, std::size_t max, const Landform& map,
+                std::vector<glm::vec2>& out) {
+    const std::string what = eng::cat("a list of 1 to ", max, " [x, z] points ", groundWhat(map));
+    if (!r.points(field, out, 1, max, what)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (!onHuntingGround(out[i], map)) {
+            return r.fail(field, eng::cat(what, "; point ", i + 1, " is ", pointText(out[i])));
+        }
+    }
+    return true;
+}
+
+bool readMap(DataRecord& r, std::string& out, const Landform*& form) {
     const nlohmann::json* map = r.find("map");
-    if (map && map->is_string() && findLandform(map->get<std::string>())) {
-        out = map->get<std::string>();
+    form = map && map->is_string() ? findLandform(map->get<std::string>()) : nullptr;
+    if (form) {
+        out = form->name;
         return true;
     }
     std::string names;
@@ -28,10 +61,12 @@ bool readMap(DataRecord& r, std::string& out) {
     return r.fail("map", "one of the maps " + names);
 }
 
-bool readCreatures(DataRecord& level, const std::vector<std::string>& kinds,
+bool readCreatures(DataRecord& level, const std::vector<std::string>& kinds, const Landform& map,
                    std::vector<CreaturePlacement>& out) {
     return level.records(
-        "creatures", 1, eng::kAnyCount, "a non-empty list", "creature", [&](DataRecord& c, std::size_t) {
+        "creatures", 1, kMaxCreaturesPerLevel,
+        eng::cat("a list of 1 to ", kMaxCreaturesPerLevel, " creatures"), "creature",
+        [&](DataRecord& c, std::size_t) {
             CreaturePlacement placement;
             if (!c.text("kind", placement.kind)) {
                 return false;
@@ -39,7 +74,7 @@ bool readCreatures(DataRecord& level, const std::vector<std::string>& kinds,
             if (!kinds.empty() && std::find(kinds.begin(), kinds.end(), placement.kind) == kinds.end()) {
                 return c.fail("kind", "one of the creature kinds, not \"" + placement.kind + "\"");
             }
-            if (!c.point("at", placement.at, "an [x, z] point")) {
+            if (!readPlace(c, "at", map, placement.at)) {
                 return false;
             }
             out.push_back(std::move(placement));
@@ -61,10 +96,11 @@ bool readBriefing(DataRecord& level, std::optional<DinoBriefing>& out) {
 }
 
 bool readLevel(DataRecord& r, const std::vector<std::string>& kinds, bool wantsBriefing, LevelData& out) {
-    return readMap(r, out.map) && r.integer("time", out.time, 1, 24 * 3600, "a positive integer") &&
-           r.point("spawn", out.spawn, "an [x, z] point") && readCreatures(r, kinds, out.creatures) &&
-           r.points("waypoints", out.waypoints, 1, eng::kAnyCount, kPointsWhat) &&
-           r.points("treasure", out.treasure, 1, eng::kAnyCount, kPointsWhat) &&
+    const Landform* map = nullptr;
+    return readMap(r, out.map, map) && r.integer("time", out.time, 1, 24 * 3600, "a positive integer") &&
+           readPlace(r, "spawn", *map, out.spawn) && readCreatures(r, kinds, *map, out.creatures) &&
+           readPlaces(r, "waypoints", kMaxWaypoints, *map, out.waypoints) &&
+           readPlaces(r, "treasure", kMaxTreasureSpots, *map, out.treasure) &&
            (!wantsBriefing || readBriefing(r, out.briefing));
 }
 

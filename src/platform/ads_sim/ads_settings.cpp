@@ -1,12 +1,16 @@
 #include "platform/ads_sim/ads_settings.h"
 
 #include "engine/core/text_file.h"
+#include "engine/log/log.h"
 #include "platform/data_reader.h"
 
 #include <limits>
 
 namespace eng {
 namespace {
+
+// A simulated network of a few dozen units is already far more than any game asks for.
+constexpr std::size_t kMaxAdUnits = 64;
 
 constexpr std::pair<std::string_view, AdUnitKind> kKinds[] = {
     {"app_open", AdUnitKind::AppOpen},  {"interstitial", AdUnitKind::Interstitial},
@@ -45,6 +49,9 @@ bool readUnit(DataRecord& r, AdUnitSettings& unit) {
 
 // "adUnits": names the game looks up, each the identifier of a unit read before.
 bool readUnitNames(DataRecord& names, AdsSimSettings& settings) {
+    if (names.fields().size() > kMaxAdUnits) {
+        return names.failRecord(cat("must name at most ", kMaxAdUnits, " units"));
+    }
     for (const std::string& name : names.fields()) {
         std::string id;
         if (!names.text(name, id) || !settings.units.contains(id)) {
@@ -60,19 +67,19 @@ bool readSettings(DataRecord& top, AdsSimSettings& settings) {
            (!top.has("seed") || top.unsignedInteger("seed", settings.seed, "a non-negative integer")) &&
            (!top.has("currency") || top.text("currency", settings.currency)) &&
            (!top.has("units") ||
-            top.namedRecords("units", "an object", "unit",
-                             [&](DataRecord& r, const std::string& id) {
-                                 AdUnitSettings unit;
-                                 if (id.empty()) {
-                                     return top.fail("units",
-                                                     "an object whose unit identifiers are not empty");
-                                 }
-                                 if (!readUnit(r, unit)) {
-                                     return false;
-                                 }
-                                 settings.units.emplace(id, std::move(unit));
-                                 return true;
-                             })) &&
+            top.namedRecords(
+                "units", kMaxAdUnits, cat("an object of at most ", kMaxAdUnits, " units"), "unit",
+                [&](DataRecord& r, const std::string& id) {
+                    AdUnitSettings unit;
+                    if (id.empty()) {
+                        return top.fail("units", "an object whose unit identifiers are not empty");
+                    }
+                    if (!readUnit(r, unit)) {
+                        return false;
+                    }
+                    settings.units.emplace(id, std::move(unit));
+                    return true;
+                })) &&
            (!top.has("adUnits") || top.record("adUnits", "an object", [&](DataRecord& names) {
                return readUnitNames(names, settings);
            }));

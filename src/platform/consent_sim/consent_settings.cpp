@@ -14,6 +14,8 @@ namespace {
 
 using nlohmann::json;
 
+// The consent form's test devices are a developer's handful of phones.
+constexpr std::size_t kMaxTestDevices = 64;
 constexpr std::pair<std::string_view, bool> kGeographies[] = {{"EEA", true}, {"not_EEA", false}};
 constexpr std::pair<std::string_view, ConsentAnswer> kAnswers[] = {{"agreed", ConsentAnswer::Agreed},
                                                                    {"declined", ConsentAnswer::Declined}};
@@ -36,7 +38,9 @@ bool readSettings(DataRecord& top, ConsentSimSettings& s) {
                                               "a number of seconds from 0 to 60")) &&
            (!top.has("deviceId") || top.text("deviceId", s.deviceId)) &&
            (!top.has("testDeviceIds") ||
-            top.texts("testDeviceIds", s.testDeviceIds, "a list of non-empty texts")) &&
+            top.texts("testDeviceIds", s.testDeviceIds, kMaxTestDevices,
+                      cat("a list of at most ", kMaxTestDevices, " non-empty texts of at most ",
+                          kMaxTextLength, " characters"))) &&
            (!top.has("fail") || top.record("fail", "an object", [&](DataRecord& fail) {
                return fail.onlyFields({"update", "load", "show"}) &&
                       readFailure(fail, "update", s.failUpdate) && readFailure(fail, "load", s.failLoad) &&

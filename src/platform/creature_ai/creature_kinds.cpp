@@ -31,7 +31,8 @@ std::optional<std::vector<CreatureKind>> parseCreatureKinds(const std::string& t
     std::vector<CreatureKind> kinds;
     std::set<std::string> names;
     const bool ok = readDataFile(text, fileName, error, [&](DataRecord& top) {
-        return top.records("creatures", 1, kAnyCount, "a non-empty list", "creature",
+        return top.records("creatures", 1, kMaxCreatureKinds,
+                           cat("a list of 1 to ", kMaxCreatureKinds, " creature kinds"), "creature",
                            [&](DataRecord& r, std::size_t) {
                                CreatureKind kind;
                                if (!r.text("name", kind.name)) {

@@ -2,6 +2,7 @@
 
 #include "platform/json_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -112,7 +113,17 @@ bool DataRecord::boolean(std::string_view field, bool& out) {
     return true;
 }
 
-bool DataRecord::text(std::string_view field, std::string& out) {
+namespace {
+
+// Characters of UTF-8 text: every byte that does not continue a sequence starts one.
+std::size_t characters(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+} // namespace
+
+bool DataRecord::text(std::string_view field, std::string& out, std::size_t maxLength) {
     if (blocked()) {
         return false;
     }
@@ -120,7 +131,12 @@ bool DataRecord::text(std::string_view field, std::string& out) {
     if (!v || !v->is_string() || v->get_ref<const std::string&>().empty()) {
         return fail(field, "a non-empty text");
     }
-    out = v->get<std::string>();
+    const std::string& value = v->get_ref<const std::string&>();
+    if (const std::size_t length = characters(value); length > maxLength) {
+        return fail(field, "a text of at most " + std::to_string(maxLength) + " characters, not " +
+                               std::to_string(length));
+    }
+    out = value;
     return true;
 }
 
@@ -202,19 +218,20 @@ bool DataRecord::points(std::string_view field, std::vector<glm::vec2>& out, std
     return readList(find(field), out, min, max, readPoint) || fail(field, what);
 }
 
-bool DataRecord::texts(std::string_view field, std::vector<std::string>& out, std::string_view what) {
+bool DataRecord::texts(std::string_view field, std::vector<std::string>& out, std::size_t max,
+                       std::string_view what) {
     if (blocked()) {
         return false;
     }
     const auto readText = [](const json& v, std::string& one) {
-        if (!v.is_string() || v.get_ref<const std::string&>().empty()) {
+        if (!v.is_string() || v.get_ref<const std::string&>().empty() ||
+            characters(v.get_ref<const std::string&>()) > kMaxTextLength) {
             return false;
         }
         one = v.get<std::string>();
         return true;
     };
-    return readList(find(field), out, 0, std::numeric_limits<std::size_t>::max(), readText) ||
-           fail(field, what);
+    return readList(find(field), out, 0, max, readText) || fail(field, what);
 }
 
 bool DataRecord::mustBeObject() {

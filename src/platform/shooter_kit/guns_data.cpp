@@ -33,17 +33,18 @@ std::optional<std::vector<GunStats>> parseGuns(const std::string& text, const st
     std::vector<GunStats> guns;
     std::set<int> ids;
     const bool ok = readDataFile(text, fileName, error, [&](DataRecord& top) {
-        return top.records("guns", 1, kAnyCount, "a non-empty list", "gun", [&](DataRecord& r, std::size_t) {
-            GunStats s;
-            if (!readGun(r, s)) {
-                return false;
-            }
-            if (!ids.insert(s.id).second) {
-                return r.fail("id", "unique");
-            }
-            guns.push_back(std::move(s));
-            return true;
-        });
+        return top.records("guns", 1, kMaxGuns, cat("a list of 1 to ", kMaxGuns, " guns"), "gun",
+                           [&](DataRecord& r, std::size_t) {
+                               GunStats s;
+                               if (!readGun(r, s)) {
+                                   return false;
+                               }
+                               if (!ids.insert(s.id).second) {
+                                   return r.fail("id", "unique");
+                               }
+                               guns.push_back(std::move(s));
+                               return true;
+                           });
     });
     return ok ? std::optional(std::move(guns)) : std::nullopt;
 }

@@ -100,6 +100,8 @@ TEST(MenuData, BadGunRecordsNameTheFileGunAndKey) {
         {"/skins/2/name", "Walnut",
          R"(data/guns.json: gun 1 (Test): skin 3: "name" must be unique among the gun's skins)"},
         {"/skins/2", 7, R"(data/guns.json: gun 1 (Test): skin 3: must be an object)"},
+        {"/skins/1/name", std::string(65, 'W'),
+         R"(data/guns.json: gun 1 (Test): skin 2: "name" must be a text of at most 64 characters, not 65)"},
         {"/model/barrel", 2.0,
          R"(data/guns.json: gun 1 (Test): model: "barrel" must be a length in metres in [0.3, 1.2])"},
         {"/model/stock", "pistol",
@@ -147,6 +149,8 @@ TEST(MenuData, BadCharacterRecordsNameTheFileCharacterAndKey) {
          R"(data/characters.json: character 5 (C4): "topColour" must be an [r, g, b] list of numbers in [0, 1])"},
         {"/characters/1/name", nullptr,
          R"(data/characters.json: character 2: "name" must be a non-empty text)"},
+        {"/characters/7/name", std::string(100, 'N'),
+         R"(data/characters.json: character 8: "name" must be a text of at most 64 characters, not 100)"},
     };
     for (const Case& c : cases) {
         json doc = goodCharacters();

@@ -78,7 +78,52 @@ TEST(LevelData, ErrorsNameFileModeLevelAndKey) {
          "data/levels.json: Dino_Mode level 1: \"briefing\" must be an object with name, period, length and "
          "pronunciation"},
         {[](Json& j) { j["Animal_Mode"][4]["spawn"] = Json::array({1}); },
-         "data/levels.json: Animal_Mode level 5: \"spawn\" must be an [x, z] point"},
+         "data/levels.json: Animal_Mode level 5: \"spawn\" must be an [x, z] point within 150 m of the "
+         "centre "
+         "of Riverbend"},
+        // The limits: every place on the map's hunting ground, counts and texts of a sane size.
+        {[](Json& j) {
+             j["Animal_Mode"][0]["map"] = "Riverbend";
+             j["Animal_Mode"][0]["spawn"] = Json::array({0, -151});
+         },
+         "data/levels.json: Animal_Mode level 1: \"spawn\" must be an [x, z] point within 150 m of the "
+         "centre "
+         "of Riverbend, not [0, -151]"},
+        {[](Json& j) {
+             j["Drone_Mode"][1]["map"] = "Crater Rim";
+             j["Drone_Mode"][1]["creatures"][0]["at"] = Json::array({400, 0});
+         },
+         "data/levels.json: Drone_Mode level 2: creature 1: \"at\" must be an [x, z] point within 150 m of "
+         "the "
+         "centre of Crater Rim, not [400, 0]"},
+        {[](Json& j) {
+             j["Dino_Mode"][0]["map"] = "Isla Bay";
+             j["Dino_Mode"][0]["waypoints"][2] = Json::array({120, 120});
+         },
+         "data/levels.json: Dino_Mode level 1: \"waypoints\" must be a list of 1 to 32 [x, z] points within "
+         "150 m "
+         "of the centre of Isla Bay; point 3 is [120, 120]"},
+        {[](Json& j) {
+             Json& creatures = j["Dino_Mode"][5]["creatures"];
+             while (creatures.size() < 51) {
+                 creatures.push_back(creatures[0]);
+             }
+         },
+         "data/levels.json: Dino_Mode level 6: \"creatures\" must be a list of 1 to 50 creatures"},
+        {[](Json& j) {
+             j["Dino_Mode"][0]["map"] = "Isla Bay";
+             j["Dino_Mode"][0]["treasure"] = Json::array();
+             for (int i = 0; i < 17; ++i) {
+                 j["Dino_Mode"][0]["treasure"].push_back(Json::array({i, 0}));
+             }
+         },
+         "data/levels.json: Dino_Mode level 1: \"treasure\" must be a list of 1 to 16 [x, z] points within "
+         "150 m "
+         "of the centre of Isla Bay"},
+        {[](Json& j) { j["Dino_Mode"][3]["briefing"]["period"] = std::string(65, 'C'); },
+         "data/levels.json: Dino_Mode level 4: briefing: \"period\" must be a text of at most 64 characters, "
+         "not "
+         "65"},
         {[](Json& j) { j["Animal_Mode"][3]["map"] = "Atlantis"; },
          "data/levels.json: Animal_Mode level 4: \"map\" must be one of the maps \"Riverbend\", \"Highland "
          "Lake\", \"Isla Bay\", \"Fern Basin\", \"Twin Forks\", \"Crater Rim\""},

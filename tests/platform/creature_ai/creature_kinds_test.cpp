@@ -23,6 +23,15 @@ std::string deerWith(const std::string& key, const std::string& value) {
     return kind.substr(0, at + needle.size()) + value + kind.substr(end);
 }
 
+// A file of n deer, each named apart.
+std::string herd(int n) {
+    std::string text = R"({"creatures": [)";
+    for (int i = 0; i < n; ++i) {
+        text += (i > 0 ? ", " : "") + deerWith("name", "\"Deer" + std::to_string(i) + "\"");
+    }
+    return text + "]}";
+}
+
 struct BadKinds {
     const char* what;
     std::string text;
@@ -45,7 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "parsing "
                  "value - unexpected end of input; expected '[', '{', or a literal"},
         BadKinds{"EmptyList", R"({"creatures": []})",
-                 "data/creatures.json: \"creatures\" must be a non-empty list"},
+                 "data/creatures.json: \"creatures\" must be a list of 1 to 64 creature kinds"},
+        BadKinds{"SixtyFiveKinds", herd(65),
+                 "data/creatures.json: \"creatures\" must be a list of 1 to 64 creature kinds"},
+        BadKinds{"OverlongName", file(deerWith("name", "\"" + std::string(80, 'D') + "\"")),
+                 "data/creatures.json: creature 2: \"name\" must be a text of at most 64 characters, not 80"},
         BadKinds{"NoName", file(R"({"health": 3})"),
                  "data/creatures.json: creature 2: \"name\" must be a non-empty text"},
         BadKinds{"ZeroHealth", file(deerWith("health", "0")),

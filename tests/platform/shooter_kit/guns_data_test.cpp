@@ -14,6 +14,17 @@ std::string withSecondGun(const std::string& second) {
     return std::string(R"({"guns": [)") + kGoodGun + ", " + second + "]}";
 }
 
+// A file of n good guns with the ids 1 to n.
+std::string gunsFile(int n) {
+    std::string text = R"({"guns": [)";
+    for (int id = 1; id <= n; ++id) {
+        std::string gun = kGoodGun;
+        gun.replace(gun.find("\"id\": 1"), 7, "\"id\": " + std::to_string(id));
+        text += (id > 1 ? ", " : "") + gun;
+    }
+    return text + "]}";
+}
+
 struct BadFile {
     const char* what;
     std::string text;
@@ -35,7 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "data/guns.json: not valid JSON: parse error at line 1, column 2: syntax error while parsing "
                 "object "
                 "key - invalid literal; last read: '{g'; expected string literal"},
-        BadFile{"NoList", R"({"gun": []})", "data/guns.json: \"guns\" must be a non-empty list"},
+        BadFile{"NoList", R"({"gun": []})", "data/guns.json: \"guns\" must be a list of 1 to 16 guns"},
+        BadFile{"SeventeenGuns", gunsFile(17), "data/guns.json: \"guns\" must be a list of 1 to 16 guns"},
+        BadFile{"OverlongName",
+                withSecondGun(R"({"id": 2, "name": ")" + std::string(65, 'B') +
+                              R"(", "damage": 5, "fireRate": 1, "range": 100, "magazine": 5,
+                    "reloadTime": 2, "spread": 1, "recoil": 1, "zoomFov": 15, "price": 0, "videos": 0})"),
+                "data/guns.json: gun 2: \"name\" must be a text of at most 64 characters, not 65"},
         BadFile{
             "ZeroDamage",
             withSecondGun(R"({"id": 2, "name": "B", "damage": 0, "fireRate": 1, "range": 100, "magazine": 5,
@@ -66,6 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "reloadTime": 2, "spread": 1, "recoil": 1, "zoomFov": 20, "price": 1, "videos": 0})"),
             "data/guns.json: gun 2: \"id\" must be unique"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.what); });
+
+TEST(GunsData, SixteenGunsAreTheMost) {
+    std::string error;
+    const auto guns = eng::parseGuns(gunsFile(16), "data/guns.json", error);
+    ASSERT_TRUE(guns) << error;
+    EXPECT_EQ(guns->size(), 16u);
+}
 
 TEST(GunsData, ShippedFileHasSixOrMoreUsableGuns) {
     std::string error;
