@@ -54,7 +54,14 @@ void ShotHitResolution::creatureHit(eng::FirstPersonWeapon& weapon, const eng::S
     if (!object) {
         return;
     }
-    eng::GameObject& root = object->transform().root()->gameObject();
+    // The creature is the nearest object up from the collider that has a creature AI (a level target,
+    // standing at the scene's root) or takes shots itself (the wildlife, under a root of its own).
+    eng::Transform* owner = &object->transform();
+    while (owner->parent() && !owner->gameObject().getComponent<eng::CreatureAI>() &&
+           !owner->gameObject().getComponent<eng::ShotReceiver>()) {
+        owner = owner->parent();
+    }
+    eng::GameObject& root = owner->gameObject();
     auto* ai = root.getComponent<eng::CreatureAI>();
     if (!ai) {
         // A self-driven creature is no level target: it takes the shot itself, never as a kill shot.

@@ -145,10 +145,13 @@ public:
 
 TEST_F(HitResolution, ACreatureWithoutCreatureAiTakesEvenALethalFarLastShotItself) {
     manager(1, 0);
-    eng::GameObject* root = eng::GameObject::create("Roamer");
+    // As the scene's wildlife stands: under a group root of its own, the collider a child of its body.
+    eng::GameObject* group = eng::GameObject::create("Wildlife");
+    eng::GameObject* root = eng::GameObject::create("Roamer", &group->transform());
     root->transform().setPosition({0, 0, 60});
     auto* taker = root->addComponent<ShotTaker>();
-    eng::GameObject* head = eng::GameObject::create("Head", &root->transform());
+    eng::GameObject* body = eng::GameObject::create("Body", &root->transform());
+    eng::GameObject* head = eng::GameObject::create("Head", &body->transform());
     head->setLayer(eng::layers::kCreatureHead);
     shoot(head->transform(), 500.0f);
     EXPECT_FLOAT_EQ(taker->taken, 500.0f);

@@ -28,12 +28,15 @@ constexpr float kWaterSkip = 0.02f;
 // Looking for touch controls that were not assigned costs a scene walk; do it at most this often.
 constexpr int kControlsSearchFrames = 30;
 
+// The shot receiver nearest up from the hit object (itself first): a creature's colliders sit below its
+// root, which may stand under a group of its own.
 ShotReceiver* receiverOnRoot(GameObject& hitObject) {
-    Transform* root = hitObject.transform().root();
-    GameObject& go = root->gameObject();
-    for (int i = 0; i < go.componentCount(); ++i) {
-        if (auto* r = dynamic_cast<ShotReceiver*>(go.componentAt(i))) {
-            return r;
+    for (Transform* t = &hitObject.transform(); t; t = t->parent()) {
+        GameObject& go = t->gameObject();
+        for (int i = 0; i < go.componentCount(); ++i) {
+            if (auto* r = dynamic_cast<ShotReceiver*>(go.componentAt(i))) {
+                return r;
+            }
         }
     }
     return nullptr;
