@@ -211,10 +211,24 @@ void Adsmanager::loaded(FullSlot slot, std::unique_ptr<eng::FullScreenAd> ad,
     const FullSlotInfo& s = info(slot);
     if (error || !ad) {
         eng::log::error(eng::cat(texts(s.format).failed, error ? error->message : std::string()));
+        // A network without an ad now may have one later; never asked again, the tier would stay empty
+        // for the rest of the run, and with every tier of a kind empty no offer of it could be watched.
+        int& failures = m_fullScreenFailures[static_cast<int>(slot)];
+        const float wait =
+            std::min(kFullScreenRetryMaxSeconds,
+                     kFullScreenRetryFirstSeconds * static_cast<float>(1 << std::min(failures, 6)));
+        ++failures;
+        startRoutine(retryLoad(slot, wait));
         return;
     }
+    m_fullScreenFailures[static_cast<int>(slot)] = 0;
     eng::log::info(eng::cat(texts(s.format).loaded, ad->responseInfo()));
-    // Two requests of a tier may be in flight; the one that completes last is the one kept.
+    // Two requests of a tier may be in flight; the one that completes last is the one kept — unless the
+    // tier's ad is on screen, which must stay until it closes (its close requests the tier again).
+    if (m_onScreen == slot) {
+        ad->destroy();
+        return;
+    }
     this->*s.field = std::move(ad);
     if (slot == FullSlot::AppOpen) {
         _expireTime = eng::Device::current().localDateTime() + kAppOpenLifetimeTicks;
@@ -238,15 +252,21 @@ void Adsmanager::registerHandlers(FullSlot slot) {
     events.impressionRecorded = [noun] { eng::log::info(noun + " recorded an impression."); };
     events.clicked = [noun] { eng::log::info(noun + " was clicked."); };
     events.fullScreenContentOpened = [noun] { eng::log::info(noun + " full screen content opened."); };
-    events.fullScreenContentClosed = [noun, self, reload] {
+    events.fullScreenContentClosed = [noun, self, reload, slot] {
         eng::log::info(noun + " full screen content closed.");
         if (self) {
+            if (self->m_onScreen == slot) {
+                self->m_onScreen.reset();
+            }
             (self.get()->*reload)();
         }
     };
-    events.fullScreenContentFailed = [noun, self, reload](const eng::AdError& error) {
+    events.fullScreenContentFailed = [noun, self, reload, slot](const eng::AdError& error) {
         eng::log::error(noun + " failed to open full screen content with error : " + error.message);
         if (self) {
+            if (self->m_onScreen == slot) {
+                self->m_onScreen.reset();
+            }
             (self.get()->*reload)();
         }
     };
@@ -329,35 +349,46 @@ void Adsmanager::ListenToAdEventsRectangleBanner() {
     listen(BannerSlot::Rectangle);
 }
 
+void Adsmanager::show(FullSlot slot, std::function<void(const eng::AdReward&)> onReward) {
+    m_onScreen = slot;
+    (this->*info(slot).field)->show(std::move(onReward));
+}
+
 void Adsmanager::ShowAdmobIntersititial() {
+    if (m_onScreen) {
+        return;
+    }
     if (canShow(_highinterstitialAd)) {
-        _highinterstitialAd->show();
+        show(FullSlot::InterHigh);
     } else if (canShow(_mediuminterstitialAd)) {
         LoadHighInterstitialAd();
-        _mediuminterstitialAd->show();
+        show(FullSlot::InterMedium);
     } else if (canShow(_interstitialAd)) {
         LoadHighInterstitialAd();
         LoadMediumInterstitialAd();
-        _interstitialAd->show();
+        show(FullSlot::InterLow);
     }
 }
 
 void Adsmanager::ShowRewardedAd(int Index) {
+    if (m_onScreen) {
+        return;
+    }
     RewardedData::RewardedIndex = Index;
-    eng::FullScreenAd* chosen = nullptr;
+    FullSlot chosen = FullSlot::RewardedHigh;
     if (canShow(_highrewardedAd)) {
-        chosen = _highrewardedAd.get();
+        chosen = FullSlot::RewardedHigh;
     } else if (canShow(_mediumrewardedAd)) {
         LoadHighRewardedAd();
-        chosen = _mediumrewardedAd.get();
+        chosen = FullSlot::RewardedMedium;
     } else if (canShow(_rewardedAd)) {
         LoadHighRewardedAd();
         LoadMediumRewardedAd();
-        chosen = _rewardedAd.get();
+        chosen = FullSlot::RewardedLow;
     } else {
         return;
     }
-    chosen->show([](const eng::AdReward& reward) {
+    show(chosen, [](const eng::AdReward& reward) {
         eng::log::info(eng::cat("Rewarded ad rewarded the user. Type: ", reward.type,
                                 ", amount: ", decimal(reward.amount), "."));
         RewardedData::RewardedFunction();
@@ -365,11 +396,15 @@ void Adsmanager::ShowRewardedAd(int Index) {
 }
 
 void Adsmanager::ShowRewardedInterstitialAd(int index) {
+    if (m_onScreen) {
+        return;
+    }
     RewardedInterstitialData::RewardedInterstitialIndex = index;
     if (!canShow(_rewardedInterstitialAd)) {
         return;
     }
-    _rewardedInterstitialAd->show([](const eng::AdReward&) { RewardedInterstitialData::RewardedFunction(); });
+    show(FullSlot::RewardedInterstitial,
+         [](const eng::AdReward&) { RewardedInterstitialData::RewardedFunction(); });
 }
 
 bool Adsmanager::rewardedInterstitialReady() const {
@@ -377,8 +412,8 @@ bool Adsmanager::rewardedInterstitialReady() const {
 }
 
 void Adsmanager::ShowAppOpenAd() {
-    if (_appOpenAd) {
-        _appOpenAd->show();
+    if (_appOpenAd && !m_onScreen) {
+        show(FullSlot::AppOpen);
     }
 }
 
@@ -447,6 +482,14 @@ void Adsmanager::listen(BannerSlot slot) {
         eng::log::info("Banner view full screen content closed.");
     };
     view->setEventHandlers(std::move(events));
+}
+
+eng::Routine Adsmanager::retryLoad(FullSlot slot, float seconds) {
+    co_await eng::waitRealSeconds(seconds);
+    // Another request may have filled the tier meanwhile, and an ad on screen stays until it closes.
+    if (!(this->*info(slot).field) && m_onScreen != slot) {
+        load(slot);
+    }
 }
 
 eng::Routine Adsmanager::retryBanner(BannerSlot slot, float seconds) {

@@ -9,8 +9,9 @@
 // full-screen tier, and 4.5 s of game time later ask RemoteConfigManager for ShowApp_Open. A full-screen
 // ad is reloaded after it closes or fails to open; a top banner whose load fails is requested again
 // after a wait that doubles with each failure in a row (kBannerRetryFirstSeconds up to
-// kBannerRetryMaxSeconds of real time, back to the first after a load), the rectangle is not. Load
-// failures of full-screen ads are not retried.
+// kBannerRetryMaxSeconds of real time, back to the first after a load), the rectangle is not. A
+// full-screen tier whose load fails is requested again the same way (kFullScreenRetryFirstSeconds up
+// to kFullScreenRetryMaxSeconds), unless it holds an ad by then.
 //
 // Registers as `instance` at creation when no live manager is registered and keeps its object alive
 // across scene loads. The twelve unit identifiers are set before it starts (from data, see
@@ -23,6 +24,7 @@
 #include "platform/ads.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +35,8 @@ class Adsmanager : public eng::Component {
 public:
     static constexpr float kBannerRetryFirstSeconds = 2.0f;
     static constexpr float kBannerRetryMaxSeconds = 64.0f;
+    static constexpr float kFullScreenRetryFirstSeconds = 4.0f;
+    static constexpr float kFullScreenRetryMaxSeconds = 64.0f;
 
     static inline eng::Ref<Adsmanager> instance;
 
@@ -66,6 +70,12 @@ public:
     std::unique_ptr<eng::FullScreenAd> _highrewardedAd;
     std::string RewardedInterstitialID;
     std::unique_ptr<eng::FullScreenAd> _rewardedInterstitialAd;
+
+    // One full-screen ad at a time: while one of this manager's full-screen ads is on screen (from its
+    // show until it closes or fails to open) every show below does nothing at all — no pending reward
+    // number is stored and no tier is requested again — as if no ad were ready. A second show would be
+    // refused by the SDK, and the reloads it triggers would discard the ad on screen with its reward.
+    bool fullScreenAdShowing() const { return m_onScreen.has_value(); }
 
     // Shows the best interstitial tier that can be shown, or nothing (nothing is logged).
     void ShowAdmobIntersititial();
@@ -148,9 +158,16 @@ private:
     void listen(BannerSlot slot);
     // Requests a top banner again after its back-off wait.
     eng::Routine retryBanner(BannerSlot slot, float seconds);
+    // Requests a full-screen tier again after its back-off wait, if it is still empty.
+    eng::Routine retryLoad(FullSlot slot, float seconds);
+
+    // Shows the slot's ad and notes it as on screen.
+    void show(FullSlot slot, std::function<void(const eng::AdReward&)> onReward = {});
 
     eng::AdSubscription m_appStateSubscription = 0;
+    std::optional<FullSlot> m_onScreen;  // the full-screen ad between its show and its close or failure
     int m_bannerFailures[3] = {0, 0, 0}; // failed loads in a row, per top-banner tier
+    int m_fullScreenFailures[8] = {};    // failed loads in a row, per full-screen slot
 };
 
 } // namespace game

@@ -153,7 +153,35 @@ TEST_F(AdsmanagerTest, AShownTierIsRequestedAgainOnlyAfterItClosesOrFailsToOpen)
     EXPECT_TRUE(videoGrants.empty()) << "closed or failed before the reward: nothing granted";
 }
 
-TEST_F(AdsmanagerTest, LoadsWriteTheirFormatsMessagesAndFailuresAreNotRetried) {
+// A second show while a video plays used to pick a lower tier and request the higher ones again, which
+// destroyed the video on screen with its reward; an interstitial asked for meanwhile was refused by the
+// SDK and its loaded ad thrown away. Now nothing happens until the ad on screen has closed.
+TEST_F(AdsmanagerTest, WhileAFullScreenAdIsOnScreenEveryShowDoesNothing) {
+    Adsmanager& manager = makeAdsManager();
+    fill({"rewarded-low", "rewarded-medium", "interstitial-low", "rewarded-inter", "app-open"});
+    manager.ShowRewardedAd(6);
+    EXPECT_TRUE(manager.fullScreenAdShowing());
+    ads.clearCalls();
+    manager.ShowRewardedAd(2);
+    manager.ShowAdmobIntersititial();
+    manager.ShowRewardedInterstitialAd(4);
+    manager.ShowAppOpenAd();
+    EXPECT_TRUE(ads.calls().empty()) << "no show, no new request, nothing destroyed";
+    EXPECT_EQ(game::RewardedData::RewardedIndex, 6) << "the video on screen keeps its reward number";
+
+    ads.ad("rewarded-medium")->earnReward({"coins", 1});
+    EXPECT_EQ(videoGrants, (std::vector<int>{6}));
+    ads.ad("rewarded-medium")->raiseClosed();
+    EXPECT_FALSE(manager.fullScreenAdShowing());
+    ads.clearCalls();
+    manager.ShowAdmobIntersititial();
+    EXPECT_EQ(ads.calls(), (Calls{"load interstitial interstitial-high",
+                                  "load interstitial interstitial-medium", "show interstitial-low"}));
+    ads.ad("interstitial-low")->raiseFailedToOpen("Timeout");
+    EXPECT_FALSE(manager.fullScreenAdShowing()) << "a failed show leaves the screen free";
+}
+
+TEST_F(AdsmanagerTest, LoadsWriteTheirFormatsMessagesAndFailuresAreRetriedAfterAWait) {
     makeAdsManager();
     const struct {
         const char* unit;
@@ -175,9 +203,20 @@ TEST_F(AdsmanagerTest, LoadsWriteTheirFormatsMessagesAndFailuresAreNotRetried) {
         ad->raiseClosed(); // requests the tier again
         ads.failLoad(c.unit, "No fill.");
         EXPECT_TRUE(log.has(Level::Error, std::string(c.failed) + "No fill.")) << c.unit;
-        EXPECT_EQ(ads.pendingLoads(c.unit), 0) << c.unit << " is not requested again";
-        EXPECT_EQ(ads.ad(c.unit), nullptr) << c.unit << " stays empty";
+        EXPECT_EQ(ads.pendingLoads(c.unit), 0) << c.unit << " is not requested again at once";
+        EXPECT_EQ(ads.ad(c.unit), nullptr) << c.unit << " stays empty meanwhile";
     }
+    // Each is asked again after the first wait, and after a second failure only after twice as long.
+    engine.runFor(game::Adsmanager::kFullScreenRetryFirstSeconds + 0.1);
+    for (const auto& c : cases) {
+        EXPECT_EQ(ads.pendingLoads(c.unit), 1) << c.unit;
+        ads.failLoad(c.unit, "No fill.");
+    }
+    engine.runFor(game::Adsmanager::kFullScreenRetryFirstSeconds + 0.1);
+    EXPECT_EQ(ads.pendingLoads("rewarded-low"), 0) << "the second wait is longer";
+    engine.runFor(game::Adsmanager::kFullScreenRetryFirstSeconds);
+    EXPECT_EQ(ads.pendingLoads("rewarded-low"), 1);
+    EXPECT_TRUE(ads.fill("rewarded-low"));
 }
 
 TEST_F(AdsmanagerTest, FullScreenEventsWriteTheNounOfTheirAd) {
