@@ -1,13 +1,18 @@
 #include "app/autoplay.h"
 
 #include "app/autoplay_drone.h"
+#include "app/autoplay_internal.h"
+#include "app/autoplay_jeep.h"
 #include "app/autoplay_menus.h"
 #include "app/autoplay_ui.h"
+#include "app/campaign.h"
+#include "app/mission_ledger.h"
 
 #include "combat/bullet.h"
 #include "combat/bullet_time_controller.h"
 #include "combat/player_movement_controller.h"
 #include "combat/scope.h"
+#include "creatures/creature_behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -29,49 +34,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace game {
-
-namespace autoplay {
-
-int nearestLiving(const glm::vec3& from, const std::vector<TargetView>& targets) {
-    int best = -1;
-    float bestDistance = 0.0f;
-    for (int i = 0; i < static_cast<int>(targets.size()); ++i) {
-        const TargetView& t = targets[static_cast<std::size_t>(i)];
-        const float d = glm::distance(from, t.position);
-        if (t.alive && (best < 0 || d < bestDistance)) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-
-float strideFor(float distance, bool visible) {
-    if (distance < kComfortDistance) {
-        return -1.0f;
-    }
-    return visible ? 0.0f : 1.0f;
-}
-
-bool mayFire(bool reticleOnTarget, bool lethal, bool lastTarget, float distance) {
-    const bool killShotTooNear = lethal && lastTarget && distance <= kKeepAwayDistance;
-    return reticleOnTarget && (!killShotTooNear || distance < kSelfDefenceDistance);
-}
-
-glm::vec2 aimError(const glm::vec3& eye, const glm::vec3& forward, const glm::vec3& point) {
-    const glm::vec3 to = point - eye;
-    const float yawTo = glm::degrees(std::atan2(to.x, to.z));
-    const float yawNow = glm::degrees(std::atan2(forward.x, forward.z));
-    const float pitchTo = glm::degrees(std::atan2(to.y, glm::length(glm::vec2(to.x, to.z))));
-    const float pitchNow = glm::degrees(std::asin(std::clamp(forward.y, -1.0f, 1.0f)));
-    float yaw = std::fmod(yawTo - yawNow + 540.0f, 360.0f) - 180.0f;
-    return {yaw, pitchTo - pitchNow};
-}
-
-} // namespace autoplay
 
 namespace {
 
@@ -88,54 +54,27 @@ bool active(const eng::Ref<eng::GameObject>& object) {
     return object && object->activeInHierarchy();
 }
 
-// The first collider on `layer` under root (the body of a creature, say), or null.
-const eng::Collider* colliderOnLayer(eng::GameObject& root, int layer) {
-    for (const eng::Collider* c : root.getComponentsInChildren<eng::Collider>()) {
-        if (c->gameObject().layer() == layer) {
-            return c;
-        }
-    }
-    return nullptr;
-}
-
-// Where to aim at root: the middle of its collider on `layer`, else a metre above its feet.
-glm::vec3 aimPoint(eng::GameObject& root, int layer) {
-    if (const eng::Collider* c = colliderOnLayer(root, layer)) {
-        return c->transform().transformPoint(c->center());
-    }
-    return root.transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
-}
-
-// Whether the first thing a ray from eye along dir meets belongs to root's hierarchy; if so, how far
-// away it met it (metres) goes to `at`.
-bool rayMeets(const glm::vec3& eye, const glm::vec3& dir, float range, eng::GameObject& root,
-              float* at = nullptr) {
-    eng::PhysicsWorld* physics = eng::PhysicsWorld::current();
-    eng::RaycastHit hit;
-    if (!physics || !physics->raycast(eye, dir, range, hit) || !hit.gameObject ||
-        hit.gameObject->transform().root() != &root.transform()) {
-        return false;
-    }
-    if (at) {
-        *at = hit.distance;
-    }
-    return true;
-}
-
 class AutoplayBot final : public eng::EngineSystem {
 public:
     explicit AutoplayBot(AutoplayOptions options)
-        : m_options(std::move(options)), m_menus(m_options.acceptOffers), m_pilot(m_options.stopAt) {}
+        : m_options(std::move(options)), m_campaign(m_options.campaign.get()),
+          m_menus(m_options.acceptOffers, m_campaign), m_pilot(m_options.stopAt) {}
 
     void afterLateUpdate() override {
         eng::Input* input = eng::Input::current();
         if (!input || m_quit) {
             return;
         }
+        if (m_campaign && stalled(*input)) {
+            return;
+        }
         GameManager* m = GameManager::instance.get();
         if (!m) {
             m_menus.step(m_tapper); // before the mission: consent, splash, main menu
             return;
+        }
+        if (m_ledger.watch(*m)) {
+            m_after.reset();
         }
         if (watchKillCamera(*input)) {
             return;
@@ -153,6 +92,8 @@ public:
         }
         m_chestSearch = 0.0f;
         m_chestsDone.clear();
+        m_ride.reset();
+        m_ledger.forget();
     }
 
 private:
@@ -165,6 +106,10 @@ private:
     };
 
     void quit(eng::Input& input, const char* why) {
+        if (m_options.endless) {
+            release(input);
+            return;
+        }
         eng::log::info(eng::cat("autoplay: ", why, "; ending the run"));
         release(input);
         input.injectQuit();
@@ -189,6 +134,58 @@ private:
 
     Tap tap(eng::GameObject* control) { return m_tapper.tap(control); }
 
+    // A campaign in which no level ended for kCampaignStallSeconds is over: the run ends.
+    bool stalled(eng::Input& input) {
+        const float now = eng::Time::realtimeSinceStartup();
+        if (now - m_lastLevelEnd < kCampaignStallSeconds) {
+            return false;
+        }
+        const GameManager* m = GameManager::instance.get();
+        m_campaign->stalled(eng::cat("no level ended for ", kCampaignStallSeconds, " s, in the scene ",
+                                     eng::Engine::current().world().activeScene().name(),
+                                     m ? eng::cat(" at level ", m->startLevelIndex() + 1) : std::string()));
+        quit(input, "the campaign stalled");
+        return true;
+    }
+
+    // The win or lose panel is up: in a campaign it says what follows (decided once per mission).
+    void leaveLevel(GameManager& m, eng::Input& input, bool won) {
+        if (!m_campaign) {
+            // A win counts once, when its panel first shows: the level also goes on by itself.
+            if (!won) {
+                quit(input, "mission lost");
+            } else if (!m_after && ++m_levelsWon >= m_options.levels) {
+                quit(input, "level won");
+            } else if (tap(childNamed(m.WinPanel.get(), "NextBtn")) == Tap::Clicked) {
+                m_leaving = m.id();
+            }
+            m_after = AfterLevel::NextLevel;
+            return;
+        }
+        if (!m_after) {
+            m_after =
+                m_campaign->levelEnded(m_ledger.result(m, won, m_ride.drove()), MissionLedger::levelsOf(m));
+            m_lastLevelEnd = eng::Time::realtimeSinceStartup();
+        }
+        const char* control = "MainMenuBtn";
+        switch (*m_after) {
+            case AfterLevel::End:
+                quit(input, m_campaign->allWon() ? "the campaign is won" : "the campaign is over");
+                return;
+            case AfterLevel::NextLevel:
+                control = "NextBtn";
+                break;
+            case AfterLevel::Retry:
+                control = "RestartBtn";
+                break;
+            case AfterLevel::NextMode:
+                break;
+        }
+        if (tap(childNamed(won ? m.WinPanel.get() : m.LosePanel.get(), control)) == Tap::Clicked) {
+            m_leaving = m.id();
+        }
+    }
+
     // Returns true while a panel has the bot's attention.
     bool handlePanels(GameManager& m, eng::Input& input) {
         if (m_leaving == m.id()) {
@@ -203,17 +200,8 @@ private:
             tap(childNamed(m.DoubleCoinPanel.get(), offer));
             return true;
         }
-        if (active(m.WinPanel)) {
-            if (tap(childNamed(m.WinPanel.get(), "NextBtn")) == Tap::Clicked) {
-                m_leaving = m.id();
-                if (++m_levelsWon >= m_options.levels) {
-                    quit(input, "level won and Next pressed");
-                }
-            }
-            return true;
-        }
-        if (active(m.LosePanel)) {
-            quit(input, "mission lost");
+        if (active(m.WinPanel) || active(m.LosePanel)) {
+            leaveLevel(m, input, active(m.WinPanel));
             return true;
         }
         if (active(m.WinText)) {
@@ -229,7 +217,33 @@ private:
             tap(findActive(&tutorial->gameObject(), "CloseTutorial"));
             return true;
         }
+        // A won level goes on to the next by itself a few seconds later, which an ad on screen can leave
+        // no time to refuse: a mission of a mode the campaign is done with is left through the pause menu.
+        if (m_campaign && m_campaign->mode() && m.Selected_Mode != *m_campaign->mode()) {
+            if (!active(m.PausePanel)) {
+                tap(eng::GameObject::find("PauseBtn"));
+            } else if (tap(childNamed(m.PausePanel.get(), "MainMenuBtn")) == Tap::Clicked) {
+                m_leaving = m.id();
+            }
+            return true;
+        }
         return false;
+    }
+
+    // The nearest living creature of the scene's wildlife (no target of the level) within
+    // kSelfDefenceDistance, or null.
+    static eng::GameObject* nearestIntruder(const glm::vec3& eye) {
+        eng::GameObject* best = nullptr;
+        float bestDistance = kSelfDefenceDistance;
+        for (const CreatureBehaviour* creature : eng::findObjectsOfType<CreatureBehaviour>()) {
+            eng::GameObject& root = creature->gameObject();
+            const float d = glm::distance(eye, root.transform().position());
+            if (!creature->dead() && d < bestDistance) {
+                best = &root;
+                bestDistance = d;
+            }
+        }
+        return best;
     }
 
     bool chooseAim(GameManager& m, const glm::vec3& eye, float damage, Aim& aim) {
@@ -243,6 +257,11 @@ private:
             living += alive ? 1 : 0;
             views.push_back({target ? target->transform().position() : glm::vec3(0.0f), alive});
             roots.push_back(target);
+        }
+        // A creature that is no target but comes this close means to bite: it is shot first.
+        if (eng::GameObject* biter = nearestIntruder(eye)) {
+            aim = {biter, aimPoint(*biter, eng::layers::kCreatureBody), true, false, false};
+            return true;
         }
         const int pick = nearestLiving(eye, views);
         const float nearest =
@@ -299,13 +318,21 @@ private:
         auto* controls = eng::findObjectOfType<eng::TouchControls>();
         auto* weapon = weaponObject ? weaponObject->getComponent<eng::FirstPersonWeapon>() : nullptr;
         eng::Camera* view = weapon ? weapon->viewCamera.get() : nullptr;
-        if (!body || !body->activeInHierarchy() || !controls || !view || eng::Time::deltaTime() <= 0.0f) {
+        if (!body || !body->activeInHierarchy() || !view || eng::Time::deltaTime() <= 0.0f) {
             release(input);
             return;
         }
         const eng::GunStats* gun = weapon->currentGun();
         const glm::vec3 eye = view->transform().position();
         const glm::vec3 forward = view->transform().forward();
+        // The ride comes first; the jeep's controls are the move axes, with the touch controls hidden.
+        if (ride(m, input, body, eye, forward)) {
+            return;
+        }
+        if (!controls) {
+            release(input);
+            return;
+        }
         Aim aim;
         if (!gun || !chooseAim(m, eye, gun->damage, aim)) {
             release(input);
@@ -372,6 +399,23 @@ private:
         m_chestAimed = aim.creature ? eng::ObjectId{} : aim.root->id();
     }
 
+    // The safari's jeep ride comes first; true while it has the controls.
+    bool ride(GameManager& m, eng::Input& input, eng::GameObject* body, const glm::vec3& eye,
+              const glm::vec3& forward) {
+        RideControls controls;
+        if (!m_ride.step(m, eye, forward, controls)) {
+            setAxis(input, "Horizontal", m_horizontal, 0.0f);
+            return false;
+        }
+        turn(input, body, controls.turn);
+        setAxis(input, "Vertical", m_vertical, controls.vertical);
+        setAxis(input, "Horizontal", m_horizontal, controls.horizontal);
+        if (controls.tap) {
+            tap(controls.tap);
+        }
+        return true;
+    }
+
     void turn(eng::Input& input, eng::GameObject* body, const glm::vec2& error) {
         // Degrees the look turns per unit of axis, as the rig computes it.
         float degreesPerUnit = 100.0f * PlayerMovementController::kLookReferenceFrame;
@@ -396,6 +440,7 @@ private:
     void release(eng::Input& input) {
         m_pilot.release(input);
         setAxis(input, "Vertical", m_vertical, 0.0f);
+        setAxis(input, "Horizontal", m_horizontal, 0.0f);
         setAxis(input, "Mouse X", m_lookX, 0.0f);
         setAxis(input, "Mouse Y", m_lookY, 0.0f);
         if (m_fireDown) {
@@ -409,7 +454,9 @@ private:
     }
 
     AutoplayOptions m_options;
+    Campaign* m_campaign; // null outside a campaign; owned by m_options
     float m_vertical = 0.0f;
+    float m_horizontal = 0.0f;
     float m_lookX = 0.0f;
     float m_lookY = 0.0f;
     bool m_fireDown = false;
@@ -426,6 +473,10 @@ private:
     eng::ObjectId m_chestAimed;              // the chest the held fire button aims at, if any
     int m_shotsAtPress = 0;
     float m_chestSearch = 0.0f; // seconds spent walking towards an unseen chest
+    JeepRide m_ride;
+    MissionLedger m_ledger;            // the mission being played, for the campaign's record of it
+    std::optional<AfterLevel> m_after; // what follows the mission's end, once it is decided
+    float m_lastLevelEnd = 0.0f;       // real seconds
 };
 
 } // namespace
@@ -434,7 +485,7 @@ void installAutoplay(eng::Engine& engine, AutoplayOptions options) {
     engine.addSystem(std::make_unique<AutoplayBot>(std::move(options)));
 }
 
-AutoplayOptions autoplayOptionsFromEnvironment() {
+AutoplayOptions autoplayOptionsFromEnvironment(bool campaign) {
     AutoplayOptions options;
     if (const char* accept = std::getenv("ZK_AUTOPLAY_ACCEPT")) {
         options.acceptOffers = std::string_view(accept) == "1";
@@ -456,6 +507,9 @@ AutoplayOptions autoplayOptionsFromEnvironment() {
                                      "\" is not scope, kill_camera, crosshair or drone; ignored"));
             options.stopAt.clear();
         }
+    }
+    if (campaign) {
+        options.campaign = std::make_shared<Campaign>(std::getenv("ZK_AUTOPLAY_LEVELS") ? options.levels : 0);
     }
     return options;
 }

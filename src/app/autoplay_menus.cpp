@@ -1,6 +1,7 @@
 #include "app/autoplay_menus.h"
 
 #include "app/autoplay_ui.h"
+#include "app/campaign.h"
 #include "engine/core/game_object.h"
 #include "menu/menu_manager.h"
 
@@ -36,6 +37,43 @@ eng::GameObject* highestOpenLevel(const MenuManager::ObjectList& levels) {
     return best;
 }
 
+// Where a mode is entered in the menu: its button on the mode panel, the name of the locked face's
+// watch-video control, its level panel and the level buttons.
+struct ModeDoor {
+    const eng::Ref<eng::GameObject>& button;
+    std::string_view unlock;
+    const eng::Ref<eng::GameObject>& levelPanel;
+    const MenuManager::ObjectList& levels;
+};
+
+ModeDoor doorOf(const MenuManager& m, Mode mode) {
+    switch (mode) {
+        case Mode::Animal_Mode:
+            return {m.AnimalModeBtn, "WatchVideoToUnlockAnimalMode", m.AnimalLevelSelectionPanel,
+                    m.Animal_Levels};
+        case Mode::Safari_Mode:
+            return {m.SafaroModeBtn, "WatchVideoToUnlockSafariMode", m.SafariLevelSelectionPanel,
+                    m.Safari_Levels};
+        case Mode::Drone_Mode:
+            return {m.DroneModeBtn, "WatchVideoToUnlockDroneMode", m.DroneLevelSelectionPanel,
+                    m.Drone_Levels};
+        case Mode::Dino_Mode:
+        default:
+            return {m.DinoModeBtn, "", m.DinoLevelSelectionPanel, m.Dino_Levels};
+    }
+}
+
+// The level button `index` when it is open, else the highest open one.
+eng::GameObject* openLevel(const MenuManager::ObjectList& levels, int index) {
+    if (index >= 0 && index < static_cast<int>(levels.size())) {
+        const eng::Ref<eng::GameObject>& level = levels[static_cast<std::size_t>(index)];
+        if (shown(level) && !childShown(level, 1) && !childShown(level, 2)) {
+            return level.get();
+        }
+    }
+    return highestOpenLevel(levels);
+}
+
 } // namespace
 
 bool MenuWalker::step(UiTapper& tapper) {
@@ -52,6 +90,8 @@ bool MenuWalker::step(UiTapper& tapper) {
         return true;
     }
     const MenuManager& m = *menu;
+    const bool campaign = m_campaign && m_campaign->mode();
+    const ModeDoor door = doorOf(m, campaign ? *m_campaign->mode() : Mode::Dino_Mode);
     auto tapIn = [&tapper](const eng::Ref<eng::GameObject>& panel, std::string_view name) {
         tapper.tap(findActive(panel.get(), name));
     };
@@ -82,13 +122,21 @@ bool MenuWalker::step(UiTapper& tapper) {
     } else if (shown(m.EnvironmentPanel)) {
         tapIn(m.EnvironmentPanel, "EnvironmentSelection:Forest");
     } else if (shown(m.ModeSelectionPanel)) {
-        tapper.tap(child(m.DinoModeBtn, 0));
-    } else if (shown(m.DinoLevelSelectionPanel)) {
-        tapper.tap(highestOpenLevel(m.Dino_Levels));
+        // A locked mode shows its locked face (child 1) with the watch-video control; each paid video
+        // counts towards opening it, and the open face (child 0) then enters it.
+        if (childShown(door.button, 0)) {
+            tapper.tap(child(door.button, 0));
+        } else {
+            tapper.tap(findActive(child(door.button, 1), door.unlock));
+        }
+    } else if (shown(door.levelPanel)) {
+        tapper.tap(campaign ? openLevel(door.levels, m_campaign->nextLevel())
+                            : highestOpenLevel(door.levels));
     } else {
         for (const eng::Ref<eng::GameObject>& panel :
              {m.SkinSelectionPanel, m.SettingsPanel, m.ExitPanel, m.AchievmentsPanel,
-              m.AnimalLevelSelectionPanel, m.SafariLevelSelectionPanel, m.DroneLevelSelectionPanel}) {
+              m.DinoLevelSelectionPanel, m.AnimalLevelSelectionPanel, m.SafariLevelSelectionPanel,
+              m.DroneLevelSelectionPanel}) {
             if (shown(panel)) {
                 tapIn(panel, "MainMenuButton");
                 break;

@@ -2,7 +2,9 @@
 // one is shown, answers the daily chest, waits out the title, the splash and the loading bars, and walks the
 // main menu's forward path: guns (equips the shown gun when it is owned, else goes back to gun 0, which
 // always is), creature look, character, weather ("Sunny"), environment ("Forest"), the dinosaur mode and its
-// highest unlocked level, then "Tap To Play". Every frame it decides afresh from what is visible, so an ad or
+// highest unlocked level, then "Tap To Play". In a campaign it enters the campaign's mode instead — a
+// locked one is opened first by its watch-video control, as often as the mode needs — and starts the
+// campaign's next level of it. Every frame it decides afresh from what is visible, so an ad or
 // an unexpected panel only delays it (an overlay is closed, another panel is left through its
 // "MainMenuButton"). It taps
 // controls by the names the scenes give them and never calls a menu operation. Main thread only.
@@ -10,18 +12,22 @@
 
 namespace game::autoplay {
 
+class Campaign;
 class UiTapper;
 
 class MenuWalker {
 public:
-    // acceptOffers: claim the daily chest's video instead of putting it off.
-    explicit MenuWalker(bool acceptOffers) : m_acceptOffers(acceptOffers) {}
+    // acceptOffers: claim the daily chest's video instead of putting it off. campaign (may be null;
+    // must outlive the walker): where to go instead of the next dinosaur level.
+    explicit MenuWalker(bool acceptOffers, const Campaign* campaign = nullptr)
+        : m_acceptOffers(acceptOffers), m_campaign(campaign) {}
 
     // One frame's decision; false when neither the consent form nor the main menu is on screen.
     bool step(UiTapper& tapper);
 
 private:
     bool m_acceptOffers;
+    const Campaign* m_campaign;
 };
 
 } // namespace game::autoplay

@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "monetization/adsmanager.h"
 
 namespace game::autoplay {
 
@@ -16,6 +17,11 @@ Tap UiTapper::tap(eng::GameObject* control) {
     }
     const float now = eng::Time::realtimeSinceStartup();
     if (now < m_nextTap) {
+        return Tap::Waiting;
+    }
+    // A full-screen ad covers the game: a person's tap would land on the ad, not on the control (a
+    // headless run draws no overlay, so the finger asks the ad manager).
+    if (const Adsmanager* ads = Adsmanager::instance.get(); ads && ads->fullScreenAdShowing()) {
         return Tap::Waiting;
     }
     m_nextTap = now + kInterval;

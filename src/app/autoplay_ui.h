@@ -19,8 +19,8 @@ public:
     static constexpr float kInterval = 0.4f;
 
     // Taps the middle of the control's rectangle, at most once per kInterval of real time. Unavailable:
-    // no control, no UI rectangle, or not active in the hierarchy. Waiting: too soon, or the tap met no
-    // control (something covers it).
+    // no control, no UI rectangle, or not active in the hierarchy. Waiting: too soon, a full-screen ad
+    // covers the game (Adsmanager::fullScreenAdShowing), or the tap met no control (something covers it).
     Tap tap(eng::GameObject* control);
 
 private:

@@ -51,6 +51,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         {"--notifications", [&] { cl.notifications = true; }},
         {"--version", [&] { cl.version = true; }},
         {"--verbose", [&] { cl.verbose = true; }},
+        {"--campaign", [&] { cl.campaign = true; }},
     };
     const std::map<std::string, Valued> valued = {
         {"--scene",
@@ -105,6 +106,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                  return quoted(v) + " is not a whole number of 0 or more";
              }
              cl.seed = *n;
+             return "";
+         }},
+        {"--soak",
+         [&](const std::string& v) -> std::string {
+             auto n = parseInteger<int>(v);
+             if (!n || *n <= 0 || *n > 1000000) {
+                 return quoted(v) + " is not a number of missions (1 to 1000000)";
+             }
+             cl.soak = *n;
              return "";
          }},
         {"--data-dir",
@@ -182,6 +192,25 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     if (cl.frames && cl.seconds) {
         return {std::nullopt, "--frames and --seconds: give one of them, not both"};
     }
+    // The campaign and the soak start where they must themselves; a scene or level would contradict them.
+    if (cl.campaign && !cl.autoplay) {
+        return {std::nullopt, "--campaign: the built-in player plays it; give --autoplay too"};
+    }
+    for (const auto& [given, name] :
+         {std::pair{cl.campaign, "--campaign"}, {cl.soak.has_value(), "--soak"}}) {
+        if (given && (cl.scene || cl.level)) {
+            return {std::nullopt,
+                    std::string(name) +
+                        ": starts from its own first scene; --scene and --level cannot go with it"};
+        }
+    }
+    if (cl.soak && (cl.frames || cl.seconds)) {
+        return {std::nullopt,
+                "--soak: each mission has its own length; --frames and --seconds cannot go with it"};
+    }
+    if (cl.campaign && cl.soak) {
+        return {std::nullopt, "--campaign and --soak: give one of them, not both"};
+    }
     return {cl, ""};
 }
 
@@ -204,6 +233,9 @@ display it runs headless.
   --screenshot FILE     write a PNG of the last frame (offscreen when headless)
   --record-audio FILE   record the mixed sound of the run to a WAV file instead of playing it
   --seed N              seed of the random source (default 1)
+  --campaign            with --autoplay: every level of every mode from the first screen, opening
+                        the locked modes by their videos; a line per level and a table at the end
+  --soak N              play N missions in turn in one process and report memory and open files
   --notifications       print the scheduled reminder notifications and exit
   --verbose             also show the log's information lines on the terminal
   --version             print the version and exit

@@ -18,6 +18,7 @@ struct CommandLine {
     bool notifications = false; // print the reminder schedule of the data directory and exit
     bool version = false;       // print the version and exit
     bool verbose = false;       // information lines of the log on the terminal too
+    bool campaign = false;      // with autoplay: every level of every mode, from the first screen
     std::optional<std::string> scene;
     std::optional<int> level;
     std::optional<std::int64_t> frames;
@@ -29,6 +30,7 @@ struct CommandLine {
     std::optional<std::string> screenshot;
     std::optional<std::string> recordAudio; // WAV of the mixed sound; the run is then heard by no one
     std::optional<std::uint64_t> seed;
+    std::optional<int> soak; // missions to play in one process, reporting memory and open files
 };
 
 struct ParseResult {

@@ -1,11 +1,13 @@
 #include "app/game_app.h"
 
 #include "app/autoplay.h"
+#include "app/campaign.h"
 #include "app/data_dir.h"
 #include "app/desktop_settings.h"
 #include "app/engine_setup.h"
 #include "app/game_data_check.h"
 #include "app/scenes.h"
+#include "app/soak.h"
 #include "app/ui_dump.h"
 #include "app/version.h"
 #include "content/creature_looks.h"
@@ -34,7 +36,8 @@ namespace game {
 namespace {
 
 constexpr double kDefaultHeadlessSeconds = 20.0;
-constexpr double kAutoplaySeconds = 240.0; // the bot ends its run itself; this bounds a stuck one
+constexpr double kAutoplaySeconds = 240.0;   // the bot ends its run itself; this bounds a stuck one
+constexpr double kCampaignSeconds = 36000.0; // the campaign ends itself, a stall included; a backstop
 constexpr int kStatusDataDirInUse = 3;
 
 bool hasDisplay() {
@@ -150,8 +153,10 @@ void tellAboutSavedProgress(eng::SqlitePrefs::OpenResult& prefs) {
     }
 }
 
-void installServices(eng::Engine& engine, const CommandLine& options, const std::string& dataDir,
-                     const std::string& gameData, bool headless) {
+// Returns the campaign the bot plays, if --campaign asked for one.
+std::shared_ptr<autoplay::Campaign> installServices(eng::Engine& engine, const CommandLine& options,
+                                                    const std::string& dataDir, const std::string& gameData,
+                                                    bool headless) {
     MonetizationConfig monetization;
     monetization.dataDir = dataDir;
     monetization.remoteConfigPath = options.remoteConfig.value_or(gameData + "/remote_config.json");
@@ -162,16 +167,22 @@ void installServices(eng::Engine& engine, const CommandLine& options, const std:
         monetization.overlay = std::make_unique<eng::UiAdOverlay>();
     }
     installMonetization(std::move(monetization));
+    std::shared_ptr<autoplay::Campaign> campaign;
     if (options.autoplay) {
-        installAutoplay(engine, autoplayOptionsFromEnvironment());
+        AutoplayOptions autoplay = autoplayOptionsFromEnvironment(options.campaign);
+        autoplay.endless = options.soak.has_value();
+        campaign = autoplay.campaign;
+        installAutoplay(engine, std::move(autoplay));
     }
     installUiDumpFromEnvironment(engine);
     installRewardTables();
+    return campaign;
 }
 
 // Loads the first scene and runs frames until the run's limit, the player quitting or the bot ending;
 // then the screenshot, the sound recording and the summary line. Returns the exit status.
-int playScenes(eng::Engine& engine, EngineSetup& setup, const CommandLine& options, bool headless) {
+int playScenes(eng::Engine& engine, EngineSetup& setup, const CommandLine& options, bool headless,
+               const autoplay::Campaign* campaign) {
     const std::string start = options.scene.value_or(firstScene());
     if (!engine.scenes().hasScene(start)) {
         std::fprintf(stderr, "zembrak: --scene: unknown scene \"%s\"; the scenes are: %s\n", start.c_str(),
@@ -196,7 +207,9 @@ int playScenes(eng::Engine& engine, EngineSetup& setup, const CommandLine& optio
     // limit stops after kDefaultHeadlessSeconds (kAutoplaySeconds with the bot).
     std::optional<double> secondsLimit = options.seconds;
     if (!options.frames && !secondsLimit && headless) {
-        secondsLimit = options.autoplay ? kAutoplaySeconds : kDefaultHeadlessSeconds;
+        secondsLimit = campaign           ? kCampaignSeconds
+                       : options.autoplay ? kAutoplaySeconds
+                                          : kDefaultHeadlessSeconds;
     }
     std::int64_t frames = 0;
     setup.runLoop(
@@ -221,6 +234,13 @@ int playScenes(eng::Engine& engine, EngineSetup& setup, const CommandLine& optio
         std::fprintf(stderr, "zembrak: --record-audio: %s was not written (see the log)\n",
                      options.recordAudio->c_str());
         status = 1;
+    }
+    // A campaign's table, and its verdict in the status: every level of every mode won, or not.
+    if (campaign) {
+        std::fputs(campaign->table().c_str(), stdout);
+        if (!campaign->allWon()) {
+            status = 1;
+        }
     }
     const RunReport report = reportRun();
     const int coinsAfter = eng::Prefs::getInt("Coins", 0);
@@ -335,8 +355,9 @@ int runGame(const CommandLine& given) {
             }
             registerScenes(engine.scenes(), gameData);
             tellAboutSavedProgress(prefs);
-            installServices(engine, options, dataDir, gameData, headless);
-            status = playScenes(engine, setup, options, headless);
+            const auto campaign = installServices(engine, options, dataDir, gameData, headless);
+            status = options.soak ? runSoak(engine, setup, *options.soak)
+                                  : playScenes(engine, setup, options, headless, campaign.get());
         }
     }
     if (prefs.store) {

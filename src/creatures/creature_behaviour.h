@@ -83,6 +83,8 @@ public:
     int timesNoticed() const { return m_timesNoticed; }
     int bitesLanded() const { return m_bitesLanded; }
     float damageDealt() const { return m_damageDealt; }
+    // The creature has died: its removal is under way.
+    bool dead() const { return m_removalScheduled; }
 
 protected:
     // Hurts the player's body by amount (no attacker, not a melee attack) and vibrates the device once

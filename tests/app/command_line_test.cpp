@@ -27,6 +27,8 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(c.remoteConfig, "rc.json");
     EXPECT_EQ(c.ads, "ads.json");
     EXPECT_TRUE(c.notifications);
+    EXPECT_TRUE(parseCommandLine({"--autoplay", "--campaign"}).options->campaign);
+    EXPECT_EQ(parseCommandLine({"--soak", "3000"}).options->soak, 3000);
 }
 
 TEST(CommandLine, RefusalsNameTheOptionAndTheProblem) {
@@ -49,6 +51,15 @@ TEST(CommandLine, RefusalsNameTheOptionAndTheProblem) {
          "--seed: \"99999999999999999999999\" is not a whole number of 0 or more"},
         {{"--headless=yes"}, "--headless: takes no value"},
         {{"--frames", "5", "--seconds", "5"}, "--frames and --seconds: give one of them, not both"},
+        {{"--campaign"}, "--campaign: the built-in player plays it; give --autoplay too"},
+        {{"--autoplay", "--campaign", "--scene", "Dino_Mode"},
+         "--campaign: starts from its own first scene; --scene and --level cannot go with it"},
+        {{"--soak", "0"}, "--soak: \"0\" is not a number of missions (1 to 1000000)"},
+        {{"--soak", "5", "--level", "2"},
+         "--soak: starts from its own first scene; --scene and --level cannot go with it"},
+        {{"--soak", "5", "--frames", "9"},
+         "--soak: each mission has its own length; --frames and --seconds cannot go with it"},
+        {{"--autoplay", "--campaign", "--soak", "5"}, "--campaign and --soak: give one of them, not both"},
     };
     for (const auto& c : cases) {
         const auto r = parseCommandLine(c.args);
