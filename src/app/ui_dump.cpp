@@ -1,12 +1,14 @@
 #include "app/ui_dump.h"
 
 #include "app/scenes.h"
+#include "combat/scope.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_graphic.h"
@@ -16,6 +18,7 @@
 #include "platform/creature_ai.h"
 #include "platform/physics_layers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,13 +51,74 @@ void dumpControls(eng::GameObject& object, eng::UiSystem& ui, std::ostringstream
     }
 }
 
-glm::vec3 bodyCentre(eng::GameObject& root) {
+const eng::Collider* bodyCollider(eng::GameObject& root) {
     for (const eng::Collider* c : root.getComponentsInChildren<eng::Collider>()) {
         if (c->gameObject().layer() == eng::layers::kCreatureBody) {
-            return c->transform().transformPoint(c->center());
+            return c;
         }
     }
+    return nullptr;
+}
+
+glm::vec3 bodyCentre(eng::GameObject& root) {
+    if (const eng::Collider* c = bodyCollider(root)) {
+        return c->transform().transformPoint(c->center());
+    }
     return root.transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+// Half the extent of a collider's shape along its own axes.
+glm::vec3 halfExtents(const eng::Collider& c) {
+    if (const auto* box = dynamic_cast<const eng::BoxCollider*>(&c)) {
+        return box->size() * 0.5f;
+    }
+    if (const auto* sphere = dynamic_cast<const eng::SphereCollider*>(&c)) {
+        return glm::vec3(sphere->radius());
+    }
+    if (const auto* capsule = dynamic_cast<const eng::CapsuleCollider*>(&c)) {
+        glm::vec3 h(capsule->radius());
+        const float half = std::max(capsule->height() * 0.5f, capsule->radius());
+        h[capsule->axis() == eng::CapsuleAxis::X ? 0 : capsule->axis() == eng::CapsuleAxis::Y ? 1 : 2] = half;
+        return h;
+    }
+    return glm::vec3(0.5f);
+}
+
+struct ScreenBox {
+    glm::vec2 min{1.0e9f}, max{-1.0e9f};
+};
+
+// Where the body is drawn: the screen rectangle round its collider's corners, top-left origin.
+ScreenBox screenBox(eng::GameObject& root, const eng::Camera& view, float screenHeight) {
+    ScreenBox box;
+    const eng::Collider* c = bodyCollider(root);
+    if (!c) {
+        return box;
+    }
+    const glm::vec3 h = halfExtents(*c);
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 local = c->center() + glm::vec3((corner & 1) ? h.x : -h.x, (corner & 2) ? h.y : -h.y,
+                                                        (corner & 4) ? h.z : -h.z);
+        const glm::vec3 p = view.worldToScreenPoint(c->transform().transformPoint(local));
+        if (p.z <= 0.0f) {
+            continue;
+        }
+        const glm::vec2 at(p.x, screenHeight - p.y);
+        box.min = glm::min(box.min, at);
+        box.max = glm::max(box.max, at);
+    }
+    return box;
+}
+
+// Whether nothing (a tree, a hill) stands between the view and the middle of the body, as an eye
+// would tell.
+bool inPlainSight(const glm::vec3& eye, const glm::vec3& point, eng::GameObject& root) {
+    eng::PhysicsWorld* physics = eng::PhysicsWorld::current();
+    const glm::vec3 to = point - eye;
+    const float distance = glm::length(to);
+    eng::RaycastHit hit;
+    return physics && distance > 0.0f && physics->raycast(eye, to / distance, distance + 2.0f, hit) &&
+           hit.gameObject && hit.gameObject->transform().root() == &root.transform();
 }
 
 // The camera whose picture fills the screen: the deepest one that draws to it.
@@ -81,10 +145,15 @@ void dumpTargets(std::ostringstream& out, const eng::Camera* view) {
         if (!ai || ai->health <= 0 || !target->activeInHierarchy()) {
             continue;
         }
-        const glm::vec3 p = view->worldToScreenPoint(bodyCentre(*target));
+        const glm::vec3 centre = bodyCentre(*target);
+        const glm::vec3 p = view->worldToScreenPoint(centre);
         if (p.z > 0.0f) {
+            const ScreenBox box = screenBox(*target, *view, screenHeight);
+            const bool seen = inPlainSight(view->transform().position(), centre, *target);
             out << "target " << static_cast<int>(p.x) << ' ' << static_cast<int>(screenHeight - p.y) << ' '
-                << static_cast<int>(p.z) << '\n';
+                << static_cast<int>(p.z) << ' ' << static_cast<int>(box.min.x) << ' '
+                << static_cast<int>(box.min.y) << ' ' << static_cast<int>(box.max.x) << ' '
+                << static_cast<int>(box.max.y) << ' ' << (seen ? "seen" : "hidden") << '\n';
         }
     }
 }
@@ -108,6 +177,7 @@ void UiDump::write() const {
         return;
     }
     std::ostringstream out;
+    out << "frame " << eng::Time::frameCount() << '\n';
     out << "scene " << eng::Engine::current().world().activeScene().name() << '\n';
     out << "pointer " << (eng::Input::pointerLocked() ? "captured" : "free") << '\n';
     out << "outcome " << (GameManager::instance ? reportRun().outcome : std::string("none")) << '\n';
@@ -120,10 +190,14 @@ void UiDump::write() const {
     const eng::Camera* view = screenCamera();
     if (view) {
         const glm::vec3 f = view->transform().forward();
-        out << "view " << static_cast<int>(glm::degrees(std::atan2(f.x, f.z))) << ' '
-            << static_cast<int>(glm::degrees(std::asin(glm::clamp(f.y, -1.0f, 1.0f)))) << ' '
-            << eng::Camera::screenSize().x << ' ' << eng::Camera::screenSize().y << ' ' << view->fieldOfView()
-            << '\n';
+        // Hundredths of a degree: a scoped view turns by less than a degree for a small hand motion.
+        char angles[64];
+        std::snprintf(angles, sizeof angles, "%.2f %.2f", glm::degrees(std::atan2(f.x, f.z)),
+                      glm::degrees(std::asin(glm::clamp(f.y, -1.0f, 1.0f))));
+        out << "view " << angles << ' ' << eng::Camera::screenSize().x << ' ' << eng::Camera::screenSize().y
+            << ' ' << view->fieldOfView() << '\n';
+        const auto* scope = view->getComponent<Scope>();
+        out << "scope " << (scope && scope->scoped() ? "on" : "off") << '\n';
     }
     dumpTargets(out, view);
     const std::string temporary = m_path + ".tmp";

@@ -5,14 +5,19 @@
 // Installed when the environment variable ZK_UI_DUMP names a file. About five times a second of real
 // time it rewrites that file whole (through a temporary file and a rename, so a reader never sees half
 // of it), one record a line, positions in window pixels from the top left:
+//   frame N                               the engine's frame count (the screen has changed since)
 //   scene NAME
 //   pointer captured|free
 //   outcome playing|won|lost|none        the mission's state (none outside a mission)
 //   control NAME X Y W H                  a shown control that a click at its centre would press
-//   view HEADING PITCH W H FOV            the on-screen camera's heading and pitch in degrees, the screen
+//   view HEADING PITCH W H FOV            the on-screen camera's heading and pitch in degrees (two
+//                                         decimals; the heading from +z towards +x), the screen
 //                                         size in pixels and the vertical field of view in degrees
-//   target X Y DISTANCE                   a living target of the mission in front of the view: the
-//                                         middle of its body on screen, and metres from the view
+//   scope on|off                          whether the on-screen camera looks through the scope
+//   target X Y DISTANCE L T R B SEEN      a living target of the mission in front of the view: the
+//                                         middle of its body on screen, metres from the view, the screen
+//                                         rectangle its body is drawn in, and "seen" when nothing stands
+//                                         between the view and the middle of its body ("hidden" else)
 // Main thread only.
 #pragma once
 

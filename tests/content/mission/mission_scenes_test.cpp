@@ -1,4 +1,5 @@
 #include "combat/bullet_time_controller.h"
+#include "combat/player_movement_controller.h"
 #include "combat/player_shooting_controller.h"
 #include "content/mission/mission_map_hud.h"
 #include "content/mission/mission_scenes.h"
@@ -10,6 +11,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/collider.h"
@@ -108,6 +110,45 @@ TEST_F(MissionScenes, SafariPlayerDrivesTheParkedJeep) {
     engine.runFrame();
     EXPECT_TRUE(m->Jeep->getComponent<eng::VehicleController>()->hasDriver());
     EXPECT_FALSE(m->TouchControlsPanel->activeSelf());
+}
+
+// The parked jeep is solid: a player walking at it from behind or from the side stops at its body and
+// never stands inside it.
+TEST_F(MissionScenes, SafariPlayerCannotWalkThroughTheJeep) {
+    engine.scenes().loadScene("Safari_Mode");
+    engine.runFor(2.0);
+    game::GameManager* m = game::GameManager::instance.get();
+    ASSERT_TRUE(m && m->Jeep && m->player);
+    eng::Transform& jeep = m->Jeep->transform();
+    eng::Transform& player = m->player->transform();
+    auto* walk = m->player->getComponent<game::PlayerMovementController>();
+    ASSERT_NE(walk, nullptr);
+    auto* input = engine.system<eng::Input>();
+    struct Approach {
+        const char* name;
+        glm::vec3 from;  // jeep-local start of the walk
+        float reachable; // how near the body's side its middle comes: half the jeep plus the player
+    };
+    for (const Approach a : {Approach{"behind", {0.0f, 0.0f, -6.0f}, 1.9f + 0.4f},
+                             Approach{"the left", {-5.0f, 0.0f, 0.0f}, 0.95f + 0.4f}}) {
+        const glm::vec3 start = jeep.transformPoint(a.from);
+        const glm::vec3 towards = glm::normalize(jeep.position() - start);
+        player.setPosition({start.x, player.position().y, start.z});
+        walk->currentRotationY = glm::degrees(std::atan2(towards.x, towards.z));
+        input->injectAxis("Vertical", 1.0f);
+        float nearest = 1e9f;
+        for (int frame = 0; frame < 240; ++frame) {
+            engine.runFrame();
+            const glm::vec3 local =
+                jeep.inverseTransformPoint(player.position() + glm::vec3(0.0f, 0.9f, 0.0f));
+            nearest = std::min(nearest, glm::length(glm::vec2(local.x, local.z)));
+            ASSERT_FALSE(std::abs(local.x) < 0.95f && std::abs(local.z) < 1.9f && std::abs(local.y) < 1.2f)
+                << "from " << a.name << ": inside the jeep at frame " << frame;
+        }
+        input->injectAxis("Vertical", 0.0f);
+        engine.runFor(0.5);
+        EXPECT_LT(nearest, a.reachable + 0.3f) << "from " << a.name << ": walked up to it";
+    }
 }
 
 // The drone scene's player is the armed drone, hovering over the level's spawn; its gun knows the
