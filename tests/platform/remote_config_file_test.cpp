@@ -30,9 +30,15 @@ TEST(RemoteConfigFile, ReadsTypedSectionsAndWritesThemBackUnchanged) {
 }
 
 TEST(RemoteConfigFile, RejectsMistakesWithAMessageNamingTheFileAndTheProblem) {
+    std::string manyKeys = R"({"booleans":{"k0":true)";
+    for (int i = 1; i <= 1024; ++i) {
+        manyKeys += ",\"k" + std::to_string(i) + "\":true";
+    }
+    manyKeys += "}}";
+    const std::string longKey = R"({"integers":{")" + std::string(65, 'K') + R"(":1}})";
     const struct {
-        const char* text;
-        const char* message;
+        std::string text;
+        std::string message;
     } cases[] = {
         {R"({"booleans":{"Int_Win":1}})", "key \"Int_Win\" must be a boolean"},
         {R"({"booleans":{"Int_Win":"true"}})", "key \"Int_Win\" must be a boolean"},
@@ -48,11 +54,14 @@ TEST(RemoteConfigFile, RejectsMistakesWithAMessageNamingTheFileAndTheProblem) {
         {R"({"booleans":[true]})", "\"booleans\" must be an object"},
         {R"([{"booleans":{}}])", "the top level must be an object"},
         {R"({"booleans":{"K":true},"integers":{"K":1}})", "key \"K\" is both a boolean and an integer"},
+        {manyKeys, "\"booleans\" must hold at most 1024 keys"},
+        {longKey, "key \"KKKKKKKKKKKKKKKK...\" must be at most 64 bytes long, not 65"},
+        {R"({"integers":{"":1}})", "a key must not be empty"},
     };
     for (const auto& c : cases) {
         const auto result = parseRemoteConfig(c.text, "data/remote_config.json");
-        EXPECT_FALSE(result.values) << c.text;
-        EXPECT_EQ(result.error, std::string("data/remote_config.json: ") + c.message) << c.text;
+        EXPECT_FALSE(result.values) << c.text.substr(0, 80);
+        EXPECT_EQ(result.error, "data/remote_config.json: " + c.message) << c.text.substr(0, 80);
     }
 }
 

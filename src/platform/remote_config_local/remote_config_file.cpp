@@ -12,6 +12,11 @@ namespace {
 
 using nlohmann::json;
 
+// A configuration switches a few dozen placements; these bounds only keep a damaged or hostile file from
+// growing the tables without end.
+constexpr std::size_t kMaxKeys = 1024;
+constexpr std::size_t kMaxKeyLength = 64;
+
 // The problem with the document, or nothing when it is a valid configuration (then stored in out).
 std::optional<std::string> read(const json& root, RemoteConfigValues& out) {
     if (!root.is_object()) {
@@ -25,7 +30,17 @@ std::optional<std::string> read(const json& root, RemoteConfigValues& out) {
         if (!entries.is_object()) {
             return jsonQuoted(section) + " must be an object";
         }
+        if (entries.size() > kMaxKeys) {
+            return jsonQuoted(section) + " must hold at most " + std::to_string(kMaxKeys) + " keys";
+        }
         for (const auto& [key, v] : entries.items()) {
+            if (key.empty()) {
+                return "a key must not be empty";
+            }
+            if (key.size() > kMaxKeyLength) {
+                return "key " + jsonQuoted(key.substr(0, 16) + "...") + " must be at most " +
+                       std::to_string(kMaxKeyLength) + " bytes long, not " + std::to_string(key.size());
+            }
             if (booleans) {
                 if (!v.is_boolean()) {
                     return "key " + jsonQuoted(key) + " must be a boolean";

@@ -7,7 +7,8 @@
 //   }
 //
 // Both sections are optional; every value of "booleans" must be true or false and every value of
-// "integers" a whole number within 32 bits. A key may appear in one section only. Anything else is
+// "integers" a whole number within 32 bits. A key may appear in one section only; keys are 1 to 64 bytes
+// long and a section holds at most 1024 of them. Anything else is
 // rejected as a whole, with a message that names the file and the problem, e.g.
 //   data/remote_config.json: key "Int_Win" must be a boolean
 #pragma once
