@@ -1,6 +1,7 @@
 #include "app/engine_setup.h"
 
 #include "app/icon.h"
+#include "content/ui_look.h"
 
 #include "engine/audio/audio_capture.h"
 #include "engine/audio/audio_system.h"
@@ -64,6 +65,7 @@ EngineSetup::EngineSetup(eng::Engine& engine, SetupOptions options)
     engine.addSystem(std::make_unique<eng::PhysicsWorld>());
     engine.addSystem(std::make_unique<eng::NavSystem>());
     s.ui = &engine.addSystem(std::make_unique<eng::UiSystem>());
+    s.ui->setFocusStyle(ui::focusStyle());
     // The aim or the panels have the pointer; on a desktop Esc also frees and captures it by hand.
     engine.addSystem(std::make_unique<eng::PointerCapture>(!options.headless));
 

@@ -5,6 +5,7 @@
 #include "engine/ui/ui_font.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
 
 #include <filesystem>
@@ -180,6 +181,16 @@ void stagHead(Canvas& c) {
 }
 
 } // namespace
+
+eng::FocusStyle focusStyle() {
+    return {.colour = kGold,
+            .glow = {kGold.r, kGold.g * 0.85f, kGold.b * 0.6f, 0.35f},
+            .wash = {1.0f, 0.9f, 0.6f, 0.12f},
+            .gap = 1.0f,
+            .width = 3.0f,
+            .cornerLength = 16.0f,
+            .cornerWidth = 4.0f};
+}
 
 Texture paintIcon(Icon icon) {
     const bool large = icon == Icon::Disc || icon == Icon::Ring;

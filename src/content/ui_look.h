@@ -17,6 +17,7 @@
 
 namespace eng {
 class Font;
+struct FocusStyle;
 struct TextureData;
 } // namespace eng
 
@@ -35,6 +36,10 @@ inline const glm::vec4 kDim{0.2f, 0.23f, 0.22f, 0.95f};      // back, decline, s
 inline const glm::vec4 kRed{0.78f, 0.2f, 0.16f, 1.0f};       // danger: exit, health
 inline const glm::vec4 kTextMuted{0.78f, 0.8f, 0.74f, 1.0f}; // captions and hints
 inline const glm::vec4 kGold{1.0f, 0.82f, 0.3f, 1.0f};       // titles of cards, coins, names
+
+// The keyboard and gamepad focus in the game's look: a gold ring with a warm halo and gold corner marks,
+// as a scope's reticle closes on its mark. For eng::UiSystem::setFocusStyle.
+eng::FocusStyle focusStyle();
 
 // The bold face next to the default UI font (".ttf" -> "-Bold.ttf"), loaded once; the default font when
 // there is no bold face beside it.

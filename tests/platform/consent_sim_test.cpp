@@ -4,6 +4,7 @@
 #include "platform/consent_sim/consent_sim.h"
 
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
@@ -178,6 +179,51 @@ TEST_F(ConsentSimTest, TheDialogsControlsStoreTheAnswerAndEndTheForm) {
         EXPECT_EQ(again->code, ConsentErrorCode::AlreadyUsed);
         EXPECT_TRUE(load()) << "a reload finds the answer";
         EXPECT_EQ(sim->consentStatus(), ConsentStatus::Obtained);
+    }
+}
+
+TEST_F(ConsentSimTest, TheDialogAnswersByKeysAndByThePad) {
+    // The keyboard moves to "Consent" and presses it; the pad presses "Do not consent", where the focus
+    // starts.
+    for (bool keys : {true, false}) {
+        SCOPED_TRACE(keys ? "keys" : "pad");
+        std::filesystem::remove(dir.file(eng::kConsentAnswerFile));
+        eng::ConsentSimSettings settings;
+        settings.inEea = true;
+        start(settings);
+        eng::Input& input = engine().addSystem(std::make_unique<eng::Input>());
+        EXPECT_FALSE(update());
+        std::unique_ptr<eng::ConsentForm> form = load();
+        ASSERT_TRUE(form);
+        int dismissed = 0;
+        form->show([&](std::optional<eng::ConsentError>) { ++dismissed; });
+        engine().runFrame();
+        const auto tap = [&](auto press) {
+            press(true);
+            press(false);
+            engine().runFrame();
+        };
+        const auto key = [&](eng::Key k) { tap([&](bool down) { input.injectKey(k, down); }); };
+        const auto pad = [&](eng::GamepadButton b) {
+            tap([&](bool down) { input.injectGamepadButton(b, down); });
+        };
+        if (keys) {
+            key(eng::Key::Tab);
+            EXPECT_EQ(ui->focusedControl(), sim->dialog().disagreeButton());
+            key(eng::Key::Right);
+            EXPECT_EQ(ui->focusedControl(), sim->dialog().agreeButton());
+            key(eng::Key::Return);
+        } else {
+            pad(eng::GamepadButton::DpadUp);
+            EXPECT_EQ(ui->focusedControl(), sim->dialog().disagreeButton())
+                << "the first press shows where the focus starts";
+            pad(eng::GamepadButton::A);
+        }
+        engine().runFrames(2);
+        EXPECT_EQ(dismissed, 1);
+        EXPECT_FALSE(sim->dialog().showing());
+        EXPECT_EQ(platform_test::readFile(dir.file(eng::kConsentAnswerFile)),
+                  keys ? "{\"consent\":\"agreed\"}\n" : "{\"consent\":\"declined\"}\n");
     }
 }
 

@@ -228,6 +228,7 @@ eng::GameObject* closeControl(eng::GameObject& overlay) {
                        }
                    },
                    kDim, {52, 52});
+    close->getComponent<eng::Button>()->setBack(true); // Esc and the gamepad's B close it too
     return close;
 }
 
@@ -253,9 +254,12 @@ void buildDialogs(const Build& b) {
     control(
         b, "Exit", exit->transform(), "EXIT", AnchorPreset::BottomCenter, {-130, -34}, {220, 64},
         [](MenuManager& m) { m.Exit(); }, kRed, 26);
-    control(
-        b, "MainMenuButton", exit->transform(), "STAY", AnchorPreset::BottomCenter, {130, -34}, {220, 64},
-        [](MenuManager& m) { m.MainMenuButton(); }, kGreen, 26);
+    eng::Button* stay = control(
+                            b, "MainMenuButton", exit->transform(), "STAY", AnchorPreset::BottomCenter,
+                            {130, -34}, {220, 64}, [](MenuManager& m) { m.MainMenuButton(); }, kGreen, 26)
+                            ->getComponent<eng::Button>();
+    stay->setBack(true);       // Esc stays
+    stay->setFocusStart(true); // and so does a quick Enter
     frame(exit->transform(), kCardEdge, 2);
     b.m.ExitPanel = exit;
 
@@ -280,7 +284,9 @@ void buildDialogs(const Build& b) {
               24, AnchorPreset::Center, {0, 10}, {640, 240}, eng::TextAlign::MiddleLeft);
     control(
         b, "PopupHide", tips->transform(), "GOT IT", AnchorPreset::BottomCenter, {0, -28}, {220, 60},
-        [](MenuManager& m) { m.PopupHide(); }, kGreen, 24);
+        [](MenuManager& m) { m.PopupHide(); }, kGreen, 24)
+        ->getComponent<eng::Button>()
+        ->setBack(true); // the tips' only way out, for Esc too
     frame(tips->transform(), kCardEdge, 2);
     b.m.Popup1st = tips;
 }

@@ -55,7 +55,7 @@ ButtonState Button::state() const {
     if (m_pressed) {
         return ButtonState::Pressed;
     }
-    return m_hovered ? ButtonState::Highlighted : ButtonState::Normal;
+    return m_hovered || m_focused ? ButtonState::Highlighted : ButtonState::Normal;
 }
 
 bool Button::pressedThisFrame() const {
@@ -95,6 +95,13 @@ void Button::setPointerState(bool hovered, bool pressed) {
     if (hovered != m_hovered || pressed != m_pressed) {
         m_hovered = hovered;
         m_pressed = pressed;
+        applyLook();
+    }
+}
+
+void Button::setFocused(bool on) {
+    if (on != m_focused) {
+        m_focused = on;
         applyLook();
     }
 }

@@ -7,8 +7,9 @@
 // interactable button clicks; a non-interactable one still takes the press, so nothing below it does.
 //
 // The button tints its target graphic (by default the first Graphic on its own object, chosen when it
-// wakes) with the colour of its state: normal, highlighted (a pointer over it), pressed (held by a
-// pointer that is over it) or disabled (not interactable). The tint multiplies the graphic's own colour.
+// wakes) with the colour of its state: normal, highlighted (a pointer over it, or the keyboard and
+// gamepad focus on it), pressed (held by a pointer that is over it) or disabled (not interactable). The tint
+// multiplies the graphic's own colour.
 //
 // onClick holds operations added by code. They run in the order added, on the main thread, from within
 // the pointer-up call (or click()). Bind them by capturing Refs, never raw pointers to scene objects:
@@ -71,6 +72,12 @@ public:
     void setColours(const ButtonColours& colours);
 
     ButtonState state() const;
+    // Whether the keyboard and gamepad focus is on the button (see UiSystem).
+    bool focused() const { return m_focused; }
+    // Where the focus starts when the button's panel gets it, ahead of the panel's first control (a
+    // question's harmless answer, say).
+    bool focusStart() const { return m_focusStart; }
+    void setFocusStart(bool on) { m_focusStart = on; }
     // True in the frame in which a pointer pressed the button, even when it let go in the same frame
     // (a quick tap), so a control that acts while held still acts once.
     bool pressedThisFrame() const;
@@ -88,12 +95,15 @@ private:
     friend class UiSystem;
     // The UiSystem reports whether some pointer is over the button and whether one holds it there.
     void setPointerState(bool hovered, bool pressed);
+    void setFocused(bool on);
     void applyLook();
 
     bool m_interactable = true;
     bool m_back = false;
     bool m_hovered = false;
     bool m_pressed = false;
+    bool m_focused = false;
+    bool m_focusStart = false;
     std::int64_t m_pressFrame = -1;
     ButtonColours m_colours;
     Ref<Graphic> m_target;

@@ -78,6 +78,7 @@ bool UiSystem::meetsAControl(const CanvasRect& rect, const Canvas* except) {
 
 void UiSystem::refresh() {
     layout();
+    updateFocus();
     buildDrawList();
 }
 
@@ -85,6 +86,7 @@ void UiSystem::afterLateUpdate() {
     if (Input::getKeyDown(Key::Escape) || Input::gamepadButtonDown(GamepadButton::B)) {
         goBack();
     }
+    handleFocusKeys();
     refresh();
 }
 
@@ -105,6 +107,10 @@ bool UiSystem::goBack() {
 void UiSystem::sceneUnloading(Scene& /*scene*/) {
     m_pointers.clear();
     m_drawOrder.clear();
+    // The focus stays shown for a player on keys; the next scene's first control takes it.
+    m_focus.reset();
+    m_focusHistory.clear();
+    m_focusable.clear();
 }
 
 void UiSystem::layout() {
@@ -192,6 +198,7 @@ void UiSystem::buildDrawList() {
             graphic->populate(m_drawList);
         }
     }
+    drawFocusRing();
 }
 
 Graphic* UiSystem::raycastCanvas(const glm::vec2& canvasPoint) const {
@@ -255,6 +262,7 @@ void UiSystem::pointerDown(const glm::vec2& screen, int pointerId) {
     p.over = Ref<Button>(target);
     p.pressed = Ref<Button>(target);
     refreshLooks(oldOver, oldPressed, target, nullptr);
+    hideFocus(); // a pointer player: the focus ring would only be in the way
 }
 
 void UiSystem::pointerMove(const glm::vec2& screen, int pointerId) {
@@ -265,6 +273,9 @@ void UiSystem::pointerMove(const glm::vec2& screen, int pointerId) {
     Button* oldOver = p.over.get();
     p.over = Ref<Button>(target);
     refreshLooks(oldOver, target, p.pressed.get(), nullptr);
+    if (target && target != oldOver) {
+        hideFocus();
+    }
 }
 
 bool UiSystem::pointerUp(const glm::vec2& screen, int pointerId) {

@@ -18,12 +18,29 @@
 // above it (a full-screen blocker image, say) swallows the pointer, so nothing below is pressed.
 // Esc and the gamepad's B go back: each frame in which one is pressed, the topmost shown back control is
 // clicked (a screen without one ignores the key, which then belongs to the game).
-// Main thread only.
+//
+// Keyboard and gamepad focus. The arrows, Tab and Shift+Tab, the gamepad's d-pad and left stick move a
+// focus between the controls of the top-most panel, and Enter, Space or the gamepad's A press the
+// focused control (Button::click, its tick included, as a tap does). Held, a direction repeats. The
+// controls that can take the focus are the active, enabled, interactable buttons that a tap could
+// reach (the topmost graphic at some point of the control leads to it); while a modal panel is shown
+// (ModalPanel), only those of the top-most modal panel that has any. Directions go to the nearest
+// control that way, Tab in reading order (see ui_focus_order.h), wrapping round. The focus is drawn
+// as a ring with corner marks over the focused control (setFocusStyle), which also shows its
+// highlighted look. It stays hidden until the first focus key or button (that press only shows it) and
+// hides again when a pointer presses or hovers a control. When the focused control goes (hidden,
+// covered, disabled, another panel on top), the focus returns to the most recent focused control that
+// can take it again, or else to the panel's control marked Button::setFocusStart, or else to the
+// first control of the panel in hierarchy order that is not a back control. While the aim wants the pointer
+// (PointerCapture) and no modal panel is shown, the keys and the pad belong to the game: the focus neither
+// moves nor shows. Main thread only.
 #pragma once
 
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
 #include "engine/render/draw_list_2d.h"
+#include "engine/ui/ui_focus_order.h"
+#include "engine/ui/ui_rect.h"
 
 #include <glm/glm.hpp>
 
@@ -36,7 +53,18 @@ class Button;
 class Canvas;
 class GameObject;
 class Graphic;
-struct CanvasRect;
+class ModalPanel;
+
+// How the focus ring looks, in draw-list pixels.
+struct FocusStyle {
+    glm::vec4 colour{1.0f};                  // the ring and its corner marks
+    glm::vec4 glow{1.0f, 1.0f, 1.0f, 0.22f}; // a soft halo just outside the ring
+    glm::vec4 wash{1.0f, 1.0f, 1.0f, 0.1f};  // laid over the control itself, to lift it
+    float gap = 4.0f;                        // between the control's edge and the ring
+    float width = 2.0f;                      // of the ring
+    float cornerLength = 16.0f;              // of each arm of a corner mark
+    float cornerWidth = 4.0f;                // of the corner marks, which breathe outwards a little
+};
 
 class UiSystem final : public EngineSystem {
 public:
@@ -93,6 +121,21 @@ public:
     // Returns whether one was there to click.
     bool goBack();
 
+    // ---- Focus (see the top of this file). Each call lays the UI out first.
+    // The focused control while the focus is shown and the UI has the keys, else null.
+    Button* focusedControl();
+    bool focusShown() const { return m_focusShown; }
+    // Moves the focus as the keys do; a first move only shows it. Returns whether a control has it.
+    bool moveFocus(FocusMove move);
+    // Presses the focused control as Enter does; a first press only shows the focus. Returns whether a
+    // control's onClick ran.
+    bool activateFocus();
+    // Hides the focus as a pointer does; the next focus key shows it again where it was.
+    void hideFocus();
+    void setFocusStyle(const FocusStyle& style) { m_focusStyle = style; }
+    // Whether the keys and the pad drive the UI rather than the game (see above).
+    static bool uiHasTheKeys();
+
     void afterLateUpdate() override;
     void sceneUnloading(Scene& scene) override;
 
@@ -116,6 +159,32 @@ private:
     Button* buttonFor(Graphic& graphic) const;
     Pointer& pointer(int id);
     void refreshLooks(Button* a, Button* b, Button* c, Button* d);
+
+    // Focus (ui_focus_navigation.cpp).
+    struct Focusable {
+        Ref<Button> button;
+        CanvasRect rect;
+        int drawIndex = 0;
+        Ref<ModalPanel> modal; // nearest shown modal panel above it, if any
+    };
+    void handleFocusKeys();
+    void collectFocusable();
+    bool reachable(const Button& button, const CanvasRect& rect) const;
+    int focusIndex() const;
+    void updateFocus();
+    void setFocus(Button* button);
+    void drawFocusRing();
+
+    FocusStyle m_focusStyle;
+    bool m_focusShown = false;
+    Ref<Button> m_focus;
+    std::vector<Ref<Button>> m_focusHistory; // recently focused, most recent last
+    std::vector<Focusable> m_focusable;      // this layout's candidates, in draw order
+    std::vector<CanvasRect> m_focusRects;
+    std::vector<int> m_focusOrder;
+    int m_heldMove = -1; // FocusMove held for repeating, or -1
+    double m_nextRepeat = 0.0;
+    glm::ivec2 m_stick{0}; // the left stick's direction last frame, each axis -1, 0 or 1
 
     glm::ivec2 m_screenSize{1280, 720};
     float m_reservedTop = 0.0f;

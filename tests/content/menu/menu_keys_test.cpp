@@ -1,0 +1,153 @@
+// The main menu played with the keyboard and the gamepad only: keys injected through the path the
+// window's events take, the focus walked over every control of the main screen in reading order, each
+// one pressed with Enter and left again with Esc.
+#include "content/creature_looks.h"
+#include "content/menu/main_menu_scene.h"
+#include "content/menu/menu_stage.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/device.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/prefs/memory_prefs.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_system.h"
+#include "menu/menu_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using eng::GamepadButton;
+using eng::Key;
+using game::MenuManager;
+
+class MenuKeys : public ::testing::Test {
+protected:
+    MenuKeys() {
+        input = &engine.addSystem(std::make_unique<eng::Input>());
+        engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
+        ui = &engine.addSystem(std::make_unique<eng::UiSystem>());
+        engine.device().setInternetReachableOverride(true);
+        game::registerMainMenuScene(engine.scenes(), ZK_DATA_DIR);
+        // Today's daily chest was already answered, so it does not cover the menu.
+        eng::Prefs::setInt("Firsttime", 1);
+        eng::Prefs::setString("LastIn", std::to_string(engine.device().localDateTime()));
+        engine.scenes().loadScene("MainMenu");
+        engine.runFrames(2);
+        menu = MenuManager::instance.get();
+    }
+    ~MenuKeys() override {
+        eng::Time::setTimeScale(1.0f);
+        game::releaseCreatureLooks();
+        game::releaseGunLooks();
+    }
+
+    void press(Key key) {
+        input->injectKey(key, true);
+        input->injectKey(key, false);
+        engine.runFrames(2);
+    }
+    void pad(GamepadButton button) {
+        input->injectGamepadButton(button, true);
+        input->injectGamepadButton(button, false);
+        engine.runFrames(2);
+    }
+    std::string focused() {
+        eng::Button* b = ui->focusedControl();
+        return b ? b->gameObject().name() : "none";
+    }
+    bool shown(const eng::Ref<eng::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
+
+    eng::MemoryPrefs prefs;
+    eng::ScopedPrefsStore scope{prefs};
+    eng::log::LogCapture log;
+    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
+    eng::Input* input = nullptr;
+    eng::UiSystem* ui = nullptr;
+    MenuManager* menu = nullptr;
+};
+
+TEST_F(MenuKeys, TabReachesAndEnterPressesEveryControlOfTheMainScreenInOrder) {
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(shown(menu->MainMenuPanel));
+    EXPECT_EQ(focused(), "none") << "nothing shows before a key is used";
+    press(Key::Tab);
+    EXPECT_EQ(focused(), "GunSelectionButton") << "the first key shows the focus on PLAY";
+
+    MenuManager& m = *menu;
+    const eng::Device& device = engine.device();
+    // What each control opens, and how the test leaves it: Esc (the screen's way back), or nothing to leave.
+    struct Step {
+        const char* control;
+        eng::Ref<eng::GameObject> opens; // null: the control opens no panel
+        const char* url;                 // a store page it opens, or null
+    };
+    const Step steps[] = {
+        {"GunSelectionButton", m.GunSelectionPanel, nullptr},
+        {"SettingsButton", m.SettingsPanel, nullptr},
+        {"OpenAchievmentsPanel", m.AchievmentsPanel, nullptr},
+        {"MoreGames", {}, m.moreGamesUrl.c_str()},
+        {"RateUs", {}, m.rateUsUrl.c_str()},
+        {"ExitButton", m.ExitPanel, nullptr},
+        {"ShowPopUp_Panel:0", m.PopupPanel, nullptr},
+        {"PopupShow", m.Popup1st, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.control);
+        ASSERT_EQ(focused(), step.control);
+        const std::size_t urls = device.openedUrls().size();
+        press(Key::Return);
+        if (step.url) {
+            ASSERT_EQ(device.openedUrls().size(), urls + 1);
+            EXPECT_EQ(device.openedUrls().back(), step.url);
+        } else {
+            EXPECT_TRUE(shown(step.opens)) << "Enter opened its panel";
+            EXPECT_NE(focused(), step.control) << "the focus went into the new panel";
+            EXPECT_NE(focused(), "none");
+            press(Key::Escape);
+            EXPECT_FALSE(shown(step.opens)) << "Esc went back";
+            EXPECT_TRUE(shown(m.MainMenuPanel));
+            EXPECT_EQ(focused(), step.control) << "the focus came back to the control that opened it";
+        }
+        press(Key::Tab);
+    }
+    EXPECT_EQ(focused(), "GunSelectionButton") << "Tab wraps round";
+    EXPECT_FALSE(device.quitRequested());
+    EXPECT_EQ(log.count(eng::log::Level::Error), 0);
+}
+
+TEST_F(MenuKeys, TheGamepadGoesDownThePlayPathAndBackAndTheExitDialogStartsOnStay) {
+    ASSERT_NE(menu, nullptr);
+    pad(GamepadButton::DpadDown);
+    ASSERT_EQ(focused(), "GunSelectionButton");
+    pad(GamepadButton::A);
+    ASSERT_TRUE(shown(menu->GunSelectionPanel));
+    const std::string inGuns = focused();
+    EXPECT_NE(inGuns, "none");
+    EXPECT_NE(inGuns, "MainMenuButton") << "the focus starts on the screen's content, not its way back";
+    pad(GamepadButton::B);
+    EXPECT_TRUE(shown(menu->MainMenuPanel));
+    EXPECT_EQ(focused(), "GunSelectionButton");
+
+    // The exit question starts on its harmless answer, and B is that answer.
+    for (int i = 0; i < 3; ++i) {
+        pad(GamepadButton::DpadDown);
+    }
+    ASSERT_EQ(focused(), "ExitButton");
+    pad(GamepadButton::A);
+    ASSERT_TRUE(shown(menu->ExitPanel));
+    EXPECT_EQ(focused(), "MainMenuButton");
+    pad(GamepadButton::DpadLeft);
+    EXPECT_EQ(focused(), "Exit");
+    pad(GamepadButton::B);
+    EXPECT_FALSE(shown(menu->ExitPanel));
+    EXPECT_FALSE(engine.device().quitRequested());
+    EXPECT_EQ(focused(), "ExitButton");
+}
+
+} // namespace

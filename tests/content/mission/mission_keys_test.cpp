@@ -1,0 +1,89 @@
+// A mission's panels played with the keyboard: keys injected through the path the window's events take.
+// The briefing and the pause panel take the focus; while the player aims, the keys are the game's.
+#include "content/mission/mission_scenes.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/prefs/memory_prefs.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_pointer_capture.h"
+#include "engine/ui/ui_system.h"
+#include "game/game_manager.h"
+#include "scene_systems.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using eng::Key;
+
+class MissionKeys : public ::testing::Test {
+protected:
+    MissionKeys() {
+        content_test::addSceneSystems(engine);
+        ui = engine.system<eng::UiSystem>();
+        input = engine.system<eng::Input>();
+        game::registerMissionScenes(engine.scenes(), ZK_DATA_DIR);
+    }
+    ~MissionKeys() override { eng::Time::setTimeScale(1.0f); }
+
+    void press(Key key) {
+        input->injectKey(key, true);
+        input->injectKey(key, false);
+        engine.runFrames(2);
+    }
+    std::string focused() {
+        eng::Button* b = ui->focusedControl();
+        return b ? b->gameObject().name() : "none";
+    }
+
+    eng::MemoryPrefs prefs;
+    eng::ScopedPrefsStore scope{prefs};
+    eng::log::LogCapture log;
+    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
+    eng::UiSystem* ui = nullptr;
+    eng::Input* input = nullptr;
+};
+
+TEST_F(MissionKeys, TheBriefingAndThePausePanelByKeysAndTheAimKeepsThemBetween) {
+    engine.scenes().loadScene("Dino_Mode");
+    engine.runFrame();
+    game::GameManager* m = game::GameManager::instance.get();
+    ASSERT_NE(m, nullptr);
+    engine.runFor(20.0);
+    ASSERT_TRUE(m->ObjectiveContinueBtn && m->ObjectiveContinueBtn->activeInHierarchy());
+
+    press(Key::Return);
+    EXPECT_EQ(focused(), "ObjectiveContinueBtn") << "the first key shows the focus on the briefing";
+    press(Key::Return);
+    EXPECT_FALSE(m->ObjectiveContinueBtn->activeInHierarchy()) << "Enter pressed it";
+    ASSERT_TRUE(eng::Input::pointerLocked()) << "the hunt is on, the pointer aims";
+
+    // Aiming, the arrows walk the player and Enter is no click: no control has the focus.
+    EXPECT_EQ(focused(), "none");
+    press(Key::Down);
+    press(Key::Return);
+    EXPECT_EQ(focused(), "none");
+    EXPECT_FALSE(m->PausePanel->activeInHierarchy());
+
+    press(Key::Escape);
+    ASSERT_TRUE(m->PausePanel->activeInHierarchy()) << "Esc pauses";
+    EXPECT_EQ(focused(), "ResumeBtn") << "the focus is there at once for a player on keys";
+    const std::pair<Key, const char*> walk[] = {
+        {Key::Down, "RestartBtn"}, {Key::Right, "MainMenuBtn"}, {Key::Down, "PopupShow"},
+        {Key::Up, "RestartBtn"},   {Key::Up, "ResumeBtn"},      {Key::Tab, "RestartBtn"},
+        {Key::Tab, "MainMenuBtn"}, {Key::Tab, "PopupShow"},     {Key::Tab, "ResumeBtn"},
+    };
+    for (const auto& [key, name] : walk) {
+        press(key);
+        EXPECT_EQ(focused(), name) << "after " << eng::keyName(key);
+    }
+    press(Key::Space);
+    EXPECT_FALSE(m->PausePanel->activeInHierarchy()) << "Space pressed RESUME";
+    EXPECT_TRUE(eng::Input::pointerLocked());
+    EXPECT_EQ(focused(), "none");
+}
+
+} // namespace
