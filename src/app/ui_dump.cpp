@@ -187,6 +187,9 @@ void UiDump::write() const {
     for (eng::GameObject* root : eng::Engine::current().world().keepAliveScene().rootObjects()) {
         dumpControls(*root, *ui, out);
     }
+    if (const eng::Button* focused = ui->focusedControl()) {
+        out << "focus " << focused->gameObject().name() << '\n';
+    }
     const eng::Camera* view = screenCamera();
     if (view) {
         const glm::vec3 f = view->transform().forward();

@@ -10,6 +10,7 @@
 //   pointer captured|free
 //   outcome playing|won|lost|none        the mission's state (none outside a mission)
 //   control NAME X Y W H                  a shown control that a click at its centre would press
+//   focus NAME                            the control the keyboard and gamepad focus is on, while shown
 //   view HEADING PITCH W H FOV            the on-screen camera's heading and pitch in degrees (two
 //                                         decimals; the heading from +z towards +x), the screen
 //                                         size in pixels and the vertical field of view in degrees

@@ -121,3 +121,38 @@ TEST_F(UiAdOverlayTest, BannersSitAtTheirPlacesAndSurviveSceneLoads) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UiAdOverlayTest, TheKeysReachTheCloseControlAndNeverTheAdsOwnClickAreas) {
+    std::unique_ptr<eng::BannerView> banner =
+        sim->createBannerView("banner", eng::BannerSize::AnchoredAdaptiveFullWidth, eng::BannerPosition::Top);
+    banner->show();
+    banner->loadAd({});
+    engine.runFrames(2);
+    EXPECT_FALSE(uiSystem->moveFocus(eng::FocusMove::Next)) << "a banner alone gives the focus nothing";
+
+    std::unique_ptr<eng::FullScreenAd> ad;
+    sim->load(eng::AdFormat::Rewarded, "video", {},
+              [&](std::unique_ptr<eng::FullScreenAd> a, std::optional<eng::AdError>) { ad = std::move(a); });
+    engine.runFrame();
+    ASSERT_TRUE(ad);
+    eng::FullScreenAdEvents handlers;
+    handlers.fullScreenContentClosed = [&] { events.push_back("closed"); };
+    handlers.clicked = [&] { events.push_back("clicked"); };
+    ad->setEventHandlers(handlers);
+    ad->show([&](const eng::AdReward&) { events.push_back("reward"); });
+    engine.runFrame();
+    ASSERT_TRUE(ui->closeButton());
+    EXPECT_EQ(uiSystem->focusedControl(), ui->closeButton());
+    for (eng::FocusMove move : {eng::FocusMove::Next, eng::FocusMove::Down, eng::FocusMove::Left}) {
+        uiSystem->moveFocus(move);
+        EXPECT_EQ(uiSystem->focusedControl(), ui->closeButton()) << "the only control of the ad";
+    }
+    EXPECT_TRUE(uiSystem->activateFocus());
+    engine.runFrame();
+    EXPECT_EQ(events, std::vector<std::string>{"closed"});
+    EXPECT_FALSE(sim->fullScreenAdShowing());
+}
+
+} // namespace

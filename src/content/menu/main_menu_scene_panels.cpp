@@ -19,11 +19,11 @@ eng::GameObject* control(const Build& b, const std::string& name, eng::Transform
                          Op op, const glm::vec4& colour, int fontSize) {
     eng::GameObject* go = ui::boldButton(name.c_str(), parent, caption, preset, pos, b.ref, std::move(op),
                                          colour, size, fontSize);
-    // The BACK control is its screen's way back, for Esc and the gamepad's B too.
-    if (caption == kBackCaption) {
-        if (auto* button = go ? go->getComponent<eng::Button>() : nullptr) {
-            button->setBack(true);
-        }
+    // The BACK control is its screen's way back, for Esc and the gamepad's B too; the NEXT control its
+    // way on, where the keyboard and gamepad focus starts, so a pad player goes forward with A.
+    if (auto* button = go ? go->getComponent<eng::Button>() : nullptr) {
+        button->setBack(caption == kBackCaption);
+        button->setFocusStart(caption.starts_with("NEXT"));
     }
     return go;
 }

@@ -22,6 +22,8 @@ eng::GameObject* pictureCard(const Build& b, const std::string& name, eng::Trans
                              const std::string& text, Op op) {
     eng::GameObject* card =
         control(b, name, parent, "", AnchorPreset::Center, pos, size, std::move(op), kCard);
+    // The choices are the screen's content: the keyboard and gamepad focus starts on the first.
+    card->getComponent<eng::Button>()->setFocusStart(true);
     const float artHeight = size.y - 96.0f;
     picture("Art", card->transform(), art, AnchorPreset::TopCenter, {0, 8}, {size.x - 16.0f, artHeight});
     boldLabel("Title", card->transform(), title, 30, AnchorPreset::BottomCenter, {0, -44},
@@ -54,8 +56,9 @@ void buildThemePanel(const Build& b) {
             b, "Themechange:" + std::to_string(index), t, {i == 0 ? -220.0f : 220.0f, 10}, {400, 360},
             *looks[i].art, looks[i].title, looks[i].text, [index](MenuManager& m) { m.Themechange(index); });
         const eng::Ref<eng::GameObject> self(card);
-        card->getComponent<eng::Button>()->onClick.addListener(
-            [cards, self] { highlight(*cards, self.get(), kChosenCard, kCard); });
+        eng::Button* choice = card->getComponent<eng::Button>();
+        choice->onClick.addListener([cards, self] { highlight(*cards, self.get(), kChosenCard, kCard); });
+        choice->setFocusStart(false); // a look is only chosen here; the focus starts on NEXT
         cards->emplace_back(card);
     }
     control(
@@ -211,6 +214,7 @@ void buildLevelPanels(const Build& b) {
             eng::GameObject* level = control(
                 b, std::string(mode.op) + ":" + std::to_string(i), t, "", AnchorPreset::Center, pos, size,
                 [select, i](MenuManager& m) { (m.*select)(i); }, kOpenLevel);
+            level->getComponent<eng::Button>()->setFocusStart(true); // the first open level, for the keys
             eng::Transform& lt = level->transform();
             // Children: 0 the caption and art, 1 the lock cover, 2 the next-level marker, 3 the label.
             picture("Crosshair", eng::uiChild(*level, 0)->transform(), b.art.crosshair, AnchorPreset::Center,

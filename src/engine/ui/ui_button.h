@@ -78,6 +78,10 @@ public:
     // question's harmless answer, say).
     bool focusStart() const { return m_focusStart; }
     void setFocusStart(bool on) { m_focusStart = on; }
+    // Whether the keys and the pad can reach the button at all (on by default). Off for what is not a
+    // control of the game, such as an ad's own click area, which only a deliberate tap should press.
+    bool focusable() const { return m_focusable; }
+    void setFocusable(bool on) { m_focusable = on; }
     // True in the frame in which a pointer pressed the button, even when it let go in the same frame
     // (a quick tap), so a control that acts while held still acts once.
     bool pressedThisFrame() const;
@@ -104,6 +108,7 @@ private:
     bool m_pressed = false;
     bool m_focused = false;
     bool m_focusStart = false;
+    bool m_focusable = true;
     std::int64_t m_pressFrame = -1;
     ButtonColours m_colours;
     Ref<Graphic> m_target;

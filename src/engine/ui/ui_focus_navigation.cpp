@@ -217,7 +217,7 @@ void UiSystem::collectFocusable() {
     for (int i = 0, n = static_cast<int>(m_drawOrder.size()); i < n; ++i) {
         Graphic* graphic = m_drawOrder[static_cast<std::size_t>(i)].get();
         Button* button = graphic && graphic->isActiveAndEnabled() ? buttonFor(*graphic) : nullptr;
-        if (!button || !button->interactable() ||
+        if (!button || !button->interactable() || !button->focusable() ||
             std::any_of(m_focusable.begin(), m_focusable.end(),
                         [button](const Focusable& f) { return f.button.get() == button; })) {
             continue;

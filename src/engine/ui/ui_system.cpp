@@ -92,12 +92,11 @@ void UiSystem::afterLateUpdate() {
 
 bool UiSystem::goBack() {
     refresh();
-    // Topmost first: the draw order is bottom first.
-    for (auto it = m_drawOrder.rbegin(); it != m_drawOrder.rend(); ++it) {
-        Graphic* graphic = it->get();
-        Button* button = graphic ? buttonFor(*graphic) : nullptr;
-        if (button && button->isBack() && button->interactable() &&
-            button->gameObject().activeInHierarchy()) {
+    // The controls the focus could reach are the ones a way back may be: nothing under a modal panel
+    // or covered by another screen. Topmost first.
+    collectFocusable();
+    for (auto it = m_focusable.rbegin(); it != m_focusable.rend(); ++it) {
+        if (Button* button = it->button.get(); button && button->isBack()) {
             return click(*button);
         }
     }
@@ -273,9 +272,8 @@ void UiSystem::pointerMove(const glm::vec2& screen, int pointerId) {
     Button* oldOver = p.over.get();
     p.over = Ref<Button>(target);
     refreshLooks(oldOver, target, p.pressed.get(), nullptr);
-    if (target && target != oldOver) {
-        hideFocus();
-    }
+    // Moves alone leave the focus shown: freeing a captured pointer puts it back on screen with a move
+    // of its own, which is no sign that the player took up the mouse.
 }
 
 bool UiSystem::pointerUp(const glm::vec2& screen, int pointerId) {

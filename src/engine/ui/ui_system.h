@@ -16,8 +16,9 @@
 // the last frame are seen. The topmost active raycast-target graphic under the point receives the
 // pointer; it passes to the nearest Button at or above it in the hierarchy. A graphic with no Button
 // above it (a full-screen blocker image, say) swallows the pointer, so nothing below is pressed.
-// Esc and the gamepad's B go back: each frame in which one is pressed, the topmost shown back control is
-// clicked (a screen without one ignores the key, which then belongs to the game).
+// Esc and the gamepad's B go back: each frame in which one is pressed, the topmost back control among
+// those the focus could reach (see below: so never one under a modal panel or a covering screen) is
+// clicked; a screen without one ignores the key, which then belongs to the game.
 //
 // Keyboard and gamepad focus. The arrows, Tab and Shift+Tab, the gamepad's d-pad and left stick move a
 // focus between the controls of the top-most panel, and Enter, Space or the gamepad's A press the
@@ -28,7 +29,7 @@
 // control that way, Tab in reading order (see ui_focus_order.h), wrapping round. The focus is drawn
 // as a ring with corner marks over the focused control (setFocusStyle), which also shows its
 // highlighted look. It stays hidden until the first focus key or button (that press only shows it) and
-// hides again when a pointer presses or hovers a control. When the focused control goes (hidden,
+// hides again when a pointer presses (a click or a touch). When the focused control goes (hidden,
 // covered, disabled, another panel on top), the focus returns to the most recent focused control that
 // can take it again, or else to the panel's control marked Button::setFocusStart, or else to the
 // first control of the panel in hierarchy order that is not a back control. While the aim wants the pointer
@@ -117,8 +118,8 @@ public:
     bool clickAt(const glm::vec2& screen);
     // The button as a person would click it; same as button.click().
     bool click(Button& button);
-    // Clicks the topmost shown back control (Button::isBack), as Esc and the gamepad's B do each frame.
-    // Returns whether one was there to click.
+    // Clicks the topmost back control (Button::isBack) the focus could reach, as Esc and the gamepad's B
+    // do each frame. Returns whether one was there to click.
     bool goBack();
 
     // ---- Focus (see the top of this file). Each call lays the UI out first.

@@ -195,7 +195,9 @@ void UiAdOverlay::build() {
     screen.addComponent<Image>(kBackdrop);
     GameObject& card = node(screen, "Card", AnchorPreset::Center, {0.0f, 0.0f}, kCardSize);
     card.addComponent<Image>(kCard);
-    card.addComponent<Button>()->onClick.addListener(tell(&AdOverlayInput::fullScreenAdClicked));
+    Button* adClick = card.addComponent<Button>();
+    adClick->onClick.addListener(tell(&AdOverlayInput::fullScreenAdClicked));
+    adClick->setFocusable(false); // an ad is opened by a tap, never by a key meant for Close
 
     GameObject& badge = node(card, "Badge", AnchorPreset::TopLeft, {24.0f, 22.0f}, {150.0f, 46.0f});
     badge.addComponent<Image>(kBadge);
@@ -267,7 +269,9 @@ GameObject& UiAdOverlay::banner(std::uint64_t viewId) {
     GameObject& b = node(*banners, "Banner", AnchorPreset::StretchTop, {0.0f, 0.0f}, {0.0f, 90.0f});
     b.addComponent<Image>(kBannerFill);
     const std::weak_ptr<AdOverlayInput*> input = m_inputSlot;
-    b.addComponent<Button>()->onClick.addListener([input, viewId] {
+    Button* adClick = b.addComponent<Button>();
+    adClick->setFocusable(false); // the keys and the pad move between the game's controls only
+    adClick->onClick.addListener([input, viewId] {
         const std::shared_ptr<AdOverlayInput*> slot = input.lock();
         if (slot && *slot) {
             (*slot)->bannerClicked(viewId);

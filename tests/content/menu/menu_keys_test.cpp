@@ -121,18 +121,26 @@ TEST_F(MenuKeys, TabReachesAndEnterPressesEveryControlOfTheMainScreenInOrder) {
     EXPECT_EQ(log.count(eng::log::Level::Error), 0);
 }
 
-TEST_F(MenuKeys, TheGamepadGoesDownThePlayPathAndBackAndTheExitDialogStartsOnStay) {
+TEST_F(MenuKeys, TheGamepadsAWalksTheForwardPathAndBWalksItBack) {
     ASSERT_NE(menu, nullptr);
     pad(GamepadButton::DpadDown);
     ASSERT_EQ(focused(), "GunSelectionButton");
-    pad(GamepadButton::A);
-    ASSERT_TRUE(shown(menu->GunSelectionPanel));
-    const std::string inGuns = focused();
-    EXPECT_NE(inGuns, "none");
-    EXPECT_NE(inGuns, "MainMenuButton") << "the focus starts on the screen's content, not its way back";
-    pad(GamepadButton::B);
+    // Each screen's focus starts on its way on (NEXT) or its first choice, so A alone goes forward.
+    const char* const path[] = {"GunSelectionButton",       "GunEquiped",
+                                "DinoThemeSelected",        "CharacterSelectedNext",
+                                "WeatherSelection:Sunny",   "EnvironmentSelection:Snow",
+                                "DinoLevelSelectionButton", "SelectDinoLevel:0"};
+    for (std::size_t i = 1; i < std::size(path); ++i) {
+        pad(GamepadButton::A);
+        EXPECT_EQ(focused(), path[i]);
+    }
+    EXPECT_TRUE(shown(menu->DinoLevelSelectionPanel));
+    // B goes back a screen at a time, the focus on the control that went forward from each.
+    for (std::size_t i = std::size(path) - 1; i-- > 0;) {
+        pad(GamepadButton::B);
+        EXPECT_EQ(focused(), path[i]);
+    }
     EXPECT_TRUE(shown(menu->MainMenuPanel));
-    EXPECT_EQ(focused(), "GunSelectionButton");
 
     // The exit question starts on its harmless answer, and B is that answer.
     for (int i = 0; i < 3; ++i) {

@@ -131,7 +131,14 @@ TEST_F(UiFocus, KeysShowMoveAndPressTheFocusAndAPointerHidesIt) {
 }
 
 TEST_F(UiFocus, HiddenDisabledAndCoveredControlsAreSkippedAndAGoneFocusMovesOn) {
+    playButton->setFocusable(false); // like an ad's click area: taps only
     press(Key::Tab);
+    EXPECT_EQ(focused(), "Left");
+    press(Key::Up);
+    EXPECT_EQ(focused(), "Back");
+    playButton->setFocusable(true);
+    press(Key::Down);
+    EXPECT_EQ(focused(), "Play");
     leftButton->setInteractable(false);
     rightButton->gameObject().setActive(false);
     press(Key::Down);
@@ -171,6 +178,8 @@ TEST_F(UiFocus, AModalPanelTakesTheFocusAndGivesItBackWhenItCloses) {
     EXPECT_EQ(focused(), "No");
     press(Key::Tab);
     EXPECT_EQ(focused(), "Yes");
+    press(Key::Escape);
+    EXPECT_EQ(back, 0) << "Esc never reaches a way back under the dialog";
 
     // A second dialog on top, then both closing in turn.
     eng::GameObject* tip = makeNode("Tip", canvas, 200, 500, 300, 150);
