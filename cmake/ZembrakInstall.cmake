@@ -14,7 +14,12 @@ configure_file(${PROJECT_SOURCE_DIR}/dist/${ZK_APP_ID}.metainfo.xml ${CMAKE_BINA
 configure_file(${PROJECT_SOURCE_DIR}/dist/zembrak.6 ${CMAKE_BINARY_DIR}/dist/zembrak.6 @ONLY)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${ZK_INSTALL_DATA_DIR})
+# The UI font and, when it sits beside it (DejaVu does), its bold face, which the menus' captions use.
+string(REGEX REPLACE "\\.ttf$" "-Bold.ttf" ZK_FONT_BOLD_FILE "${ZK_FONT_FILE}")
 install(FILES ${ZK_FONT_FILE} DESTINATION ${ZK_INSTALL_DATA_DIR}/fonts)
+if(EXISTS ${ZK_FONT_BOLD_FILE} AND NOT ZK_FONT_BOLD_FILE STREQUAL ZK_FONT_FILE)
+  install(FILES ${ZK_FONT_BOLD_FILE} DESTINATION ${ZK_INSTALL_DATA_DIR}/fonts)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/dist/${ZK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/dist/${ZK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_BINARY_DIR}/dist/zembrak.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -1,6 +1,6 @@
 // Fuzzes the desktop settings parser: any text must parse or be refused with a message that names the
 // file, and what parses must hold only values in range that write out and read back the same.
-#include "app/desktop_settings.h"
+#include "menu/desktop_settings.h"
 
 #include <cstddef>
 #include <cstdint>

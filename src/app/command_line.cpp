@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -149,6 +150,19 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
              cl.screenshot = v;
              return "";
          }},
+        {"--tap",
+         [&](const std::string& v) -> std::string {
+             std::size_t start = 0;
+             while (start <= v.size()) {
+                 const std::size_t comma = std::min(v.find(',', start), v.size());
+                 if (comma == start) {
+                     return quoted(v) + " is not a list of control names (NAME,NAME,...)";
+                 }
+                 cl.taps.push_back(v.substr(start, comma - start));
+                 start = comma + 1;
+             }
+             return "";
+         }},
         {"--record-audio",
          [&](const std::string& v) -> std::string {
              if (v.empty()) {
@@ -232,6 +246,8 @@ display it runs headless.
   --ads FILE            ad network simulation settings (default: data/ads_sim.json)
   --screenshot FILE     write a PNG of the last frame (offscreen when headless)
   --record-audio FILE   record the mixed sound of the run to a WAV file instead of playing it
+  --tap NAME[,NAME...]  tap these controls in turn once each is shown (e.g. reach a panel for
+                        --screenshot: --scene MainMenu --tap SettingsButton,ControlsButton)
   --seed N              seed of the random source (default 1)
   --campaign            with --autoplay: every level of every mode from the first screen, opening
                         the locked modes by their videos; a line per level and a table at the end

@@ -1,5 +1,9 @@
 #include "app/data_dir.h"
 
+#include "engine/core/asset_files.h"
+
+#include <SDL.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -31,10 +35,37 @@ std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         return std::string(xdg) + "/zembrak-hunter";
     }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::string(home) + "/.local/share/zembrak-hunter";
+    // Else the platform's own place for an app's files (made if missing): ~/.local/share/zembrak-hunter
+    // on a Linux desktop, the app's private storage on a phone.
+    if (char* pref = SDL_GetPrefPath("", "zembrak-hunter")) {
+        std::string dir(pref);
+        SDL_free(pref);
+        while (dir.size() > 1 && dir.back() == '/') {
+            dir.pop_back();
+        }
+        return dir;
     }
     return ".zembrak-hunter";
+}
+
+std::string defaultCacheDir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) {
+        return std::string(xdg) + "/zembrak-hunter";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::string(home) + "/.cache/zembrak-hunter";
+    }
+    return defaultDataDir() + "/cache";
+}
+
+std::string uiFontFile(const std::string& gameData) {
+    if (const char* env = std::getenv("ZEMBRAK_FONT"); env && *env) {
+        return env;
+    }
+    const std::filesystem::path builtIn = eng::builtInFontFile();
+    const std::filesystem::path shipped = std::filesystem::path(gameData) / "fonts" / builtIn.filename();
+    std::error_code ec;
+    return std::filesystem::is_regular_file(shipped, ec) ? shipped.string() : builtIn.string();
 }
 
 std::string defaultConfigDir() {

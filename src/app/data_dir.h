@@ -8,8 +8,20 @@
 
 namespace game {
 
-// --data-dir if given, else $XDG_DATA_HOME/zembrak-hunter, else ~/.local/share/zembrak-hunter.
+// Where saved progress, the log and analytics go unless --data-dir says: $XDG_DATA_HOME/zembrak-hunter,
+// else SDL's preference path for the game (~/.local/share/zembrak-hunter on a desktop, which SDL makes
+// if missing; the app's own storage on a phone), else ./.zembrak-hunter.
 std::string defaultDataDir();
+
+// Where files the game can make again go (the last remote configuration fetched) unless --data-dir
+// says: $XDG_CACHE_HOME/zembrak-hunter, else ~/.cache/zembrak-hunter, else a cache folder in the data
+// directory.
+std::string defaultCacheDir();
+
+// The UI font: $ZEMBRAK_FONT when set; else the font shipped in the game data's fonts/ folder (named as
+// the build's font file); else the build's font file itself (a run from the source tree, whose data/
+// does not carry a copy).
+std::string uiFontFile(const std::string& gameData);
 
 // $XDG_CONFIG_HOME/zembrak-hunter, else ~/.config/zembrak-hunter: the player's desktop settings.
 std::string defaultConfigDir();

@@ -14,32 +14,22 @@
 #include "engine/ui/ui_system.h"
 #include "engine/window/window.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <SDL.h>
 
 #include <chrono>
-#include <csignal>
-
-extern char** environ;
 
 namespace game {
 namespace {
 
-// Hands a store page to the desktop's opener. Only https addresses go out, as a single argument to a
-// program started without a shell, so no address can turn into a command.
+// Hands a store page to the system's opener (SDL_OpenURL: the desktop's opener here, the browser or
+// store app on a phone). Only https addresses go out, so no address can turn into a command or a file.
 void openWithSystemOpener(const std::string& url) {
     if (url.rfind("https://", 0) != 0) {
         eng::log::error(eng::cat("open url: refused \"", url, "\" (only https addresses are opened)"));
         return;
     }
-    // The opener is not waited for; SIGCHLD ignored lets the system reap it.
-    std::signal(SIGCHLD, SIG_IGN);
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        eng::log::error(eng::cat("open url: xdg-open could not be started for ", url));
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        eng::log::error(eng::cat("open url: ", url, " could not be opened (", SDL_GetError(), ")"));
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/autoplay.h"
 #include "app/campaign.h"
+#include "app/control_taps.h"
 #include "app/data_dir.h"
-#include "app/desktop_settings.h"
 #include "app/engine_setup.h"
 #include "app/game_data_check.h"
 #include "app/scenes.h"
@@ -12,6 +12,7 @@
 #include "app/version.h"
 #include "content/creature_looks.h"
 #include "content/menu/menu_stage.h"
+#include "engine/core/asset_files.h"
 #include "engine/core/engine.h"
 #include "engine/core/text_file.h"
 #include "engine/input/input.h"
@@ -20,6 +21,8 @@
 #include "engine/prefs/sqlite_prefs.h"
 #include "engine/render/quality_settings.h"
 #include "game/progress_notice.h"
+#include "menu/desktop_settings.h"
+#include "menu/player_settings.h"
 #include "monetization/monetization_install.h"
 #include "platform/ads_sim/ads_settings.h"
 #include "platform/ads_sim/ui_ad_overlay.h"
@@ -155,10 +158,11 @@ void tellAboutSavedProgress(eng::SqlitePrefs::OpenResult& prefs) {
 
 // Returns the campaign the bot plays, if --campaign asked for one.
 std::shared_ptr<autoplay::Campaign> installServices(eng::Engine& engine, const CommandLine& options,
-                                                    const std::string& dataDir, const std::string& gameData,
-                                                    bool headless) {
+                                                    const std::string& dataDir, const std::string& cacheDir,
+                                                    const std::string& gameData, bool headless) {
     MonetizationConfig monetization;
     monetization.dataDir = dataDir;
+    monetization.cacheDir = cacheDir;
     monetization.remoteConfigPath = options.remoteConfig.value_or(gameData + "/remote_config.json");
     monetization.adsSettingsPath = options.ads.value_or(gameData + "/ads_sim.json");
     monetization.headless = headless;
@@ -175,6 +179,9 @@ std::shared_ptr<autoplay::Campaign> installServices(eng::Engine& engine, const C
         installAutoplay(engine, std::move(autoplay));
     }
     installUiDumpFromEnvironment(engine);
+    if (!options.taps.empty()) {
+        engine.addSystem(std::make_unique<ControlTaps>(options.taps));
+    }
     installRewardTables();
     return campaign;
 }
@@ -264,17 +271,15 @@ DesktopSettings loadPlayerSettings() {
 
 // The player's quality preset; on the first windowed start (none chosen) the game picks one for the
 // renderer and keeps the pick in the settings file, so the player starts from it and can change it.
-void applyQuality(const EngineSetup& setup, const DesktopSettings& desktop) {
+void applyQuality(const EngineSetup& setup) {
+    const DesktopSettings& desktop = PlayerSettings::current();
     GraphicsQuality quality = desktop.quality.value_or(GraphicsQuality::High);
     if (!desktop.quality) {
         const std::string renderer = setup.rendererDescription();
         quality = qualityForRenderer(renderer);
         DesktopSettings kept = desktop;
         kept.quality = quality;
-        const std::string path = desktopSettingsPath(defaultConfigDir());
-        if (ensureDirectory(defaultConfigDir()); auto error = saveDesktopSettings(path, kept)) {
-            eng::log::error(*error);
-        }
+        PlayerSettings::change(kept);
         eng::log::info(
             eng::cat("graphics quality: ", eng::QualitySettings::presets()[static_cast<int>(quality)].name,
                      ", picked for ", renderer));
@@ -288,7 +293,7 @@ int runGame(const CommandLine& given) {
     const CommandLine options = effectiveOptions(given);
     // The terminal shows what needs attention; the log file keeps everything.
     eng::log::setEcho(options.verbose, true);
-    const std::string dataDir = options.dataDir.value_or(defaultDataDir());
+    const std::string dataDir = options.dataDir ? *options.dataDir : defaultDataDir();
     if (options.notifications) {
         if (auto error = ensureDirectory(dataDir)) {
             std::fprintf(stderr, "zembrak: %s%s\n", options.dataDir ? "--data-dir: " : "", error->c_str());
@@ -298,6 +303,8 @@ int runGame(const CommandLine& given) {
         return 0;
     }
     const std::string gameData = designerDataDir();
+    // A run given its own data directory keeps its caches there too, apart from the player's.
+    const std::string cacheDir = options.dataDir ? *options.dataDir : defaultCacheDir();
     if (const std::optional<Failure> failure = checkFiles(options, dataDir, gameData)) {
         std::fprintf(stderr, "zembrak: %s\n", failure->message.c_str());
         return failure->status;
@@ -310,6 +317,11 @@ int runGame(const CommandLine& given) {
     }
     eng::log::openFile(dataDir + "/zembrak.log");
     writeLogHeader(dataDir, gameData);
+    eng::setFontFile(uiFontFile(gameData));
+    eng::log::fileNote(eng::cat("    font: ", eng::fontFile()));
+    if (auto error = ensureDirectory(cacheDir)) {
+        eng::log::error(eng::cat(*error, "; the remote configuration is not cached"));
+    }
     eng::SqlitePrefs::OpenResult prefs = openSavedProgress(dataDir);
 
     const bool headless = options.headless || !hasDisplay();
@@ -337,8 +349,16 @@ int runGame(const CommandLine& given) {
                                    .windowHeight = desktop.windowHeight,
                                    .fullscreen = desktop.fullscreen,
                                    .vsync = desktop.vsync});
-        eng::Input::setMouseSensitivity(desktop.mouseSensitivity);
-        eng::Input::setInvertY(desktop.invertY);
+        // Headless runs keep the defaults and never write the player's file.
+        std::string settingsPath;
+        if (!headless) {
+            if (auto error = ensureDirectory(defaultConfigDir())) {
+                eng::log::error(eng::cat(*error, "; the settings will not be kept"));
+            } else {
+                settingsPath = desktopSettingsPath(defaultConfigDir());
+            }
+        }
+        PlayerSettings::install(desktop, settingsPath);
         if (setup.windowFailed()) {
             const char* x11 = std::getenv("DISPLAY");
             const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -351,11 +371,11 @@ int runGame(const CommandLine& given) {
             status = 1;
         } else {
             if (!headless) {
-                applyQuality(setup, desktop);
+                applyQuality(setup);
             }
             registerScenes(engine.scenes(), gameData);
             tellAboutSavedProgress(prefs);
-            const auto campaign = installServices(engine, options, dataDir, gameData, headless);
+            const auto campaign = installServices(engine, options, dataDir, cacheDir, gameData, headless);
             status = options.soak ? runSoak(engine, setup, *options.soak)
                                   : playScenes(engine, setup, options, headless, campaign.get());
         }

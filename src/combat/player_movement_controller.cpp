@@ -42,6 +42,9 @@ void PlayerMovementController::update() {
     const Scope* s = scope.get();
     const float zoom = s ? s->GetZoomPrc() : 1.0f;
     mouseSensivity = minMouseSensivity + zoom * std::fabs(minMouseSensivity - maxMouseSensivity);
+    if (s && s->scoped()) {
+        mouseSensivity *= eng::Input::scopeSensitivity(); // the player's own scoped-look factor
+    }
 
     // The look axes already say how far to turn this frame (mouse pixels, a finger's drag, the stick's
     // share of its rate), so the turn is not scaled by the frame time: a mouse moved by so many pixels

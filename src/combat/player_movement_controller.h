@@ -1,8 +1,9 @@
 // PlayerMovementController: the player's own look-and-walk rig. Every frame it turns the rig (yaw) and
 // rifleTransformParent (pitch, kept within -90..90) from the look axes, with a sensitivity that drops
-// from maxMouseSensivity without zoom to minMouseSensivity at full zoom of the scope. The look axes are
-// this frame's displacement (eng::Input), so a turn does not depend on the frame rate: one unit of axis
-// turns degreesPerLookUnit() degrees, whatever the frame time (none while the game is paused). Every physics
+// from maxMouseSensivity without zoom to minMouseSensivity at full zoom of the scope (and, while scoped,
+// times the player's scope sensitivity, eng::Input::scopeSensitivity). The look axes are this frame's
+// displacement (eng::Input), so a turn does not depend on the frame rate: one unit of axis turns
+// degreesPerLookUnit() degrees, whatever the frame time (none while the game is paused). Every physics
 // step it pushes its Rigidbody along the walking input, flattened to the ground plane. At start it takes its
 // angles from the rig's placement and asks for the pointer (eng::PointerCapture). Main thread only.
 #pragma once

@@ -164,7 +164,8 @@ MonetizationServices installMonetization(MonetizationConfig config) {
     services.ads = &engine.addSystem(std::make_unique<eng::AdsSim>(std::move(adsOptions)));
     services.remoteConfig =
         &engine.addSystem(std::make_unique<eng::LocalRemoteConfig>(eng::LocalRemoteConfigOptions{
-            config.remoteConfigPath, config.dataDir + "/remote_config_cache.json"}));
+            config.remoteConfigPath,
+            (config.cacheDir.empty() ? config.dataDir : config.cacheDir) + "/remote_config_cache.json"}));
     services.analytics =
         &engine.addSystem(std::make_unique<eng::LocalAnalytics>(config.dataDir + "/analytics.jsonl"));
     eng::CurrentService<eng::AdsSdk>::set(services.ads);

@@ -42,6 +42,7 @@ namespace game {
 
 struct MonetizationConfig {
     std::string dataDir;                                      // must exist
+    std::string cacheDir;                                     // the remote configuration's cache; "": dataDir
     std::string remoteConfigPath = "data/remote_config.json"; // --remote-config
     std::string adsSettingsPath = "data/ads_sim.json";        // --ads
     // Empty: "consent_sim.json" in the folder of adsSettingsPath.

@@ -5,8 +5,9 @@
 // physics step it flies the body as a multirotor does: the rotors' thrust points along the tilted body
 // up, so leaning into the wanted direction accelerates the drone that way, and air drag slows it. The
 // wanted horizontal velocity comes from the move stick (axes "Horizontal" / "Vertical": the on-screen
-// stick, WASD, the gamepad's left stick) in the frame of the drone's heading; the climb rate from
-// Space or E (up) and Shift or Q (down), the gamepad's shoulders and the on-screen climb buttons. With
+// stick, the movement keys, the gamepad's left stick) in the frame of the drone's heading; the climb
+// rate from the "Climb" and "Descend" buttons (the keys bound to them, Space/E and Shift/Q by default,
+// and the gamepad's shoulders) and the on-screen climb buttons. With
 // the climb input centred the controller holds the altitude it had; with the stick centred it levels
 // out and brakes to a hover. The look axes ("Mouse X" / "Mouse Y": mouse, right stick, a drag over the
 // look area) turn the heading and pitch the gimbal that carries the gun and aims the camera.

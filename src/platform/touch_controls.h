@@ -6,9 +6,10 @@
 // button, 3 the scope button, 4 zoom in, 5 zoom out. A finger that lands on the stick drives the move
 // axes ("Horizontal", "Vertical"), a finger dragged over the look area drives the look axes ("Mouse X",
 // "Mouse Y"); both reach the player rig through eng::Input's injected axes, so the rig reads touch,
-// keys and gamepad alike. On desktop WASD moves and the captured mouse looks (eng::Input), its left
-// button (or the right trigger) fires, its right button (or the left trigger) toggles the scope, and
-// the wheel zooms; a free pointer only presses the on-screen controls. Every press counts, however
+// keys and gamepad alike. On desktop the movement keys move and the captured mouse looks (eng::Input);
+// the keys bound to "Fire" (the left button by default; or the right trigger) fire, those bound to
+// "Scope" (the right button; or the left trigger) toggle the scope, and the wheel zooms; a free pointer
+// only presses the on-screen controls. Every press counts, however
 // short: a tap or click inside one frame fires one shot and toggles the scope once.
 //
 // The panel's controls are drawn only while touch is in use: hidden until a finger lands, and hidden
@@ -40,11 +41,11 @@ public:
     // below one) and returns its TouchControls. The panel starts active.
     static TouchControls* build(Transform& canvas);
 
-    // True while a fire control is held or in the frame it was pressed: the on-screen fire button, the
-    // captured mouse's left button or the right trigger. False while the panel is hidden.
+    // True while a fire control is held or in the frame it was pressed: the on-screen fire button or
+    // the "Fire" virtual button of eng::Input. False while the panel is hidden.
     bool fireHeld() const;
-    // True while the scope is on (toggled by the scope button, the right mouse button or the left
-    // trigger; turned off when the panel hides).
+    // True while the scope is on (toggled by the scope button or the "Scope" virtual button; turned off
+    // when the panel hides).
     bool scopeHeld() const { return m_scoped && isActiveAndEnabled(); }
     void setScoped(bool on) { m_scoped = on; }
     // This frame's zoom input, signed: wheel steps plus the zoom buttons held (one unit per second of

@@ -69,6 +69,13 @@ TEST_F(ScopeView, LookSlowsDownAsTheZoomGrows) {
         engine.runFrame();
         EXPECT_NEAR(move.mouseSensivity, sensitivity, 1e-5f) << "fov " << fov;
     }
+    // The player's scope sensitivity scales the look on top, only while scoped.
+    eng::Input::setScopeSensitivity(0.5f);
+    engine.runFrame();
+    EXPECT_NEAR(move.mouseSensivity, 1.0f, 1e-5f) << "not scoped";
+    scope->SetScopeFlag(true);
+    engine.runFrame();
+    EXPECT_NEAR(move.mouseSensivity, 0.5f, 1e-5f);
 }
 
 TEST_F(ScopeView, PitchStopsAtNinetyDegrees) {

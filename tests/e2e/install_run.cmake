@@ -31,6 +31,25 @@ file(READ ${DIR}/data/zembrak.log log)
 if(NOT log MATCHES "game data: ${DIR}/moved/share/zembrak-hunter")
   message(FATAL_ERROR "the installed program read other game data:\n${log}")
 endif()
+if(NOT log MATCHES "font: ${DIR}/moved/share/zembrak-hunter/fonts/DejaVuSans.ttf")
+  message(FATAL_ERROR "the installed program did not draw with the font of its data folder:\n${log}")
+endif()
+# With no --data-dir and no XDG variables: the data under the home's preference folder, the cache in
+# the home's cache folder.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=ZEMBRAK_DATA --unset=XDG_DATA_HOME
+                        --unset=XDG_CACHE_HOME --unset=XDG_CONFIG_HOME HOME=${DIR}/home
+                        ${DIR}/moved/bin/zembrak --headless --scene MainMenu --frames 180
+                WORKING_DIRECTORY ${DIR}/elsewhere
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+foreach(file .local/share/zembrak-hunter/prefs.sqlite .local/share/zembrak-hunter/zembrak.log
+             .cache/zembrak-hunter/remote_config_cache.json)
+  if(NOT status EQUAL 0 OR NOT EXISTS ${DIR}/home/${file})
+    message(FATAL_ERROR "a run without --data-dir left no ~/${file} (${status}):\n${out}\n${err}")
+  endif()
+endforeach()
+if(EXISTS ${DIR}/home/.local/share/zembrak-hunter/remote_config_cache.json)
+  message(FATAL_ERROR "the remote configuration's cache went to the data directory")
+endif()
 execute_process(COMMAND ${DIR}/moved/bin/zembrak --version RESULT_VARIABLE status OUTPUT_VARIABLE out)
 if(NOT status EQUAL 0 OR NOT out MATCHES "^zembrak: Zembrak Hunter [0-9]+\\.[0-9]+\\.[0-9]+")
   message(FATAL_ERROR "--version: ${status} ${out}")

@@ -124,9 +124,11 @@ void buildMainMenu(std::any& prepared) {
     menu_scene::buildOffers(b);
     menu_scene::buildLoadingScreen(b);
 
-    // The theme fades in as the menu opens; it follows the sound setting through the listener volume.
+    // The theme fades in as the menu opens; it follows the sound setting through the listener volume
+    // and the player's music volume.
     auto* music = eng::GameObject::create("MenuMusic")->addComponent<eng::SoundLoop>("menu_music", 0.8f);
     music->glideSeconds = 1.2f;
+    music->bus = eng::AudioBus::Music;
 
     auto* stageSwitch = managerObject->addComponent<MenuStageSwitch>();
     stageSwitch->panel = m->CharacterSelection;

@@ -111,20 +111,22 @@ protected:
 };
 
 // ---- Panel builders (fill the slots named after them) ----
-void buildMainPanel(const Build& b);                            // main_menu_scene_panels.cpp
-void buildSettingsPanel(const Build& b);                        // main_menu_scene_panels.cpp
-void buildDialogs(const Build& b);                              // exit, popups, less coins
-void buildAchievementsPanel(const Build& b);                    // main_menu_scene_panels.cpp
-void buildLoadingScreen(const Build& b);                        // main_menu_scene_panels.cpp
-void buildGunPanel(const Build& b, MenuLiveLabels& live);       // main_menu_scene_shop.cpp
-void buildSkinPanel(const Build& b, MenuLiveLabels& live);      // main_menu_scene_shop.cpp
-void buildCharacterPanel(const Build& b, MenuLiveLabels& live); // main_menu_scene_shop.cpp
-void buildThemePanel(const Build& b);                           // main_menu_scene_path.cpp
-void buildWeatherPanel(const Build& b);                         // main_menu_scene_path.cpp
-void buildEnvironmentPanel(const Build& b);                     // main_menu_scene_path.cpp
-void buildModePanel(const Build& b);                            // main_menu_scene_path.cpp
-void buildLevelPanels(const Build& b);                          // main_menu_scene_path.cpp
-void buildCoinBadge(const Build& b);                            // main_menu_scene_panels.cpp
+void buildMainPanel(const Build& b);     // main_menu_scene_panels.cpp
+void buildSettingsPanel(const Build& b); // main_menu_scene_panels.cpp
+// The Controls panel inside the settings panel, and its control on the settings card.
+void buildControlsPanel(const Build& b, eng::Transform& settingsCard); // main_menu_scene_controls.cpp
+void buildDialogs(const Build& b);                                     // exit, popups, less coins
+void buildAchievementsPanel(const Build& b);                           // main_menu_scene_panels.cpp
+void buildLoadingScreen(const Build& b);                               // main_menu_scene_panels.cpp
+void buildGunPanel(const Build& b, MenuLiveLabels& live);              // main_menu_scene_shop.cpp
+void buildSkinPanel(const Build& b, MenuLiveLabels& live);             // main_menu_scene_shop.cpp
+void buildCharacterPanel(const Build& b, MenuLiveLabels& live);        // main_menu_scene_shop.cpp
+void buildThemePanel(const Build& b);                                  // main_menu_scene_path.cpp
+void buildWeatherPanel(const Build& b);                                // main_menu_scene_path.cpp
+void buildEnvironmentPanel(const Build& b);                            // main_menu_scene_path.cpp
+void buildModePanel(const Build& b);                                   // main_menu_scene_path.cpp
+void buildLevelPanels(const Build& b);                                 // main_menu_scene_path.cpp
+void buildCoinBadge(const Build& b);                                   // main_menu_scene_panels.cpp
 void buildOffers(const Build& b); // daily chest, locked-skin countdown (main_menu_scene_offers.cpp)
 
 } // namespace game::menu_scene

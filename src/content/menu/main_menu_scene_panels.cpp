@@ -207,6 +207,7 @@ void buildSettingsPanel(const Build& b) {
         b, "MainMenuButton", t, kBackCaption, AnchorPreset::BottomLeft, {40, -30}, {220, 64},
         [](MenuManager& m) { m.MainMenuButton(); }, kDim, 24);
     b.m.SettingsPanel = p;
+    buildControlsPanel(b, t);
 }
 
 namespace {

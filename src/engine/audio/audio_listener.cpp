@@ -2,12 +2,18 @@
 
 #include "engine/audio/audio_system.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
 namespace {
 float g_volume = 1.0f;
+AudioMix g_mix;
+
+float unit(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
 }
+} // namespace
 
 float AudioListener::volume() {
     return g_volume;
@@ -23,6 +29,14 @@ float AudioListener::gainForVolume(float volume) {
         return 1.0f;
     }
     return volume > 0.0f ? volume : 0.0f;
+}
+
+const AudioMix& AudioListener::mix() {
+    return g_mix;
+}
+
+void AudioListener::setMix(const AudioMix& mix) {
+    g_mix = {unit(mix.master), unit(mix.music), unit(mix.effects)};
 }
 
 void AudioListener::onEnable() {

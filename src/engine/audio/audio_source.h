@@ -21,6 +21,9 @@
 
 namespace eng {
 
+// Which of the player's volumes a source follows (see AudioMix).
+enum class AudioBus : std::uint8_t { Effects, Music };
+
 class AudioSource : public Component {
 public:
     AudioSource() = default;
@@ -37,6 +40,9 @@ public:
     // Playback speed factor, clamped to [0.05, 4]; 1 plays as recorded.
     float pitch() const { return m_pitch; }
     void setPitch(float pitch);
+    // Effects by default; the menu's theme and any other music go on the Music bus.
+    AudioBus bus() const { return m_bus; }
+    void setBus(AudioBus bus) { m_bus = bus; }
     // Looping applies to the main clip only; a looping play never ends by itself.
     bool loop() const { return m_loop; }
     void setLoop(bool loop) { m_loop = loop; }
@@ -83,6 +89,7 @@ private:
     float m_pitch = 1.0f;
     bool m_loop = false;
     bool m_playOnAwake = true;
+    AudioBus m_bus = AudioBus::Effects;
     float m_spatialBlend = 0.0f;
     float m_minDistance = 1.0f;
     float m_maxDistance = 500.0f;

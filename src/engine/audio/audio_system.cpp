@@ -20,9 +20,14 @@ double realNow() {
     return Engine::exists() ? Engine::current().clock().realtimeSinceStartup() : 0.0;
 }
 
+float busGain(AudioBus bus) {
+    const AudioMix& mix = AudioListener::mix();
+    return bus == AudioBus::Music ? mix.music : mix.effects;
+}
+
 audio_detail::VoiceParams paramsFor(const AudioSource& source, bool oneShot, float volumeScale) {
     audio_detail::VoiceParams p;
-    p.gain = std::clamp(source.volume() * volumeScale, 0.0f, 1.0f);
+    p.gain = std::clamp(source.volume() * volumeScale, 0.0f, 1.0f) * busGain(source.bus());
     p.pitch = source.pitch();
     p.loop = !oneShot && source.loop();
     p.spatial = source.spatialBlend() > 0.0f;
@@ -204,7 +209,9 @@ int AudioSystem::start(AudioSource& source, std::shared_ptr<const AudioClip> cli
     v.position = 0.0;
     v.lastTick = realNow();
     v.startOrder = ++m_startCounter;
-    m_backend->start(index, v.clip, paramsFor(source, oneShot, volumeScale));
+    const audio_detail::VoiceParams params = paramsFor(source, oneShot, volumeScale);
+    v.gain = params.gain;
+    m_backend->start(index, v.clip, params);
     return index;
 }
 
@@ -234,7 +241,8 @@ void AudioSystem::startDuePlays(double now) {
 
 void AudioSystem::startDetached(const std::shared_ptr<AudioClip>& clip, const DetachedPlay& how) {
     audio_detail::VoiceParams p;
-    p.gain = std::clamp(std::isfinite(how.volume) ? how.volume : 0.0f, 0.0f, 1.0f);
+    p.gain =
+        std::clamp(std::isfinite(how.volume) ? how.volume : 0.0f, 0.0f, 1.0f) * busGain(AudioBus::Effects);
     p.pitch = std::clamp(std::isfinite(how.pitch) ? how.pitch : 1.0f, 0.05f, 4.0f);
     p.spatial = how.spatial;
     p.rolloff = how.spatial ? 1.0f : 0.0f;
@@ -315,6 +323,11 @@ double AudioSystem::mainPosition(const AudioSource& source) const {
     return v ? v->position : 0.0;
 }
 
+float AudioSystem::mainGain(const AudioSource& source) const {
+    const Voice* v = mainVoice(source);
+    return v && v->state == VoiceState::Playing ? v->gain : 0.0f;
+}
+
 void AudioSystem::listenerEnabled(AudioListener& listener) {
     listenerDisabled(listener);
     m_listeners.emplace_back(&listener);
@@ -335,7 +348,7 @@ void AudioSystem::updateListener() {
             break;
         }
     }
-    m_listenerGain = AudioListener::gainForVolume(AudioListener::volume());
+    m_listenerGain = AudioListener::gainForVolume(AudioListener::volume()) * AudioListener::mix().master;
     m_backend->setListenerGain(m_listenerGain);
 }
 
@@ -368,7 +381,9 @@ void AudioSystem::afterLateUpdate() {
             }
         }
         if (source) {
-            m_backend->update(i, paramsFor(*source, v.oneShot, v.volumeScale));
+            const audio_detail::VoiceParams params = paramsFor(*source, v.oneShot, v.volumeScale);
+            v.gain = params.gain;
+            m_backend->update(i, params);
         }
     }
     renderCapture(now);

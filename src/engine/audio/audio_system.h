@@ -83,6 +83,9 @@ public:
     // What the last late update applied: the listener's output gain in [0, 1] and placement.
     float listenerGain() const { return m_listenerGain; }
     glm::vec3 listenerPosition() const { return m_listenerPosition; }
+    // The gain last given to the source's main clip (its volume times its bus's share of the mix), 0
+    // when it plays none.
+    float mainGain(const AudioSource& source) const;
     // Voices that are playing (not paused), and the size of the pool.
     int playingVoiceCount() const;
     int voiceCapacity() const { return static_cast<int>(m_voices.size()); }
@@ -119,6 +122,7 @@ private:
         double lastTick = 0.0; // real time the position was last advanced to
         std::uint64_t startOrder = 0;
         float pitch = 1.0f; // the detached voice's pitch
+        float gain = 0.0f;  // as last applied, before the listener's gain
     };
 
     // Called by AudioSource.

@@ -62,6 +62,7 @@ void SoundLoop::lateUpdate() {
     source->setSpatialBlend(spatialBlend);
     source->setMinDistance(minDistance);
     source->setMaxDistance(maxDistance);
+    source->setBus(bus);
 }
 
 } // namespace eng

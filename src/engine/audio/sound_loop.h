@@ -9,14 +9,13 @@
 // component stops the loop; enabling it again fades it back in from silence. Main thread only.
 #pragma once
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
 #include <string>
 
 namespace eng {
-
-class AudioSource;
 
 class SoundLoop : public Component {
 public:
@@ -30,6 +29,7 @@ public:
     float spatialBlend = 0.0f; // 0 at the listener, 1 at this object's position
     float minDistance = 5.0f;
     float maxDistance = 400.0f;
+    AudioBus bus = AudioBus::Effects; // the player's volume it follows: Music for a theme
 
     // True once the clip has started (it may be gliding in from silence).
     bool sounding() const;

@@ -1,5 +1,7 @@
-// Reading a whole file from outside the program (designer data, settings, caches, saved state), for
-// the loaders that parse it.
+// Reading a whole file from outside the program (designer data, settings, caches, saved state, the
+// font), for the loaders that parse it: the one file layer of the game. The bytes come through SDL's
+// RWops, so a phone build can serve the same reads from its app package (on Android a relative path
+// that is not on the file system is looked up among the package's assets).
 //
 // Only a regular file is read (a directory, a FIFO or a device named by mistake or malice is refused
 // before it is opened for reading, so a read can never block or run without end), and only up to a size

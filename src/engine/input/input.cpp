@@ -177,7 +177,7 @@ void Input::apply(const InputEvent& e) {
 
 void Input::applyKey(Key key, bool down) {
     const auto i = static_cast<std::size_t>(key);
-    if (key == Key::None || i >= m_keyHeld.size() || m_keyHeld[i] == down) {
+    if (key == Key::None || isMouseKey(key) || i >= m_keyHeld.size() || m_keyHeld[i] == down) {
         return;
     }
     m_keyHeld[i] = down;
@@ -205,6 +205,10 @@ void Input::applyMouseButton(int button, bool down, float x, float y, bool point
     }
     m_mouseHeld[i] = down;
     (down ? m_mouseDown : m_mouseUp)[i] = true;
+    // The mouse keys mirror the buttons, so a binding reads a mouse button like any key.
+    const auto k = static_cast<std::size_t>(Key::MouseLeft) + i;
+    m_keyHeld[k] = down;
+    (down ? m_keyDown : m_keyUp)[k] = true;
     m_anyDown = m_anyDown || down;
     if (button == 0 && pointer && !m_pointerLocked) {
         auto& callback = down ? onPointerDown : onPointerUp;
@@ -303,12 +307,17 @@ void Input::releaseAll() {
 }
 
 void Input::computeAxes(double realDt) {
-    auto held = [&](Key k) { return m_keyHeld[static_cast<std::size_t>(k)] ? 1.0f : 0.0f; };
+    auto held = [&](Action action) {
+        for (int slot = 0; slot < kBindingSlots; ++slot) {
+            if (m_keyHeld[static_cast<std::size_t>(m_bindings.key(action, slot))]) {
+                return 1.0f;
+            }
+        }
+        return 0.0f;
+    };
     auto pad = [&](GamepadAxis a) { return m_gamepadAxes[static_cast<std::size_t>(a)]; };
-    const float keysX =
-        std::clamp(held(Key::D) + held(Key::Right) - held(Key::A) - held(Key::Left), -1.0f, 1.0f);
-    const float keysY =
-        std::clamp(held(Key::W) + held(Key::Up) - held(Key::S) - held(Key::Down), -1.0f, 1.0f);
+    const float keysX = held(Action::MoveRight) - held(Action::MoveLeft);
+    const float keysY = held(Action::MoveForward) - held(Action::MoveBack);
     const glm::vec2 moveStick(deadZoned(pad(GamepadAxis::LeftX)), -deadZoned(pad(GamepadAxis::LeftY)));
     const glm::vec2 analog = moveStick + glm::vec2(m_injectedAxes[0], m_injectedAxes[1]);
     m_moveRaw = glm::clamp(glm::vec2(keysX, keysY) + analog, -1.0f, 1.0f);
@@ -327,8 +336,9 @@ void Input::computeAxes(double realDt) {
     mean /= static_cast<float>(kMouseSmoothingFrames);
     const glm::vec2 lookStick(deadZoned(pad(GamepadAxis::RightX)), -deadZoned(pad(GamepadAxis::RightY)));
     const float invert = m_invertY ? -1.0f : 1.0f;
-    const glm::vec2 stickLook = lookStick * glm::vec2(1.0f, invert) *
-                                (kGamepadLookPixelsPerSecond * static_cast<float>(realDt) * m_sensitivity);
+    const glm::vec2 stickLook =
+        lookStick * glm::vec2(1.0f, invert) *
+        (kGamepadLookPixelsPerSecond * static_cast<float>(realDt) * m_sensitivity * m_gamepadSensitivity);
     const glm::vec2 injected(m_injectedAxes[2], m_injectedAxes[3]);
     const glm::vec2 flipY(1.0f, -invert);
     m_look = mean * flipY * m_sensitivity + stickLook + injected;
@@ -342,16 +352,19 @@ void Input::computeVirtualButtons() {
     struct Sources {
         bool held = false, down = false, up = false;
         void key(const Input& in, Key k) {
+            // A free pointer's clicks belong to the panels, never to an action.
+            if (k == Key::None || (isMouseKey(k) && !in.m_pointerLocked)) {
+                return;
+            }
             const auto i = static_cast<std::size_t>(k);
             held = held || in.m_keyHeld[i];
             down = down || in.m_keyDown[i];
             up = up || in.m_keyUp[i];
         }
-        void mouse(const Input& in, int b) {
-            const auto i = static_cast<std::size_t>(b);
-            held = held || in.m_mouseHeld[i];
-            down = down || in.m_mouseDown[i];
-            up = up || in.m_mouseUp[i];
+        void action(const Input& in, Action a) {
+            for (int slot = 0; slot < kBindingSlots; ++slot) {
+                key(in, in.m_bindings.key(a, slot));
+            }
         }
         void pad(const Input& in, GamepadButton b) {
             const auto i = static_cast<std::size_t>(b);
@@ -367,13 +380,15 @@ void Input::computeVirtualButtons() {
         }
         void into(ButtonEdges& edges) const { edges.set(held, down, up); }
     };
-    Sources fire, scope, jump, submit, cancel;
-    fire.mouse(*this, 0);
+    Sources fire, scope, climb, descend, submit, cancel;
+    fire.action(*this, Action::Fire);
     fire.trigger(*this, 1);
-    scope.mouse(*this, 1);
+    scope.action(*this, Action::Scope);
     scope.trigger(*this, 0);
-    jump.key(*this, Key::Space);
-    jump.pad(*this, GamepadButton::A);
+    climb.action(*this, Action::Climb);
+    climb.pad(*this, GamepadButton::RightShoulder);
+    descend.action(*this, Action::Descend);
+    descend.pad(*this, GamepadButton::LeftShoulder);
     submit.key(*this, Key::Return);
     submit.key(*this, Key::KeypadEnter);
     submit.pad(*this, GamepadButton::A);
@@ -381,7 +396,8 @@ void Input::computeVirtualButtons() {
     cancel.pad(*this, GamepadButton::B);
     fire.into(m_fire);
     scope.into(m_scope);
-    jump.into(m_jump);
+    climb.into(m_climb);
+    descend.into(m_descend);
     submit.into(m_submit);
     cancel.into(m_cancel);
 }
@@ -409,8 +425,11 @@ const Input::ButtonEdges* Input::virtualButton(std::string_view name) const {
     if (name == "Scope") {
         return &m_scope;
     }
-    if (name == "Jump") {
-        return &m_jump;
+    if (name == "Climb") {
+        return &m_climb;
+    }
+    if (name == "Descend") {
+        return &m_descend;
     }
     if (name == "Submit") {
         return &m_submit;

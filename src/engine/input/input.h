@@ -7,21 +7,25 @@
 // arrival order through the same path, so both behave alike.
 //
 // Axes, as the game names them:
-//   "Horizontal", "Vertical"  A/D or Left/Right, W/S or Up/Down, and the gamepad's left stick (with a
-//                             dead zone), plus any injected value; clamped to [-1, 1]. getAxisRaw gives
-//                             -1, 0 or 1 from keys (the stick stays analog); getAxis eases towards the
-//                             raw value at 3 units per real second and snaps to 0 on reversal.
+//   "Horizontal", "Vertical"  the keys bound to MoveLeft/MoveRight and MoveBack/MoveForward (see
+//                             KeyBindings; WASD and the arrows by default), and the gamepad's left stick
+//                             (with a dead zone), plus any injected value; clamped to [-1, 1].
+//                             getAxisRaw gives -1, 0 or 1 from keys (the stick stays analog); getAxis
+//                             eases towards the raw value at 3 units per real second and snaps to 0 on
+//                             reversal.
 //   "Mouse X", "Mouse Y"      while the pointer is locked: mouse motion since the last frame in
 //                             pixels times the sensitivity
 //                             (default 0.1), averaged over the last kMouseSmoothingFrames frames by
 //                             getAxis (getAxisRaw: this frame only); plus the right stick at
-//                             kGamepadLookPixelsPerSecond; plus any injected value. Mouse Y is positive
-//                             upwards (screen pixels grow downwards), downwards with invertY (which
-//                             turns the right stick's Y too). A free pointer belongs to the panels:
-//                             its motion moves the cursor and never the look axes.
-// Virtual buttons: "Fire" = left mouse button or right trigger, "Scope" = right mouse button or left
-// trigger, "Jump" = Space or gamepad A, "Submit" = Return or gamepad A, "Cancel" = Escape (also the
-// phone's back button) or gamepad B. An unknown axis or button name is logged once and reads 0 / false.
+//                             kGamepadLookPixelsPerSecond times the gamepad sensitivity; plus any injected
+//                             value. Mouse Y is positive upwards (screen pixels grow downwards), downwards
+//                             with invertY (which turns the right stick's Y too). A free pointer belongs to
+//                             the panels: its motion moves the cursor and never the look axes.
+// Virtual buttons: the bound actions "Fire" (also the right trigger), "Scope" (also the left trigger),
+// "Climb" (also the right shoulder) and "Descend" (also the left shoulder), whose mouse-button keys
+// count only while the pointer is locked (a free pointer's clicks belong to the panels); and the fixed
+// "Submit" = Return or gamepad A, "Cancel" = Escape (also the phone's back button) or gamepad B. An
+// unknown axis or button name is logged once and reads 0 / false.
 //
 // Every press counts: the down and up edges of keys, mouse buttons, gamepad buttons, triggers, the
 // virtual buttons and touches are kept for the frame in which they happened, so a press and release
@@ -40,6 +44,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/key.h"
+#include "engine/input/key_bindings.h"
 
 #include <glm/glm.hpp>
 
@@ -132,6 +137,13 @@ public:
     static bool getKeyUp(Key key);
     // True in a frame in which any key or mouse button went down.
     static bool anyKeyDown();
+    // The first key (mouse buttons included, as MouseLeft..MouseForward) that went down this frame,
+    // in key order; Key::None when none did. What a rebinding waits for.
+    static Key firstKeyDown();
+    // Takes this frame's presses away from every later reader: no key, mouse button, gamepad button,
+    // trigger or virtual button reads as gone down for the rest of the frame (what is held stays held).
+    // For a reader that took the press for itself, such as a rebinding waiting for its key.
+    static void swallowPresses();
     static glm::vec2 mousePosition();
     // Raw mouse motion of this frame in pixels (+y down), unscaled.
     static glm::vec2 mouseDelta();
@@ -172,8 +184,19 @@ public:
     // Inverted look: moving the mouse or the right stick up looks down. Off by default.
     static bool invertY();
     static void setInvertY(bool invert);
+    // Factor on the right stick's look speed, >= 0 (default 1).
+    static float gamepadSensitivity();
+    static void setGamepadSensitivity(float factor);
+    // Factor on the look while the player aims through a scope, >= 0 (default 1). Input only keeps it:
+    // the aiming code, which knows when it is scoped, applies it.
+    static float scopeSensitivity();
+    static void setScopeSensitivity(float factor);
+    // The keys of the player's actions; the defaults until set. Takes effect from the next frameBegin.
+    static const KeyBindings& keyBindings();
+    static void setKeyBindings(const KeyBindings& bindings);
 
     // ---- Injection: queued now, applied at the next frameBegin in call order, exactly like SDL events.
+    // The mouse keys (MouseLeft...) are the mouse buttons' own: injectKey ignores them.
     void injectKey(Key key, bool down);
     // Relative motion in pixels (+y down); the cursor position does not change.
     void injectMouseMove(float dx, float dy);
@@ -251,7 +274,10 @@ private:
     int m_historyNext = 0;
     float m_wheel = 0.0f;
     float m_sensitivity = kDefaultMouseSensitivity;
+    float m_gamepadSensitivity = 1.0f;
+    float m_scopeSensitivity = 1.0f;
     bool m_invertY = false;
+    KeyBindings m_bindings;
     bool m_pointerLocked = false;
 
     std::vector<Touch> m_touches;
@@ -274,7 +300,7 @@ private:
     glm::vec2 m_keysEased{0.0f};
     glm::vec2 m_look{0.0f};    // smoothed Mouse X / Mouse Y
     glm::vec2 m_lookRaw{0.0f}; // unsmoothed
-    ButtonEdges m_fire, m_scope, m_jump, m_submit, m_cancel;
+    ButtonEdges m_fire, m_scope, m_climb, m_descend, m_submit, m_cancel;
 
     bool m_hasFocus = true;
     bool m_minimized = false;

@@ -59,6 +59,17 @@ bool Input::getKeyUp(Key key) {
 bool Input::anyKeyDown() {
     return self() && self()->m_anyDown;
 }
+Key Input::firstKeyDown() {
+    if (!self()) {
+        return Key::None;
+    }
+    for (int k = 1; k < kKeyCount; ++k) {
+        if (self()->m_keyDown[static_cast<std::size_t>(k)]) {
+            return static_cast<Key>(k);
+        }
+    }
+    return Key::None;
+}
 glm::vec2 Input::mousePosition() {
     return self() ? self()->m_mousePosition : glm::vec2(0.0f);
 }
@@ -163,6 +174,53 @@ bool Input::invertY() {
 void Input::setInvertY(bool invert) {
     if (self()) {
         self()->m_invertY = invert;
+    }
+}
+
+void Input::swallowPresses() {
+    Input* in = self();
+    if (!in) {
+        return;
+    }
+    in->m_keyDown.fill(false);
+    in->m_mouseDown.fill(false);
+    in->m_gamepadDown.fill(false);
+    in->m_triggerDown.fill(false);
+    in->m_anyDown = false;
+    for (ButtonEdges* b :
+         {&in->m_fire, &in->m_scope, &in->m_climb, &in->m_descend, &in->m_submit, &in->m_cancel}) {
+        b->down = false;
+    }
+}
+
+float Input::gamepadSensitivity() {
+    return self() ? self()->m_gamepadSensitivity : 1.0f;
+}
+
+void Input::setGamepadSensitivity(float factor) {
+    if (self()) {
+        self()->m_gamepadSensitivity = std::max(finiteOr0(factor), 0.0f);
+    }
+}
+
+float Input::scopeSensitivity() {
+    return self() ? self()->m_scopeSensitivity : 1.0f;
+}
+
+void Input::setScopeSensitivity(float factor) {
+    if (self()) {
+        self()->m_scopeSensitivity = std::max(finiteOr0(factor), 0.0f);
+    }
+}
+
+const KeyBindings& Input::keyBindings() {
+    static const KeyBindings kDefaults;
+    return self() ? self()->m_bindings : kDefaults;
+}
+
+void Input::setKeyBindings(const KeyBindings& bindings) {
+    if (self()) {
+        self()->m_bindings = bindings;
     }
 }
 

@@ -1,10 +1,13 @@
-// Key: the keyboard keys the game can ask about, named by their place on a US layout.
+// Key: the keyboard keys the game can ask about, named by their place on a US layout, and the mouse
+// buttons, so that a key binding can name either.
 //
 // Keys are physical positions (scancodes), so WASD movement stays under the same fingers on any
-// keyboard layout. Key::None is never pressed; Key::Count is the number of keys, not a key.
+// keyboard layout. MouseLeft..MouseForward are held while the mouse button of that index (0..4) is.
+// Key::None is never pressed; Key::Count is the number of keys, not a key.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace eng {
@@ -104,12 +107,30 @@ enum class Key : std::uint8_t {
     KeypadEnter,
     KeypadPlus,
     KeypadMinus,
+    MouseLeft,
+    MouseRight,
+    MouseMiddle,
+    MouseBack,
+    MouseForward,
     Count
 };
 
 inline constexpr int kKeyCount = static_cast<int>(Key::Count);
 
-// "A", "Digit1", "LeftShift", ... for logs and diagnostics; "None" for anything out of range.
+inline constexpr bool isMouseKey(Key key) {
+    return key >= Key::MouseLeft && key <= Key::MouseForward;
+}
+// The mouse button index (0 left .. 4 forward) of a mouse key.
+inline constexpr int mouseButtonOf(Key key) {
+    return static_cast<int>(key) - static_cast<int>(Key::MouseLeft);
+}
+
+// "A", "Digit1", "LeftShift", "MouseLeft", ... as settings files and logs name them; "None" for
+// anything out of range.
 std::string_view keyName(Key key);
+// The key of a name given by keyName; nothing for an unknown name or "None".
+std::optional<Key> keyFromName(std::string_view name);
+// What the player reads on a control: "W", "1", "Left Shift", "Left Mouse"; "-" for Key::None.
+std::string_view keyLabel(Key key);
 
 } // namespace eng

@@ -1,5 +1,6 @@
 #include "engine/render/font_atlas_internal.h"
 
+#include "engine/core/asset_files.h"
 #include "engine/core/text_file.h"
 #include "engine/log/log.h"
 
@@ -21,9 +22,10 @@ constexpr float kBakeHeight = 48.0f;
 
 std::unique_ptr<FontAtlas> bake() {
     std::string why = "is empty";
-    const std::optional<std::string> bytes = readTextFile(ZK_FONT_FILE, kMaxBinaryAssetBytes, &why);
+    const std::string& path = fontFile();
+    const std::optional<std::string> bytes = readTextFile(path, kMaxBinaryAssetBytes, &why);
     if (!bytes || bytes->empty()) {
-        log::error(cat("Text3D: the font file ", ZK_FONT_FILE, " ", why, "; 3D texts will not be drawn"));
+        log::error(cat("Text3D: the font file ", path, " ", why, "; 3D texts will not be drawn"));
         return nullptr;
     }
     const std::vector<unsigned char> font(bytes->begin(), bytes->end());
@@ -31,7 +33,7 @@ std::unique_ptr<FontAtlas> bake() {
     stbtt_bakedchar baked[kCharCount];
     if (stbtt_BakeFontBitmap(font.data(), 0, kBakeHeight, coverage.data(), kAtlasSize, kAtlasSize, kFirstChar,
                              kCharCount, baked) <= 0) {
-        log::error(cat("Text3D: the font ", ZK_FONT_FILE, " did not fit the glyph atlas"));
+        log::error(cat("Text3D: the font ", path, " did not fit the glyph atlas"));
         return nullptr;
     }
     stbtt_fontinfo info;

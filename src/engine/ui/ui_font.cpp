@@ -1,5 +1,6 @@
 #include "engine/ui/ui_font.h"
 
+#include "engine/core/asset_files.h"
 #include "engine/core/text_file.h"
 #include "engine/log/log.h"
 
@@ -12,10 +13,6 @@
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
-
-#ifndef ZK_FONT_FILE
-#define ZK_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-#endif
 
 namespace eng {
 
@@ -30,11 +27,6 @@ constexpr int kInitialAtlasHeight = 128;
 constexpr float kBoxAdvance = 0.6f;
 constexpr float kBoxAscent = 0.8f;
 constexpr float kBoxDescent = 0.2f;
-
-std::string& defaultPath() {
-    static std::string path = ZK_FONT_FILE;
-    return path;
-}
 
 std::unordered_map<std::string, std::shared_ptr<Font>>& loadedFonts() {
     static std::unordered_map<std::string, std::shared_ptr<Font>> fonts;
@@ -70,15 +62,15 @@ std::shared_ptr<Font> Font::loadUnshared(const std::string& path) {
 }
 
 std::shared_ptr<Font> Font::defaultFont() {
-    return load(defaultPath());
+    return load(fontFile());
 }
 
 void Font::setDefaultFontPath(std::string path) {
-    defaultPath() = std::move(path);
+    setFontFile(std::move(path));
 }
 
 const std::string& Font::defaultFontPath() {
-    return defaultPath();
+    return fontFile();
 }
 
 Font::Font(std::string path, std::vector<unsigned char> data)

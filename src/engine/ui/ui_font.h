@@ -37,7 +37,8 @@ public:
     static std::shared_ptr<Font> loadUnshared(const std::string& path);
     // The UI's font: load(defaultFontPath()).
     static std::shared_ptr<Font> defaultFont();
-    // Defaults to the build's ZK_FONT_FILE (DejaVuSans). Affects later defaultFont() calls only.
+    // eng::fontFile() (asset_files.h): the data folder's font once the program has set it. Affects later
+    // defaultFont() calls only.
     static void setDefaultFontPath(std::string path);
     static const std::string& defaultFontPath();
 

@@ -95,10 +95,9 @@ void DroneFlightController::readInput() {
     if (glm::length(m_move) > 1.0f) {
         m_move = glm::normalize(m_move);
     }
-    const bool up = Input::getKey(Key::Space) || Input::getKey(Key::E) ||
-                    Input::gamepadButton(GamepadButton::RightShoulder) || held(climbButton);
-    const bool down = Input::getKey(Key::LeftShift) || Input::getKey(Key::Q) ||
-                      Input::gamepadButton(GamepadButton::LeftShoulder) || held(descendButton);
+    // The bound keys and the shoulders, through the virtual buttons; the on-screen buttons too.
+    const bool up = Input::getButton("Climb") || held(climbButton);
+    const bool down = Input::getButton("Descend") || held(descendButton);
     m_climb = (up ? 1.0f : 0.0f) - (down ? 1.0f : 0.0f);
 
     if (Time::deltaTime() > 0.0f) { // a paused game does not turn

@@ -106,12 +106,9 @@ bool TouchControls::fireHeld() const {
     if (held(fireButton)) {
         return true;
     }
-    // The captured mouse fires; a free pointer belongs to the panels and the on-screen buttons.
-    if (Input::pointerLocked() && (Input::getMouseButton(0) || Input::getMouseButtonDown(0))) {
-        return true;
-    }
-    return Input::gamepadAxis(GamepadAxis::RightTrigger) > Input::kTriggerThreshold ||
-           Input::gamepadTriggerDown(GamepadAxis::RightTrigger);
+    // The bound keys (the captured mouse's button by default) and the right trigger; every press fires
+    // once however short.
+    return Input::getButton("Fire") || Input::getButtonDown("Fire");
 }
 
 float TouchControls::zoomInput() const {
@@ -160,10 +157,9 @@ void TouchControls::followTheHand() {
 
 void TouchControls::update() {
     followTheHand();
-    // The left trigger and the captured mouse's right button toggle the scope, like the on-screen
-    // button; every press toggles once, however short.
-    if ((Input::pointerLocked() && Input::getMouseButtonDown(1)) ||
-        Input::gamepadTriggerDown(GamepadAxis::LeftTrigger)) {
+    // The bound keys (the captured mouse's right button by default) and the left trigger toggle the
+    // scope, like the on-screen button; every press toggles once, however short.
+    if (Input::getButtonDown("Scope")) {
         m_scoped = !m_scoped;
     }
     readTouches();

@@ -164,6 +164,12 @@ TEST_F(InputTest, InjectedAxisHoldsUntilChanged) {
 TEST_F(InputTest, VirtualButtonsCombineMouseAndTriggers) {
     input.injectMouseButton(0, true);
     frame();
+    EXPECT_FALSE(Input::getButton("Fire")) << "a free pointer's click belongs to the panels";
+    input.injectMouseButton(0, false);
+    frame();
+    Input::setPointerLocked(true);
+    input.injectMouseButton(0, true);
+    frame();
     EXPECT_TRUE(Input::getButton("Fire"));
     EXPECT_TRUE(Input::getButtonDown("Fire"));
     EXPECT_TRUE(Input::getMouseButtonDown(0));
@@ -227,6 +233,7 @@ TEST_F(InputTest, APressAndReleaseWithinOneFrameShowsBothEdges) {
          [] { return Input::gamepadAxis(GamepadAxis::LeftTrigger) > Input::kTriggerThreshold; }, "Scope"},
     };
     input.injectGamepadConnected(true);
+    Input::setPointerLocked(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.press(input, true);
@@ -382,6 +389,51 @@ TEST_F(InputTest, ProgramCallbacksSeePointersResizesAndFullscreen) {
     EXPECT_TRUE(calls.empty()) << "a locked mouse is aiming, not pointing";
     EXPECT_TRUE(Input::getButton("Fire"));
     EXPECT_EQ(toggles, 2);
+}
+
+TEST_F(InputTest, AxesAndButtonsFollowTheBindings) {
+    using eng::Action;
+    eng::KeyBindings bindings;
+    bindings.bind(Action::MoveForward, 0, Key::I);
+    bindings.bind(Action::Fire, 1, Key::F);
+    bindings.bind(Action::Climb, 0, Key::R);
+    Input::setKeyBindings(bindings);
+
+    struct Case {
+        Key key;
+        const char* axis;
+        float value;
+        const char* button;
+    };
+    const Case cases[] = {
+        {Key::I, "Vertical", 1.0f, nullptr},  {Key::W, "Vertical", 0.0f, nullptr}, // no longer bound
+        {Key::Up, "Vertical", 1.0f, nullptr}, // the untouched alternative
+        {Key::F, nullptr, 0.0f, "Fire"},      // a key fires whether or not the pointer is locked
+        {Key::R, nullptr, 0.0f, "Climb"},     {Key::E, nullptr, 0.0f, "Climb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(eng::keyName(c.key)));
+        input.injectKey(c.key, true);
+        frame();
+        if (c.axis) {
+            EXPECT_EQ(Input::getAxisRaw(c.axis), c.value);
+        } else {
+            EXPECT_TRUE(Input::getButtonDown(c.button));
+        }
+        input.injectKey(c.key, false);
+        frame();
+    }
+    input.injectKey(Key::Space, true);
+    frame();
+    EXPECT_FALSE(Input::getButton("Climb")) << "Space gave way to R";
+    EXPECT_EQ(Input::firstKeyDown(), Key::Space);
+    input.injectKey(Key::Space, false);
+    input.injectMouseButton(1, true);
+    frame();
+    EXPECT_EQ(Input::firstKeyDown(), Key::MouseRight) << "a mouse button is a key for a binding";
+    EXPECT_TRUE(Input::getKey(Key::MouseRight));
+    frame();
+    EXPECT_EQ(Input::firstKeyDown(), Key::None);
 }
 
 TEST(InputWithoutSystem, ReadsAreNeutral) {

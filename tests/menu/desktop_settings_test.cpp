@@ -1,6 +1,6 @@
 // The desktop settings file: every field survives a save and a load, a damaged file is kept aside and
 // the defaults used, and a bad value is refused with the file and the key.
-#include "app/desktop_settings.h"
+#include "menu/desktop_settings.h"
 
 #include "engine/core/text_file.h"
 
@@ -45,8 +45,10 @@ TEST_F(DesktopSettingsTest, EveryFieldRoundTrips) {
     changed.invertY = true;
     changed.scopeSensitivity = 0.5f;
     changed.gamepadSensitivity = 2.5f;
-    changed.keyBindings = {
-        {"MoveForward", eng::Key::Up}, {"Reload", eng::Key::R}, {"Run", eng::Key::LeftShift}};
+    changed.keyBindings.bind(eng::Action::MoveForward, 0, eng::Key::Up); // swaps with its alternative
+    changed.keyBindings.bind(eng::Action::Fire, 1, eng::Key::F);
+    changed.keyBindings.bind(eng::Action::Climb, 1, eng::Key::None);
+    changed.keyBindings.bind(eng::Action::Scope, 0, eng::Key::MouseMiddle);
     ASSERT_NE(changed, DesktopSettings{});
     DesktopSettings highOnly;
     highOnly.quality = game::GraphicsQuality::High;
@@ -104,18 +106,27 @@ TEST(DesktopSettingsParse, BadValueNamesTheFileAndTheKey) {
         const char* key;
     };
     for (const Case c :
-         {Case{R"({"quality": "Ultra"})", "quality"}, Case{R"({"quality": 2})", "quality"},
-          Case{R"({"fullscreen": 1})", "fullscreen"}, Case{R"({"windowWidth": 100})", "windowWidth"},
-          Case{R"({"windowHeight": 720.5})", "windowHeight"}, Case{R"({"vsync": null})", "vsync"},
-          Case{R"({"masterVolume": 1.5})", "masterVolume"}, Case{R"({"musicVolume": -0.1})", "musicVolume"},
+         {Case{R"({"quality": "Ultra"})", "quality"},
+          Case{R"({"quality": 2})", "quality"},
+          Case{R"({"fullscreen": 1})", "fullscreen"},
+          Case{R"({"windowWidth": 100})", "windowWidth"},
+          Case{R"({"windowHeight": 720.5})", "windowHeight"},
+          Case{R"({"vsync": null})", "vsync"},
+          Case{R"({"masterVolume": 1.5})", "masterVolume"},
+          Case{R"({"musicVolume": -0.1})", "musicVolume"},
           Case{R"({"effectsVolume": "loud"})", "effectsVolume"},
-          Case{R"({"mouseSensitivity": 0})", "mouseSensitivity"}, Case{R"({"invertY": "no"})", "invertY"},
+          Case{R"({"mouseSensitivity": 0})", "mouseSensitivity"},
+          Case{R"({"invertY": "no"})", "invertY"},
           Case{R"({"scopeSensitivity": 11})", "scopeSensitivity"},
           Case{R"({"gamepadSensitivity": []})", "gamepadSensitivity"},
           Case{R"({"keyBindings": ["W"]})", "keyBindings"},
-          Case{R"({"keyBindings": {"Reload": "Banana"}})", "keyBindings.Reload"},
-          Case{R"({"keyBindings": {"Reload": 7}})", "keyBindings.Reload"},
-          Case{R"({"keyBindings": {"Reload": "None"}})", "keyBindings.Reload"},
+          Case{R"({"keyBindings": {"Reload": "R"}})", "keyBindings.Reload"},
+          Case{R"({"keyBindings": {"Fire": "Banana"}})", "keyBindings.Fire"},
+          Case{R"({"keyBindings": {"Fire": 7}})", "keyBindings.Fire"},
+          Case{R"({"keyBindings": {"Fire": "None"}})", "keyBindings.Fire"},
+          Case{R"({"keyBindings": {"Fire": ["F", "G", "H"]}})", "keyBindings.Fire"},
+          Case{R"({"keyBindings": {"Fire": ["F", "Escape"]}})", "keyBindings.Fire[1]"},
+          Case{R"({"keyBindings": {"Fire": "F", "Scope": [null, "F"]}})", "keyBindings.Scope[1]"},
           Case{R"({"volume": 1})", "volume"}}) {
         SCOPED_TRACE(c.text);
         const game::DesktopSettingsParse parsed = game::parseDesktopSettings(c.text, "/cfg/settings.json");
@@ -123,6 +134,19 @@ TEST(DesktopSettingsParse, BadValueNamesTheFileAndTheKey) {
         EXPECT_EQ(parsed.error.rfind(std::string("/cfg/settings.json: ") + c.key + ": ", 0), 0u)
             << parsed.error;
     }
+}
+
+TEST(DesktopSettingsParse, KeyBindingsListedOrNotNeverShareAKey) {
+    // The file gives W to MoveBack and says nothing of MoveForward: W moves over, S comes back.
+    const game::DesktopSettingsParse parsed = game::parseDesktopSettings(
+        R"({"keyBindings": {"MoveBack": "W", "Fire": ["MouseLeft", "Space"]}})", "settings.json");
+    ASSERT_TRUE(parsed.settings) << parsed.error;
+    const eng::KeyBindings& keys = parsed.settings->keyBindings;
+    EXPECT_EQ(keys.key(eng::Action::MoveBack, 0), eng::Key::W);
+    EXPECT_EQ(keys.key(eng::Action::MoveBack, 1), eng::Key::Down) << "the slot the file left out stays";
+    EXPECT_EQ(keys.key(eng::Action::MoveForward, 0), eng::Key::S);
+    EXPECT_EQ(keys.key(eng::Action::Fire, 1), eng::Key::Space);
+    EXPECT_EQ(keys.key(eng::Action::Climb, 0), eng::Key::None) << "Space went to Fire";
 }
 
 TEST_F(DesktopSettingsTest, FailedSaveIsReportedAndKeepsTheOldFile) {

@@ -1,4 +1,4 @@
-#include "app/desktop_settings.h"
+#include "menu/desktop_settings.h"
 
 #include "engine/core/text_file.h"
 #include "engine/log/log.h"
@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace game {
 namespace {
@@ -17,16 +19,6 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kQualityNames[] = {"Low", "Medium", "High"};
-
-std::optional<eng::Key> keyFromName(std::string_view name) {
-    for (int i = 1; i < eng::kKeyCount; ++i) {
-        const auto key = static_cast<eng::Key>(i);
-        if (eng::keyName(key) == name) {
-            return key;
-        }
-    }
-    return std::nullopt;
-}
 
 // Thrown inside the parser with the key and the reason; turned into the message at the top.
 struct BadValue {
@@ -75,6 +67,60 @@ int readInt(const json& doc, const char* key, int fallback, int low, int high) {
     return static_cast<int>(value);
 }
 
+eng::Key readKey(const json& value, const std::string& where) {
+    if (value.is_null()) {
+        return eng::Key::None;
+    }
+    if (!value.is_string()) {
+        throw BadValue{where, "must be a key name such as \"W\", \"LeftShift\" or \"MouseLeft\", or null"};
+    }
+    const std::string name = value.get<std::string>();
+    const std::optional<eng::Key> key = eng::keyFromName(name);
+    if (!key) {
+        throw BadValue{where, eng::cat("\"", name, "\" is not a key name")};
+    }
+    if (eng::reservedKey(*key)) {
+        throw BadValue{where, eng::cat("\"", name, "\" is reserved and cannot be bound")};
+    }
+    return *key;
+}
+
+// Each listed slot is bound in turn through the swap rule, so slots the file leaves out give up a key
+// the file hands to another action; two listed slots naming one key are refused.
+eng::KeyBindings readKeyBindings(const json& doc) {
+    if (!doc.is_object()) {
+        throw BadValue{"keyBindings", "must be an object of action names to keys"};
+    }
+    eng::KeyBindings bindings;
+    std::vector<std::pair<eng::Key, std::string>> listed;
+    for (const auto& [name, value] : doc.items()) {
+        const std::string where = "keyBindings." + name;
+        const std::optional<eng::Action> action = eng::actionFromName(name);
+        if (!action) {
+            throw BadValue{where, "is not an action"};
+        }
+        const bool single = value.is_string() || value.is_null();
+        if (!single && !(value.is_array() && value.size() <= eng::kBindingSlots)) {
+            throw BadValue{where, eng::cat("must be a key name or a list of at most ", eng::kBindingSlots,
+                                           " key names")};
+        }
+        const std::size_t count = single ? 1 : value.size();
+        for (std::size_t slot = 0; slot < count; ++slot) {
+            const std::string slotWhere = single ? where : eng::cat(where, "[", slot, "]");
+            const eng::Key key = readKey(single ? value : value[slot], slotWhere);
+            for (const auto& [taken, by] : listed) {
+                if (key != eng::Key::None && taken == key) {
+                    throw BadValue{slotWhere,
+                                   eng::cat("\"", eng::keyName(key), "\" is already bound at ", by)};
+                }
+            }
+            listed.emplace_back(key, slotWhere);
+            bindings.bind(*action, static_cast<int>(slot), key);
+        }
+    }
+    return bindings;
+}
+
 DesktopSettings parseObject(const json& doc) {
     static const char* const kKnown[] = {
         "quality",          "fullscreen",         "windowWidth",   "windowHeight",     "vsync",
@@ -114,23 +160,7 @@ DesktopSettings parseObject(const json& doc) {
     s.scopeSensitivity = readNumber(doc, "scopeSensitivity", s.scopeSensitivity, 0.05, 10.0);
     s.gamepadSensitivity = readNumber(doc, "gamepadSensitivity", s.gamepadSensitivity, 0.05, 10.0);
     if (const auto it = doc.find("keyBindings"); it != doc.end()) {
-        if (!it->is_object()) {
-            throw BadValue{"keyBindings", "must be an object of action names to key names"};
-        }
-        for (const auto& [action, key] : it->items()) {
-            const std::string where = "keyBindings." + action;
-            if (action.empty()) {
-                throw BadValue{"keyBindings", "an action name is empty"};
-            }
-            if (!key.is_string()) {
-                throw BadValue{where, "must be a key name such as \"W\" or \"LeftShift\""};
-            }
-            const std::optional<eng::Key> parsed = keyFromName(key.get<std::string>());
-            if (!parsed) {
-                throw BadValue{where, eng::cat("\"", key.get<std::string>(), "\" is not a key name")};
-            }
-            s.keyBindings[action] = *parsed;
-        }
+        s.keyBindings = readKeyBindings(*it);
     }
     return s;
 }
@@ -162,8 +192,13 @@ DesktopSettingsParse parseDesktopSettings(std::string_view text, const std::stri
 
 std::string formatDesktopSettings(const DesktopSettings& s) {
     json bindings = json::object();
-    for (const auto& [action, key] : s.keyBindings) {
-        bindings[action] = std::string(eng::keyName(key));
+    for (const eng::ActionInfo& info : eng::actionTable()) {
+        json slots = json::array();
+        for (int slot = 0; slot < eng::kBindingSlots; ++slot) {
+            const eng::Key key = s.keyBindings.key(info.action, slot);
+            slots.push_back(key == eng::Key::None ? json(nullptr) : json(std::string(eng::keyName(key))));
+        }
+        bindings[std::string(info.name)] = slots;
     }
     json doc = {
         {"quality", s.quality ? json(kQualityNames[static_cast<std::size_t>(*s.quality)]) : json(nullptr)},

@@ -8,9 +8,8 @@
 #pragma once
 
 #include "engine/input/input.h"
-#include "engine/input/key.h"
+#include "engine/input/key_bindings.h"
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +31,10 @@ struct DesktopSettings {
     bool invertY = false;
     float scopeSensitivity = 1.0f;   // factor on the mouse sensitivity while scoped, 0.05..10
     float gamepadSensitivity = 1.0f; // factor on the right stick's look speed, 0.05..10
-    // Action name -> key. An action not listed keeps the game's own key.
-    std::map<std::string, eng::Key> keyBindings;
+    // In the file: action name -> [main key, alternative] (a key name or null for an empty slot; a
+    // single name sets the main key). An action not listed keeps the game's own keys; two listed slots
+    // may not name the same key, and Escape and F11 are reserved.
+    eng::KeyBindings keyBindings;
 
     bool operator==(const DesktopSettings&) const = default;
 };

@@ -1,0 +1,158 @@
+// The Controls panel, opened from the settings: volumes, look sensitivities and inverted look on the
+// left, the keys of every action on the right, and the prompt that waits for a new key.
+#include "content/menu/main_menu_scene_internal.h"
+
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
+#include "menu/controls_menu.h"
+
+#include <cctype>
+#include <string>
+
+namespace game::menu_scene {
+
+using eng::AnchorPreset;
+
+namespace {
+
+using Setting = ControlsMenu::Setting;
+
+eng::Text* captionOf(eng::GameObject* control) {
+    eng::Transform* first =
+        control && control->transform().childCount() > 0 ? control->transform().child(0) : nullptr;
+    return first ? first->gameObject().getComponent<eng::Text>() : nullptr;
+}
+
+eng::GameObject* controlFor(const char* name, eng::Transform& parent, const std::string& caption,
+                            AnchorPreset preset, glm::vec2 pos, glm::vec2 size, eng::Ref<ControlsMenu> menu,
+                            std::function<void(ControlsMenu&)> op, const glm::vec4& colour = kDim,
+                            int fontSize = 20) {
+    return ui::boldButton(name, parent, caption, preset, pos, std::move(menu), std::move(op), colour, size,
+                          fontSize);
+}
+
+// Left column: a row per stepped setting (caption, -, value, +) and the inverted look's toggle.
+void buildLookColumn(eng::Transform& card, ControlsMenu& menu, const eng::Ref<ControlsMenu>& ref) {
+    boldLabel("SoundAndLook", card, "SOUND AND LOOK", 24, AnchorPreset::TopLeft, {40, 74}, {500, 34},
+              eng::TextAlign::MiddleLeft)
+        ->setColour(kGold);
+    for (int i = 0; i <= ControlsMenu::kSettingCount; ++i) {
+        const float y = 112.0f + static_cast<float>(i) * 57.0f;
+        const bool invert = i == ControlsMenu::kSettingCount;
+        const auto setting = static_cast<Setting>(i);
+        const std::string caption =
+            invert ? "INVERT LOOK" : std::string(ControlsMenu::settingCaption(setting));
+        boldLabel("Setting", card, caption, 19, AnchorPreset::TopLeft, {40, y}, {280, 47},
+                  eng::TextAlign::MiddleLeft);
+        if (invert) {
+            eng::GameObject* toggle = controlFor("InvertY", card, "OFF", AnchorPreset::TopLeft, {326, y},
+                                                 {236, 47}, ref, [](ControlsMenu& c) { c.ToggleInvertY(); });
+            menu.invertYValue = eng::Ref<eng::Text>(captionOf(toggle));
+            continue;
+        }
+        const std::string name = eng::cat("Step:", i);
+        controlFor((name + ":-1").c_str(), card, "\u2212", AnchorPreset::TopLeft, {326, y}, {56, 47}, ref,
+                   [setting](ControlsMenu& c) { c.Step(setting, -1); }, kDim, 26);
+        eng::GameObject* plate = ui::box("Value", card, AnchorPreset::TopLeft, {388, y}, {112, 47}, kInk);
+        plate->getComponent<eng::Image>()->setRaycastTarget(false);
+        menu.values[static_cast<std::size_t>(i)] = eng::Ref<eng::Text>(
+            boldLabel("Text", plate->transform(), "", 21, AnchorPreset::StretchFull, {0, 0}, {0, 0}));
+        controlFor((name + ":1").c_str(), card, "+", AnchorPreset::TopLeft, {506, y}, {56, 47}, ref,
+                   [setting](ControlsMenu& c) { c.Step(setting, 1); }, kDim, 26);
+    }
+}
+
+// Right column: each action with its main key and its alternative; a press starts the rebinding.
+void buildKeyColumn(eng::Transform& card, ControlsMenu& menu, const eng::Ref<ControlsMenu>& ref) {
+    boldLabel("Keys", card, "KEYS", 24, AnchorPreset::TopLeft, {604, 74}, {200, 34},
+              eng::TextAlign::MiddleLeft)
+        ->setColour(kGold);
+    ui::label("MainHeader", card, "main", 17, AnchorPreset::TopLeft, {826, 74}, {150, 34})
+        ->setColour(kTextMuted);
+    ui::label("AlternativeHeader", card, "alternative", 17, AnchorPreset::TopLeft, {986, 74}, {150, 34})
+        ->setColour(kTextMuted);
+    for (const eng::ActionInfo& info : eng::actionTable()) {
+        const int a = static_cast<int>(info.action);
+        const float y = 112.0f + static_cast<float>(a) * 50.0f;
+        std::string caption(info.label);
+        for (char& c : caption) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        boldLabel("Action", card, caption, 19, AnchorPreset::TopLeft, {604, y}, {220, 44},
+                  eng::TextAlign::MiddleLeft);
+        for (int slot = 0; slot < eng::kBindingSlots; ++slot) {
+            const eng::Action action = info.action;
+            const std::string name = eng::cat("Rebind:", info.name, ":", slot);
+            eng::GameObject* key = controlFor(
+                name.c_str(), card, "", AnchorPreset::TopLeft,
+                {826.0f + static_cast<float>(slot) * 160.0f, y}, {150, 44}, ref,
+                [action, slot](ControlsMenu& c) { c.StartRebind(action, slot); }, slot == 0 ? kAmber : kDim,
+                19);
+            menu.keyCaptions[static_cast<std::size_t>(a)][static_cast<std::size_t>(slot)] =
+                eng::Ref<eng::Text>(captionOf(key));
+        }
+    }
+}
+
+// The veil over the whole panel while a rebinding waits: it takes the pointer, so the click that
+// names a mouse button presses nothing beneath.
+void buildPrompt(eng::Transform& panel, ControlsMenu& menu) {
+    eng::GameObject* veil = ui::box("RebindPrompt", panel, AnchorPreset::StretchFull, {0, 0}, {0, 0},
+                                    {0.01f, 0.02f, 0.02f, 0.72f});
+    eng::GameObject* card = ui::box("Card", veil->transform(), AnchorPreset::Center, {0, 0}, {620, 220},
+                                    glm::vec4(glm::vec3(kCard), 1.0f));
+    eng::Transform& t = card->transform();
+    boldLabel("Title", t, "PRESS A KEY", 40, AnchorPreset::TopCenter, {0, 26}, {560, 52})->setColour(kGold);
+    menu.promptText =
+        eng::Ref<eng::Text>(boldLabel("For", t, "", 24, AnchorPreset::TopCenter, {0, 88}, {580, 40}));
+    ui::label("Hint", t, "or a mouse button  \u2022  Esc cancels", 19, AnchorPreset::TopCenter, {0, 144},
+              {580, 34})
+        ->setColour(kTextMuted);
+    frame(t, kCardEdge, 2);
+    veil->setActive(false);
+    menu.prompt = eng::Ref<eng::GameObject>(veil);
+}
+
+} // namespace
+
+void buildControlsPanel(const Build& b, eng::Transform& settingsCard) {
+    eng::GameObject* settings = b.m.SettingsPanel.get();
+    if (!settings) {
+        return;
+    }
+    // Over the settings, inside their panel: the settings' unsaved choices stay as they were, and
+    // leaving the settings closes it too.
+    eng::GameObject* p = screen("ControlsPanel", settings->transform(), 0.82f, false);
+    auto* menu = p->addComponent<ControlsMenu>();
+    const eng::Ref<ControlsMenu> ref(menu);
+    eng::GameObject* card =
+        ui::box("Card", p->transform(), AnchorPreset::Center, {0, 44}, {1180, 610}, kCard);
+    eng::Transform& t = card->transform();
+    boldLabel("Title", t, "CONTROLS", 44, AnchorPreset::TopCenter, {0, 14}, {600, 56})->setColour(kGold);
+    buildLookColumn(t, *menu, ref);
+    buildKeyColumn(t, *menu, ref);
+    eng::Text* notice = ui::label("Notice", t, "", 19, AnchorPreset::BottomCenter, {0, -24}, {620, 56});
+    notice->setWrap(true);
+    notice->setColour(kGold);
+    menu->notice = eng::Ref<eng::Text>(notice);
+    eng::GameObject* back = controlFor(
+        "CloseControls", t, kBackCaption, AnchorPreset::BottomLeft, {40, -24}, {220, 56}, ref,
+        [](ControlsMenu& c) { c.Close(); }, kDim, 24);
+    back->getComponent<eng::Button>()->setBack(true);
+    controlFor(
+        "ResetControls", t, "DEFAULTS", AnchorPreset::BottomRight, {-40, -24}, {220, 56}, ref,
+        [](ControlsMenu& c) { c.ResetControls(); }, kDim, 24);
+    frame(t, kCardEdge, 2);
+    buildPrompt(p->transform(), *menu);
+
+    // The settings' way in.
+    controlFor(
+        "ControlsButton", settingsCard, "CONTROLS", AnchorPreset::BottomCenter, {0, -30}, {220, 64}, ref,
+        [](ControlsMenu& c) { c.Open(); }, kAmber, 26);
+}
+
+} // namespace game::menu_scene
