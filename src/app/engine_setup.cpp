@@ -121,6 +121,15 @@ EngineSetup::EngineSetup(eng::Engine& engine, SetupOptions options)
     };
 }
 
+std::optional<EngineSetup::WindowState> EngineSetup::windowState() const {
+    const eng::Window* window = m_impl->window.get();
+    if (!window || window->offscreen()) {
+        return std::nullopt;
+    }
+    const glm::ivec2 size = window->size();
+    return WindowState{window->fullscreen(), size.x, size.y};
+}
+
 EngineSetup::~EngineSetup() {
     // The renderer frees its GL objects in the window's context, so the engine's objects and systems go
     // before the window does.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace game {
@@ -39,6 +40,13 @@ public:
     bool windowFailed() const;
     // The GL renderer of the window ("... llvmpipe (LLVM 15.0.6, 256 bits)"), or empty without one.
     std::string rendererDescription() const;
+    // The window as the player left it: fullscreen or not, and its size in screen coordinates while it
+    // is not fullscreen. Nothing without an on-screen window.
+    struct WindowState {
+        bool fullscreen = false;
+        int width = 0, height = 0;
+    };
+    std::optional<WindowState> windowState() const;
     // Writes a PNG of the last frame; logs and returns false when nothing could be drawn.
     bool saveScreenshot(const std::string& path);
     // Writes the run's recorded sound (recordAudio) as a WAV file and logs its loudness; logs and

@@ -29,6 +29,7 @@
 #include "platform/remote_config_local/remote_config_file.h"
 #include "rewards/reward_tables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -287,6 +288,26 @@ void applyQuality(const EngineSetup& setup) {
     eng::QualitySettings::setLevel(static_cast<int>(quality));
 }
 
+// The next start opens the window as the player left it: fullscreen (F11) or not, and the size it was
+// dragged to (a fullscreen window keeps the windowed size it had).
+void keepWindowState(const EngineSetup& setup) {
+    const std::optional<EngineSetup::WindowState> window = setup.windowState();
+    if (!window) {
+        return;
+    }
+    DesktopSettings kept = PlayerSettings::current();
+    kept.fullscreen = window->fullscreen;
+    if (!window->fullscreen) {
+        kept.windowWidth =
+            std::clamp(window->width, DesktopSettings::kMinWindowWidth, DesktopSettings::kMaxWindowSide);
+        kept.windowHeight =
+            std::clamp(window->height, DesktopSettings::kMinWindowHeight, DesktopSettings::kMaxWindowSide);
+    }
+    if (!(kept == PlayerSettings::current())) {
+        PlayerSettings::change(kept);
+    }
+}
+
 } // namespace
 
 int runGame(const CommandLine& given) {
@@ -378,6 +399,7 @@ int runGame(const CommandLine& given) {
             const auto campaign = installServices(engine, options, dataDir, cacheDir, gameData, headless);
             status = options.soak ? runSoak(engine, setup, *options.soak)
                                   : playScenes(engine, setup, options, headless, campaign.get());
+            keepWindowState(setup);
         }
     }
     if (prefs.store) {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -149,8 +151,10 @@ DesktopSettings parseObject(const json& doc) {
         }
     }
     s.fullscreen = readBool(doc, "fullscreen", s.fullscreen);
-    s.windowWidth = readInt(doc, "windowWidth", s.windowWidth, 320, 16384);
-    s.windowHeight = readInt(doc, "windowHeight", s.windowHeight, 240, 16384);
+    s.windowWidth = readInt(doc, "windowWidth", s.windowWidth, DesktopSettings::kMinWindowWidth,
+                            DesktopSettings::kMaxWindowSide);
+    s.windowHeight = readInt(doc, "windowHeight", s.windowHeight, DesktopSettings::kMinWindowHeight,
+                             DesktopSettings::kMaxWindowSide);
     s.vsync = readBool(doc, "vsync", s.vsync);
     s.masterVolume = readNumber(doc, "masterVolume", s.masterVolume, 0.0, 1.0);
     s.musicVolume = readNumber(doc, "musicVolume", s.musicVolume, 0.0, 1.0);
@@ -163,6 +167,21 @@ DesktopSettings parseObject(const json& doc) {
         s.keyBindings = readKeyBindings(*it);
     }
     return s;
+}
+
+// The shortest decimal that reads back as the same float, so the file says 0.1 and not
+// 0.10000000149011612.
+double decimal(float value) {
+    char text[32];
+    for (int digits = 6; digits < 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        // Read back as the parser does: a double, then narrowed.
+        const double read = std::strtod(text, nullptr);
+        if (static_cast<float>(read) == value) {
+            return read;
+        }
+    }
+    return static_cast<double>(value);
 }
 
 } // namespace
@@ -206,13 +225,13 @@ std::string formatDesktopSettings(const DesktopSettings& s) {
         {"windowWidth", s.windowWidth},
         {"windowHeight", s.windowHeight},
         {"vsync", s.vsync},
-        {"masterVolume", s.masterVolume},
-        {"musicVolume", s.musicVolume},
-        {"effectsVolume", s.effectsVolume},
-        {"mouseSensitivity", s.mouseSensitivity},
+        {"masterVolume", decimal(s.masterVolume)},
+        {"musicVolume", decimal(s.musicVolume)},
+        {"effectsVolume", decimal(s.effectsVolume)},
+        {"mouseSensitivity", decimal(s.mouseSensitivity)},
         {"invertY", s.invertY},
-        {"scopeSensitivity", s.scopeSensitivity},
-        {"gamepadSensitivity", s.gamepadSensitivity},
+        {"scopeSensitivity", decimal(s.scopeSensitivity)},
+        {"gamepadSensitivity", decimal(s.gamepadSensitivity)},
         {"keyBindings", bindings},
     };
     return doc.dump(2) + "\n";

@@ -21,8 +21,9 @@ enum class GraphicsQuality { Low, Medium, High };
 struct DesktopSettings {
     std::optional<GraphicsQuality> quality; // nothing: the game picks for the machine
     bool fullscreen = false;
-    int windowWidth = 1280; // screen coordinates, 320..16384
-    int windowHeight = 720; // 240..16384
+    static constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240, kMaxWindowSide = 16384;
+    int windowWidth = 1280; // screen coordinates, kMinWindowWidth..kMaxWindowSide
+    int windowHeight = 720; // kMinWindowHeight..kMaxWindowSide
     bool vsync = true;
     float masterVolume = 1.0f; // each 0..1
     float musicVolume = 1.0f;

@@ -8,11 +8,17 @@ namespace {
 using game::parseCommandLine;
 
 TEST(CommandLine, ParsesEveryOption) {
-    const auto r =
-        parseCommandLine({"--headless",      "--autoplay", "--scene",    "Dino_Mode",    "--level=3",
-                          "--seconds",       "60",         "--fixed-dt", "0.02",         "--data-dir",
-                          "/tmp/z",          "--seed",     "9",          "--screenshot", "a.png",
-                          "--remote-config", "rc.json",    "--ads",      "ads.json",     "--notifications"});
+    const auto r = parseCommandLine({"--headless", "--autoplay",
+                                     "--scene",    "Dino_Mode",
+                                     "--level=3",  "--seconds",
+                                     "60",         "--fixed-dt",
+                                     "0.02",       "--data-dir",
+                                     "/tmp/z",     "--seed",
+                                     "9",          "--screenshot",
+                                     "a.png",      "--remote-config",
+                                     "rc.json",    "--ads",
+                                     "ads.json",   "--notifications",
+                                     "--tap",      "SettingsButton,ControlsButton"});
     ASSERT_TRUE(r.options) << r.error;
     const game::CommandLine& c = *r.options;
     EXPECT_TRUE(c.headless);
@@ -29,6 +35,7 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_TRUE(c.notifications);
     EXPECT_TRUE(parseCommandLine({"--autoplay", "--campaign"}).options->campaign);
     EXPECT_EQ(parseCommandLine({"--soak", "3000"}).options->soak, 3000);
+    EXPECT_EQ(c.taps, (std::vector<std::string>{"SettingsButton", "ControlsButton"}));
 }
 
 TEST(CommandLine, RefusalsNameTheOptionAndTheProblem) {
@@ -50,6 +57,8 @@ TEST(CommandLine, RefusalsNameTheOptionAndTheProblem) {
         {{"--seed", "99999999999999999999999"},
          "--seed: \"99999999999999999999999\" is not a whole number of 0 or more"},
         {{"--headless=yes"}, "--headless: takes no value"},
+        {{"--tap", "A,,B"}, "--tap: \"A,,B\" is not a list of control names (NAME,NAME,...)"},
+        {{"--tap", "A,"}, "--tap: \"A,\" is not a list of control names (NAME,NAME,...)"},
         {{"--frames", "5", "--seconds", "5"}, "--frames and --seconds: give one of them, not both"},
         {{"--campaign"}, "--campaign: the built-in player plays it; give --autoplay too"},
         {{"--autoplay", "--campaign", "--scene", "Dino_Mode"},

@@ -64,6 +64,12 @@ TEST_F(DesktopSettingsTest, EveryFieldRoundTrips) {
         EXPECT_EQ(loaded.settings, settings);
     }
     EXPECT_FALSE(fs::exists(path + ".tmp")) << "the temporary file is renamed into place";
+    // Written as people write them, not as the float's binary value in full.
+    const std::string text = game::formatDesktopSettings(changed);
+    for (const char* field :
+         {"\"mouseSensitivity\": 0.35,", "\"masterVolume\": 0.25,", "\"scopeSensitivity\": 0.5,"}) {
+        EXPECT_NE(text.find(field), std::string::npos) << field << " in\n" << text;
+    }
 }
 
 TEST_F(DesktopSettingsTest, MissingFileGivesTheDefaultsQuietlyAndAbsentFieldsKeepThem) {
