@@ -351,7 +351,10 @@ void buildMission(Mode mode, std::any& preparedAny) {
     // The map's water nearest the spawn carries the sound of the pond; the weather look adds to the
     // manager's weather values, so it comes after the manager.
     buildAmbience(world.waterNear(start));
-    eng::GameObject::create("Weather")->addComponent<WeatherLook>();
+    auto* weather = eng::GameObject::create("Weather")->addComponent<WeatherLook>();
+    weather->groundHeight = [land = p.world.land](float x, float z) {
+        return std::max(land->heights.heightAt(x, z), land->waterLevel);
+    };
 
     // Two seconds after the briefing closes a call from the wild opens the hunt.
     m->gameStartClip = eng::SoundBank::get(std::string(info.huntCall));

@@ -5,6 +5,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_registry_internal.h"
+#include "engine/render/render_settings.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -18,6 +19,10 @@ constexpr float kRainRadius = 22.0f;
 constexpr float kRainTop = 16.0f;
 constexpr float kRainBottom = -6.0f;
 constexpr int kRainDrops = 1400;
+constexpr int kSnowFlakes = 1100;
+// Metres per second of flake drift for one metre of foliage lean in RenderSettings::wind.
+constexpr float kSnowWindDrift = 6.0f;
+constexpr float kSnowSettleSeconds = 2.5f; // how long a flake lies on the ground before it has melted
 constexpr int kSheetCell = 32;
 
 // The skull: a round cranium with two eye holes and a narrower jaw, as a coverage mask.
@@ -52,7 +57,7 @@ void appendSpriteQuad(std::vector<SpriteVertex>& out, const glm::vec3& centre, c
 }
 
 ParticleEffect::ParticleEffect(ParticlePreset preset)
-    : playOnAwake(preset == ParticlePreset::Rain), m_preset(preset) {}
+    : playOnAwake(preset == ParticlePreset::Rain || preset == ParticlePreset::Snow), m_preset(preset) {}
 
 void ParticleEffect::setPreset(ParticlePreset preset) {
     m_preset = preset;
@@ -67,7 +72,7 @@ void ParticleEffect::awake() {
 
 void ParticleEffect::onEnable() {
     RenderRegistry<ParticleEffect>::add(this);
-    if (playOnAwake && m_preset == ParticlePreset::Rain) {
+    if (playOnAwake && falls()) {
         play();
     }
 }
@@ -92,14 +97,20 @@ glm::vec3 ParticleEffect::randomInSphere() {
 }
 
 void ParticleEffect::play() {
-    if (m_preset == ParticlePreset::Rain) {
+    if (falls()) {
         if (!m_emitting) {
             m_emitting = true;
             const glm::vec3 centre =
                 Camera::main() ? Camera::main()->transform().position() : transform().position();
-            const int drops = static_cast<int>(static_cast<float>(kRainDrops) * emissionScale);
-            while (static_cast<int>(m_particles.size()) < std::min(drops, static_cast<int>(kMaxParticles))) {
-                spawnRainDrop(centre, true);
+            const bool snow = m_preset == ParticlePreset::Snow;
+            const int count =
+                static_cast<int>(static_cast<float>(snow ? kSnowFlakes : kRainDrops) * emissionScale);
+            while (static_cast<int>(m_particles.size()) < std::min(count, static_cast<int>(kMaxParticles))) {
+                if (snow) {
+                    spawnFlake(centre, true);
+                } else {
+                    spawnRainDrop(centre, true);
+                }
             }
         }
         return;
@@ -178,6 +189,7 @@ void ParticleEffect::emitBurst() {
             });
             break;
         case ParticlePreset::Rain:
+        case ParticlePreset::Snow:
             break;
     }
 }
@@ -197,32 +209,82 @@ void ParticleEffect::spawnRainDrop(const glm::vec3& centre, bool anywhere) {
     m_particles.push_back(p);
 }
 
+void ParticleEffect::spawnFlake(const glm::vec3& centre, bool anywhere) {
+    const float a = random(0.0f, glm::two_pi<float>());
+    const float r = kRainRadius * std::sqrt(random(0.0f, 1.0f));
+    const float y = anywhere ? random(kRainBottom, kRainTop) : kRainTop;
+    // Big flakes fall a little faster than small ones; the shade varies from white to a faint blue.
+    const float big = random(0.0f, 1.0f);
+    const float shade = random(0.88f, 1.0f);
+    Particle p{centre + glm::vec3(r * std::cos(a), y, r * std::sin(a)),
+               {0.0f, -(0.8f + 0.7f * big + random(0.0f, 0.2f)), 0.0f},
+               {shade, shade, std::min(1.0f, shade + 0.06f), random(0.7f, 0.95f)},
+               glm::vec2(0.018f + 0.03f * big * big),
+               0.0f,
+               0.0f,
+               1e9f,
+               0,
+               random(0.0f, glm::two_pi<float>())};
+    m_particles.push_back(p);
+}
+
+// Rain and snow fill a column round the main camera; what leaves the column starts again at its top,
+// so the count stays steady as the camera moves. Snow sways and drifts with the wind, and a flake that
+// reaches the ground lies there for a moment, melting, before it falls again from the top.
+void ParticleEffect::updateFalling(float dt) {
+    const glm::vec3 centre = Camera::main() ? Camera::main()->transform().position() : transform().position();
+    const bool snow = m_preset == ParticlePreset::Snow;
+    const glm::vec2 wind = snow ? RenderSettings::active().wind * kSnowWindDrift : glm::vec2(0.0f);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_particles.size(); ++i) {
+        Particle p = m_particles[i];
+        bool gone = false;
+        if (snow && p.life < 1e8f) {
+            // Settled: melting where it lies.
+            p.age += dt;
+            gone = p.age >= p.life;
+        } else {
+            glm::vec3 v = p.velocity;
+            if (snow) {
+                p.phase += dt * (1.3f + 0.5f * std::sin(p.phase * 0.37f));
+                v.x += wind.x + std::sin(p.phase) * 0.45f;
+                v.z += wind.y + std::cos(p.phase * 0.8f) * 0.35f;
+            }
+            p.position += v * dt;
+            if (snow && groundHeight) {
+                const float floor = groundHeight(p.position.x, p.position.z);
+                if (p.position.y <= floor) {
+                    p.position.y = floor + 0.02f;
+                    p.age = 0.0f;
+                    p.life = kSnowSettleSeconds * random(0.6f, 1.2f);
+                }
+            }
+            gone = p.position.y < centre.y + kRainBottom;
+        }
+        const glm::vec2 flat(p.position.x - centre.x, p.position.z - centre.z);
+        gone = gone || glm::length(flat) > kRainRadius * 1.2f;
+        if (gone && !m_emitting) {
+            continue;
+        }
+        if (gone) {
+            const float a = random(0.0f, glm::two_pi<float>());
+            const float r = kRainRadius * std::sqrt(random(0.0f, 1.0f));
+            p.position = centre + glm::vec3(r * std::cos(a), kRainTop, r * std::sin(a));
+            p.age = 0.0f;
+            p.life = 1e9f;
+        }
+        m_particles[kept++] = p;
+    }
+    m_particles.resize(kept);
+}
+
 void ParticleEffect::update() {
     const float dt = Time::deltaTime();
     if (m_particles.empty() || dt <= 0.0f) {
         return;
     }
-    if (m_preset == ParticlePreset::Rain) {
-        const glm::vec3 centre =
-            Camera::main() ? Camera::main()->transform().position() : transform().position();
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < m_particles.size(); ++i) {
-            Particle p = m_particles[i];
-            p.position += p.velocity * dt;
-            const glm::vec2 flat(p.position.x - centre.x, p.position.z - centre.z);
-            const bool gone = p.position.y < centre.y + kRainBottom || glm::length(flat) > kRainRadius * 1.2f;
-            if (gone && !m_emitting) {
-                continue;
-            }
-            if (gone) {
-                // Recycle the drop at the top of the column so the count stays steady as the camera moves.
-                const float a = random(0.0f, glm::two_pi<float>());
-                const float r = kRainRadius * std::sqrt(random(0.0f, 1.0f));
-                p.position = centre + glm::vec3(r * std::cos(a), kRainTop, r * std::sin(a));
-            }
-            m_particles[kept++] = p;
-        }
-        m_particles.resize(kept);
+    if (falls()) {
+        updateFalling(dt);
         return;
     }
     constexpr glm::vec3 kGravity{0.0f, -9.81f, 0.0f};
@@ -246,13 +308,16 @@ void ParticleEffect::update() {
 void ParticleEffect::appendSprites(std::vector<SpriteVertex>& out, const glm::vec3& cameraRight,
                                    const glm::vec3& cameraUp) const {
     const bool rain = m_preset == ParticlePreset::Rain;
+    const bool snow = m_preset == ParticlePreset::Snow;
     // Rain streaks stay upright; everything else faces the camera fully.
     const glm::vec3 up = rain ? glm::vec3(0.0f, 1.0f, 0.0f) : cameraUp;
     for (const Particle& p : m_particles) {
-        const float t = rain ? 0.0f : p.age / p.life;
+        const bool settled = snow && p.life < 1e8f;
+        const float t = rain || (snow && !settled) ? 0.0f : p.age / p.life;
         glm::vec4 colour = p.colour;
         colour.a *= rain ? 1.0f : (1.0f - t * t);
-        const glm::vec2 size = p.size * (1.0f + p.growth * t);
+        // A settled flake melts: it shrinks as it fades.
+        const glm::vec2 size = p.size * (settled ? 1.0f - 0.5f * t : 1.0f + p.growth * t);
         const float u0 = p.sprite == 1 ? 0.5f : 0.0f;
         appendSpriteQuad(out, p.position, cameraRight, up, size, {u0, 0.0f}, {u0 + 0.5f, 1.0f},
                          packColour(colour));

@@ -1,11 +1,12 @@
 // ParticleEffect: the game's small visual effects — blood, dust, muzzle flash, the skull shown where a
 // creature dies, and rain — as CPU-simulated, camera-facing sprites.
 //
-// play() emits a burst at the object's position (rain instead starts falling around the main camera
-// and keeps going until stop()). Simulation runs in update() with scaled time, so effects slow down in
-// bullet time and freeze while paused; it needs no GL and runs headless. The renderer draws every
-// effect's sprites in one batch. Particles live in world space: moving the object after play() does not
-// drag a burst along. Main thread only.
+// play() emits a burst at the object's position (rain and snow instead start falling around the main
+// camera and keep going until stop()). Rain falls as fast upright streaks; snow as slow round flakes
+// that sway, drift with the wind and, given the height of the ground, lie on it a moment and melt away.
+// Simulation runs in update() with scaled time, so effects slow down in bullet time and freeze while paused;
+// it needs no GL and runs headless. The renderer draws every effect's sprites in one batch. Particles live in
+// world space: moving the object after play() does not drag a burst along. Main thread only.
 #pragma once
 
 #include "engine/core/component.h"
@@ -16,13 +17,14 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
 
 namespace eng {
 
-enum class ParticlePreset { Blood, Dust, MuzzleFlash, Skull, Rain };
+enum class ParticlePreset { Blood, Dust, MuzzleFlash, Skull, Rain, Snow };
 
 struct Particle {
     glm::vec3 position;
@@ -33,6 +35,7 @@ struct Particle {
     float age;           // seconds
     float life;          // seconds
     std::uint8_t sprite; // 0 soft dot, 1 skull
+    float phase = 0.0f;  // snow: where the flake is in its sway, radians
 };
 
 class ParticleEffect : public Component {
@@ -41,10 +44,13 @@ public:
 
     ParticlePreset preset() const { return m_preset; }
     void setPreset(ParticlePreset preset);
-    // Rain starts by itself when its object becomes active; bursts wait for play().
+    // Rain and snow start by themselves when their object becomes active; bursts wait for play().
     bool playOnAwake;
-    // Multiplies the burst size (and rain's density), >= 0.
+    // Multiplies the burst size (and the density of rain and snow), >= 0.
     float emissionScale = 1.0f;
+    // Snow: the height of the ground at (x, z), where flakes settle; unset, they fall through to the
+    // bottom of the column round the camera. Called for every falling flake every frame: keep it cheap.
+    std::function<float(float x, float z)> groundHeight;
 
     // Emits a burst at the object's position (along its forward for the muzzle flash), or starts rain.
     void play();
@@ -52,7 +58,7 @@ public:
     void playAt(const glm::vec3& position);
     // Stops emitting; clear = also remove the particles that are alive.
     void stop(bool clear = false);
-    // True while particles are alive or rain is emitting.
+    // True while particles are alive or rain or snow is emitting.
     bool isPlaying() const { return m_emitting || !m_particles.empty(); }
     const std::vector<Particle>& particles() const { return m_particles; }
 
@@ -73,7 +79,10 @@ protected:
 
 private:
     void emitBurst();
+    bool falls() const { return m_preset == ParticlePreset::Rain || m_preset == ParticlePreset::Snow; }
     void spawnRainDrop(const glm::vec3& centre, bool anywhere);
+    void spawnFlake(const glm::vec3& centre, bool anywhere);
+    void updateFalling(float dt);
     float random(float lo, float hi);
     glm::vec3 randomInSphere();
 

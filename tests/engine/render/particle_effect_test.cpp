@@ -4,6 +4,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_effect.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/text_3d.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,48 @@ TEST_F(Particles, RainFallsAroundTheMainCameraUntilStopped) {
     rain->stop();
     m_engine.runFor(3.0);
     EXPECT_FALSE(rain->isPlaying());
+}
+
+TEST_F(Particles, SnowDriftsDownSlowlyWithTheWindAndSettlesOnTheGround) {
+    GameObject* cam = GameObject::create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<Camera>();
+    cam->transform().setPosition({0.0f, 20.0f, 0.0f});
+    RenderSettings::active().wind = {0.2f, 0.0f};
+    auto* snow = GameObject::create("Snow")->addComponent<ParticleEffect>(ParticlePreset::Snow);
+    snow->groundHeight = [](float, float) { return 17.0f; };
+    ASSERT_TRUE(snow->isPlaying()) << "snow starts by itself";
+    const std::size_t flakes = snow->particles().size();
+    EXPECT_GT(flakes, 500u);
+    const std::vector<Particle> before = snow->particles();
+    m_engine.runFor(0.5);
+    glm::vec3 travel{0.0f};
+    int moving = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const glm::vec3 step = snow->particles()[i].position - before[i].position;
+        if (before[i].position.y > 18.0f && glm::length(step) < 5.0f) { // still falling, not recycled
+            travel += step;
+            ++moving;
+        }
+    }
+    ASSERT_GT(moving, 100);
+    travel /= static_cast<float>(moving) * 0.5f; // metres per second
+    EXPECT_LT(-travel.y, 2.5f) << "flakes float down, far slower than rain";
+    EXPECT_GT(-travel.y, 0.5f);
+    EXPECT_GT(travel.x, 0.5f) << "and drift with the wind";
+
+    m_engine.runFor(6.0);
+    int lying = 0;
+    for (const Particle& p : snow->particles()) {
+        ASSERT_GE(p.position.y, 17.0f) << "nothing falls through the ground";
+        ASSERT_FLOAT_EQ(p.size.x, p.size.y) << "flakes are round, not streaks";
+        lying += p.position.y < 17.1f ? 1 : 0;
+    }
+    EXPECT_GT(lying, 20) << "some flakes lie on the ground";
+    EXPECT_LT(lying, static_cast<int>(flakes) / 2) << "and melt away to fall again";
+    m_engine.runFor(10.0);
+    EXPECT_EQ(snow->particles().size(), flakes) << "a steady snowfall";
+    RenderSettings::reset();
 }
 
 TEST_F(Particles, TextMeasuresAndFacesTheCamera) {

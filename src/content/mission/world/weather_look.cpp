@@ -52,10 +52,11 @@ void WeatherLook::applyEnvironment() {
         rs.ambientColour = {0.5f, 0.55f, 0.64f};
         rs.fog.start = 60.0f;
         rs.fog.end = 380.0f;
-        // Snow falls: the rain streaks, slow and sparse, read as flakes at this size.
+        // Snow falls, heavier in bad weather, and settles on the ground (or melts into the water).
         eng::GameObject* flakes = eng::GameObject::create("Snowfall", &transform());
-        auto* fx = flakes->addComponent<eng::ParticleEffect>(eng::ParticlePreset::Rain);
-        fx->emissionScale = 0.35f;
+        auto* fx = flakes->addComponent<eng::ParticleEffect>(eng::ParticlePreset::Snow);
+        fx->emissionScale = weather == "Rainy" ? 1.4f : 0.8f;
+        fx->groundHeight = groundHeight;
         m_rain = fx;
     } else if (environment == "Desert") {
         zenith = {0.3f, 0.5f, 0.8f};

@@ -9,8 +9,8 @@
 //   Rainy  overcast sky hiding the sun, grey fog, rain streaks round the camera (the mission's ambience
 //          plays their sound), and ground that gets wetter (darker, with a sheen) over the first half
 //          minute.
-// The environment tints the haze and the wind: cold and still in the snow (with falling snow), warm
-// and dusty in the desert, fresh in the forest.
+// The environment tints the haze and the wind: cold and still in the snow (with flakes that drift down
+// and settle, thicker when the weather is rainy), warm and dusty in the desert, fresh in the forest.
 //
 // It reads the saved weather and environment in start(); main thread only.
 #pragma once
@@ -18,6 +18,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -33,6 +34,8 @@ public:
     // Set before start, or read from saved progress when empty.
     std::string weather;
     std::string environment;
+    // The height of the ground (or water) at (x, z), where falling snow settles; may be empty.
+    std::function<float(float x, float z)> groundHeight;
 
     // For tests: what was made.
     eng::Light* moonlight() const;
