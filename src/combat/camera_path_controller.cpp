@@ -9,6 +9,40 @@
 
 namespace game {
 
+bool CameraPathController::keepsSubjectInSight(const glm::vec3& origin, const glm::quat& rotation,
+                                               const glm::vec3& subject, const glm::vec3& travel) const {
+    eng::PhysicsWorld* physics = eng::PhysicsWorld::current();
+    if (!physics || viewPoints.empty() || sightBlockers == 0) {
+        return true;
+    }
+    float length = 0.0f;
+    for (std::size_t i = 1; i < viewPoints.size(); ++i) {
+        length += glm::distance(viewPoints[i - 1], viewPoints[i]);
+    }
+    const auto seen = [&](const glm::vec3& point, float along) {
+        const glm::vec3 moved = travel * (length > 0.0f ? along / length : 0.0f);
+        const glm::vec3 from = subject + moved;
+        const glm::vec3 toCamera = origin + moved + rotation * point - from;
+        const float d = glm::length(toCamera);
+        eng::RaycastHit hit;
+        return d < 1e-3f || !physics->raycast(from, toCamera / d, d, hit, sightBlockers);
+    };
+    float along = 0.0f;
+    for (std::size_t i = 0; i < viewPoints.size(); ++i) {
+        if (i > 0) {
+            const float step = glm::distance(viewPoints[i - 1], viewPoints[i]);
+            if (!seen((viewPoints[i - 1] + viewPoints[i]) * 0.5f, along + step * 0.5f)) {
+                return false;
+            }
+            along += step;
+        }
+        if (!seen(viewPoints[i], along)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool BulletPathController::CheckIfPathISClear(eng::Transform& target, float distance,
                                               const glm::quat& orientation) {
     eng::BoxCollider* box = boxCollider.get();
@@ -18,7 +52,13 @@ bool BulletPathController::CheckIfPathISClear(eng::Transform& target, float dist
     }
     const glm::vec3 centre = target.transformPoint(box->center());
     eng::RaycastHit hit;
-    return !physics->boxCast(centre, box->size() * 0.5f, target.forward(), orientation, distance, hit, ~mask);
+    if (physics->boxCast(centre, box->size() * 0.5f, target.forward(), orientation, distance, hit, ~mask)) {
+        return false;
+    }
+    // The path rides under the bullet, offset by this candidate's own placement.
+    return keepsSubjectInSight(target.transformPoint(transform().position()),
+                               target.rotation() * transform().rotation(), target.position(),
+                               target.forward() * distance);
 }
 
 bool EnemyPathController::CheckIfPathISClear(eng::Transform& target, float /*distance*/,
@@ -39,7 +79,7 @@ bool EnemyPathController::CheckIfPathISClear(eng::Transform& target, float /*dis
             return false;
         }
     }
-    return true;
+    return keepsSubjectInSight(target.position(), orientation, target.position(), glm::vec3(0.0f));
 }
 
 void CameraCartController::awake() {

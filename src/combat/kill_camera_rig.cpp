@@ -47,6 +47,10 @@ constexpr std::uint32_t kBulletSweepIgnores =
     eng::layerBit(eng::layers::kIgnoreRaycast) | eng::layerBit(eng::layers::kCreatureBody) |
     eng::layerBit(eng::layers::kChest) | eng::layerBit(eng::layers::kCreatureHead);
 
+// What hides the bullet or the creature from a kill camera: hills and the scenery on them.
+constexpr std::uint32_t kSightBlockers =
+    eng::layerBit(eng::layers::kGround) | eng::layerBit(eng::layers::kScenery);
+
 struct Band {
     float minDistance, maxDistance;
     float reach; // how far the pass reaches beside and ahead of the bullet
@@ -104,6 +108,8 @@ void buildKillCameraCandidates(BulletTimeController& controller, eng::Transform*
             box->setEnabled(false);
             track->boxCollider = box;
             track->mask = kBulletSweepIgnores;
+            track->viewPoints = points;
+            track->sightBlockers = kSightBlockers;
             track->path = makePathTemplate(go->name(), points);
             BulletTrackingSetup setup;
             setup.avaliableTrack = track;
@@ -132,6 +138,8 @@ void buildKillCameraCandidates(BulletTimeController& controller, eng::Transform*
         box->setEnabled(false);
         track->boxCollider = box;
         track->excludedMasks = options.blockingLayers;
+        track->viewPoints = view.points;
+        track->sightBlockers = kSightBlockers;
         track->path = makePathTemplate(view.name, view.points);
         controller.enemyTrackingSetup.push_back(
             {track, makeDollyTemplate(options.targetDollySpeed, options.fieldOfView)});

@@ -13,6 +13,7 @@ inline constexpr int kIgnoreRaycast =
 inline constexpr int kCreatureBody = 6;  // a creature's body box: a body shot
 inline constexpr int kChest = 7;         // chests: a shot opens them
 inline constexpr int kScenery = 8;       // trees and rocks: they block target-side cameras
+inline constexpr int kGround = 9;        // the terrain and the island: hills hide things from cameras
 inline constexpr int kCreatureHead = 19; // a creature's head sphere: a head shot
 
 // Cameras only.

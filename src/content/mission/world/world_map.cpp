@@ -204,6 +204,7 @@ WorldObjects buildWorldMap(PreparedWorld& w, eng::GameObject* dressingRoot) {
         lod->add(renderer, {chunk.lods[0], chunk.lods[1], chunk.lods[2]}, chunk.centre, {90.0f, 190.0f});
     }
     out.terrain->addComponent<eng::HeightfieldCollider>(h.columns, h.rows, h.heights, h.cellSize, h.origin);
+    out.terrain->setLayer(eng::layers::kGround); // the chunks that draw it stay on the default layer
 
     out.water = makeWaterMaterial(w.biome);
     if (w.waterMesh) {
@@ -217,6 +218,7 @@ WorldObjects buildWorldMap(PreparedWorld& w, eng::GameObject* dressingRoot) {
         eng::GameObject* island = eng::GameObject::create("DINOISLAND");
         island->transform().setPosition(*w.islandCentre);
         island->addComponent<eng::MeshCollider>(std::move(w.islandGround));
+        island->setLayer(eng::layers::kGround);
         out.island = island;
         out.islandTop = w.islandTop;
         out.islandRadius = w.islandRadius;
