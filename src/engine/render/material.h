@@ -11,7 +11,8 @@
 //               offset; vertex colour alpha is the depth (0 shore with foam, 1 deep).
 //   Terrain     splatted ground: vectors "_Grass", "_DryGrass", "_Dirt", "_Rock", "_Sand", "_Snow",
 //               "_Mud" (rgb; "_Dirt" alpha = how much dirt shows, "_Rock" alpha = the slope where rock
-//               starts, 1 - normal.y); vertex colour = moisture, mud, sand, snow masks; main texture =
+//               starts, 1 - normal.y; "_Sand" alpha = how strongly wind ripples mark open sand, 0 none
+//               .. 1); vertex colour = moisture, mud, sand, snow masks; main texture =
 //               a tiling noise (rg bumps, b detail, a macro variation).
 //   Foliage     like Lit, two-sided and alpha-tested at 0.5, bent by the wind by vertex colour alpha
 //               (0 rigid .. 1 free); vector "_Fade" (x start, y end metres) dithers it out with distance.

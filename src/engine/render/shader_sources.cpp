@@ -237,6 +237,11 @@ vec3 terrainAlbedo(inout vec3 n, out float wetMask) {
     float rockW = smoothstep(u_layers[3].a, u_layers[3].a + 0.12, slope + (rockNoise - 0.5) * 0.18);
     vec3 sand = u_layers[4].rgb * (0.9 + 0.18 * fine.b) * (0.93 + 0.14 * macro.b);
     float sandW = smoothstep(0.35, 0.65, v_colour.b + (detail.b - 0.5) * 0.4);
+    // Wind ripples across open sand (the sand layer's alpha says how strong): they catch the low light
+    // and give flat dunes a grain.
+    float ripplePhase = dot(p, vec2(0.83, 0.55)) * 2.3 + detail.b * 7.0 + macro.b * 3.0;
+    float ripple = u_layers[4].a * sandW * (1.0 - smoothstep(0.15, 0.35, slope));
+    sand *= 1.0 + 0.08 * ripple * sin(ripplePhase);
     vec3 mud = u_layers[6].rgb * (0.85 + 0.3 * detail.b);
     float mudW = smoothstep(0.4, 0.7, v_colour.g + (fine.b - 0.5) * 0.3);
     albedo = mix(albedo, sand, sandW);
@@ -247,7 +252,8 @@ vec3 terrainAlbedo(inout vec3 n, out float wetMask) {
     albedo = mix(albedo, snow, snowW);
     // The detail bumps: stronger on rock, softer under snow.
     float bump = mix(0.35, 0.8, rockW) * (1.0 - 0.6 * snowW);
-    n = normalize(n + vec3(fine.r - 0.5, 0.0, fine.g - 0.5) * bump + vec3(detail.r - 0.5, 0.0, detail.g - 0.5) * 0.3);
+    n = normalize(n + vec3(fine.r - 0.5, 0.0, fine.g - 0.5) * bump + vec3(detail.r - 0.5, 0.0, detail.g - 0.5) * 0.3 +
+                  vec3(0.83, 0.0, 0.55) * cos(ripplePhase) * 0.22 * ripple);
     wetMask = max(mudW, 1.0 - snowW);
     return albedo;
 }

@@ -260,7 +260,7 @@ std::shared_ptr<eng::Material> makeTerrainMaterial(Biome biome) {
             m->setVector("_DryGrass", rgb(0.42f, 0.43f, 0.20f));
             m->setVector("_Dirt", rgb(0.34f, 0.28f, 0.2f, 0.55f));
             m->setVector("_Rock", rgb(0.42f, 0.40f, 0.37f, 0.3f));
-            m->setVector("_Sand", rgb(0.62f, 0.55f, 0.40f));
+            m->setVector("_Sand", rgb(0.62f, 0.55f, 0.40f, 0.0f));
             m->setVector("_Snow", rgb(0.9f, 0.92f, 0.95f));
             m->setVector("_Mud", rgb(0.24f, 0.19f, 0.13f));
             break;
@@ -269,16 +269,18 @@ std::shared_ptr<eng::Material> makeTerrainMaterial(Biome biome) {
             m->setVector("_DryGrass", rgb(0.45f, 0.42f, 0.30f));
             m->setVector("_Dirt", rgb(0.33f, 0.28f, 0.22f, 0.5f));
             m->setVector("_Rock", rgb(0.38f, 0.39f, 0.42f, 0.33f));
-            m->setVector("_Sand", rgb(0.5f, 0.48f, 0.44f));
+            m->setVector("_Sand", rgb(0.5f, 0.48f, 0.44f, 0.0f));
             m->setVector("_Snow", rgb(0.56f, 0.6f, 0.68f));
             m->setVector("_Mud", rgb(0.25f, 0.22f, 0.2f));
             break;
         case Biome::Desert:
-            m->setVector("_Grass", rgb(0.36f, 0.40f, 0.16f));
-            m->setVector("_DryGrass", rgb(0.62f, 0.53f, 0.30f));
-            m->setVector("_Dirt", rgb(0.6f, 0.42f, 0.26f, 0.7f));
-            m->setVector("_Rock", rgb(0.62f, 0.36f, 0.22f, 0.22f));
-            m->setVector("_Sand", rgb(0.68f, 0.54f, 0.36f));
+            // Under the desert's strong sun the sand stays well below white, so that the dunes' lit and
+            // shaded sides both read; the canyon rock is darker and redder than the sand it rises from.
+            m->setVector("_Grass", rgb(0.30f, 0.34f, 0.14f));
+            m->setVector("_DryGrass", rgb(0.46f, 0.38f, 0.22f));
+            m->setVector("_Dirt", rgb(0.44f, 0.29f, 0.17f, 0.7f));
+            m->setVector("_Rock", rgb(0.42f, 0.22f, 0.13f, 0.22f));
+            m->setVector("_Sand", rgb(0.50f, 0.37f, 0.23f, 1.0f));
             m->setVector("_Snow", rgb(0.9f, 0.9f, 0.9f));
             m->setVector("_Mud", rgb(0.42f, 0.32f, 0.2f));
             break;
