@@ -7,6 +7,7 @@
 #include "creatures/king_kong_ai.h"
 #include "creatures/ptera_ai.h"
 #include "creatures/rex_roar.h"
+#include "dressing/water_motion.h"
 #include "drone/drone_shooting.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -16,6 +17,7 @@
 #include "engine/nav/nav_system.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/memory_prefs.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
@@ -88,6 +90,26 @@ TEST_F(MissionScenes, EachModeSetsUpItsStoredLevel) {
         }
     }
     EXPECT_EQ(log.count(eng::log::Level::Error), 0);
+}
+
+TEST_F(MissionScenes, TheRiverFlowsByItselfAndTheHillsHideWhatLiesBehindThem) {
+    game::progress::write(game::progress::kAnimalLevel, 0); // on Riverbend
+    engine.scenes().loadScene("Animal_Mode");
+    engine.runFrames(2);
+    eng::GameObject* river = eng::GameObject::find("River");
+    ASSERT_NE(river, nullptr);
+    EXPECT_EQ(river->tag(), "Water") << "shots pass on through it";
+    auto* motion = river->getComponent<game::WaterMotion>();
+    ASSERT_NE(motion, nullptr);
+    const std::shared_ptr<eng::Material> flowing = river->getComponent<eng::MeshRenderer>()->material();
+    EXPECT_NE(flowing, game::GameManager::instance->WaterMaterial)
+        << "the lakes keep the mission's own scroll";
+    const glm::vec2 before = flowing->mainTextureOffset();
+    engine.runFrames(10);
+    const glm::vec2 moved = flowing->mainTextureOffset() - before;
+    EXPECT_NEAR(moved.x, 10.0f * motion->motionSpeed, 1e-4f);
+    EXPECT_NEAR(moved.y, 10.0f * motion->motionSpeed, 1e-4f);
+    EXPECT_EQ(eng::GameObject::find("Terrain")->layer(), eng::layers::kGround);
 }
 
 TEST_F(MissionScenes, SelectMissionLevelWritesTheModesLevelKey) {

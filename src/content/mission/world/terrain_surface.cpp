@@ -167,7 +167,7 @@ std::vector<TerrainChunk> makeTerrainChunks(const LandGrid& land, Biome biome) {
     return out;
 }
 
-std::shared_ptr<eng::Mesh> makeWaterMesh(const LandGrid& land) {
+WaterSheets makeWaterSheets(const LandGrid& land, const std::vector<glm::vec2>& river, float riverWidth) {
     const eng::Heightfield& hf = land.heights;
     // One water vertex every four ground samples; cells that are all well above the water are left out.
     const int step = 4;
@@ -176,6 +176,7 @@ std::shared_ptr<eng::Mesh> makeWaterMesh(const LandGrid& land) {
     mesh->name = "Water";
     const float cell = hf.cellSize * static_cast<float>(step);
     std::vector<float> ground(static_cast<std::size_t>(cols * rows));
+    std::vector<std::uint32_t> flowingIndices;
     for (int iz = 0; iz < rows; ++iz) {
         for (int ix = 0; ix < cols; ++ix) {
             const glm::vec3 p =
@@ -203,14 +204,29 @@ std::shared_ptr<eng::Mesh> makeWaterMesh(const LandGrid& land) {
             if (low > land.waterLevel + 0.3f) {
                 continue;
             }
-            mesh->indices.insert(mesh->indices.end(), {a, c, d, a, d, b});
+            const glm::vec3 middle = (mesh->positions[a] + mesh->positions[d]) * 0.5f;
+            const bool flowing = distanceToPolyline(river, {middle.x, middle.z}) < riverWidth;
+            std::vector<std::uint32_t>& into = flowing ? flowingIndices : mesh->indices;
+            into.insert(into.end(), {a, c, d, a, d, b});
         }
     }
-    if (mesh->indices.empty()) {
-        return nullptr;
+    WaterSheets sheets;
+    // The two sheets share the grid's vertices; each draws only its own cells.
+    if (!flowingIndices.empty()) {
+        sheets.flowing = eng::Mesh::create();
+        sheets.flowing->name = "River";
+        sheets.flowing->positions = mesh->positions;
+        sheets.flowing->normals = mesh->normals;
+        sheets.flowing->uvs = mesh->uvs;
+        sheets.flowing->colours = mesh->colours;
+        sheets.flowing->indices = std::move(flowingIndices);
+        sheets.flowing->markChanged();
     }
-    mesh->markChanged();
-    return mesh;
+    if (!mesh->indices.empty()) {
+        mesh->markChanged();
+        sheets.still = std::move(mesh);
+    }
+    return sheets;
 }
 
 std::shared_ptr<const eng::TextureData> terrainNoiseTexture() {

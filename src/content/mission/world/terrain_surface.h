@@ -10,6 +10,7 @@
 #include "engine/render/mesh.h"
 
 #include <memory>
+#include <vector>
 
 namespace game {
 
@@ -22,8 +23,14 @@ struct TerrainChunk {
     std::shared_ptr<eng::Mesh> lods[3];
 };
 std::vector<TerrainChunk> makeTerrainChunks(const LandGrid& land, Biome biome);
-// The water sheet: a grid over every wet part of the map at the water line; null when the map is dry.
-std::shared_ptr<eng::Mesh> makeWaterMesh(const LandGrid& land);
+// The water sheet: a grid over every wet part of the map at the water line, in two parts: the still
+// water of lakes and sea, and the flowing water of the river's course (within riverWidth of its centre
+// line). Either is null where the map has none.
+struct WaterSheets {
+    std::shared_ptr<eng::Mesh> still;
+    std::shared_ptr<eng::Mesh> flowing;
+};
+WaterSheets makeWaterSheets(const LandGrid& land, const std::vector<glm::vec2>& river, float riverWidth);
 
 // A 256 x 256 tiling noise (rg bump slopes, b detail, a macro variation), made once and shared.
 std::shared_ptr<const eng::TextureData> terrainNoiseTexture();

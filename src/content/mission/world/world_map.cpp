@@ -4,6 +4,7 @@
 #include "content/mission/world/grass_field.h"
 #include "content/mission/world/scenery_lod.h"
 #include "content/mission/world/terrain_surface.h"
+#include "dressing/water_motion.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_instances.h"
@@ -86,6 +87,9 @@ std::shared_ptr<eng::Material> plantMaterial(const char* name, const glm::vec4& 
     return m;
 }
 
+// Texture widths per frame: ripples that run about a metre a second at 60 frames a second.
+constexpr float kRiverFlowPerFrame = 0.003f;
+
 } // namespace
 
 ClearGround levelGroundToKeepClear(const std::vector<LevelData>& levels, const std::string& map) {
@@ -149,7 +153,7 @@ PreparedWorld prepareWorldMap(const WorldRequest& request, const std::function<v
     auto land = std::make_shared<LandGrid>(makeLandGrid(form, request.biome));
     report(0.2f);
     w.terrain = makeTerrainChunks(*land, request.biome);
-    w.waterMesh = makeWaterMesh(*land);
+    w.water = makeWaterSheets(*land, form.river, form.riverWidth);
     report(0.3f);
     w.scenery = scatterScenery(*land, request.biome, form.seed, request.keepClear);
     report(0.45f);
@@ -207,11 +211,22 @@ WorldObjects buildWorldMap(PreparedWorld& w, eng::GameObject* dressingRoot) {
     out.terrain->setLayer(eng::layers::kGround); // the chunks that draw it stay on the default layer
 
     out.water = makeWaterMaterial(w.biome);
-    if (w.waterMesh) {
+    if (w.water.still) {
         eng::GameObject* water = eng::GameObject::create("Water");
         water->setTag("Water");
-        auto* renderer = water->addComponent<eng::MeshRenderer>(w.waterMesh, out.water);
+        auto* renderer = water->addComponent<eng::MeshRenderer>(w.water.still, out.water);
         renderer->castShadows = false;
+    }
+    if (w.water.flowing) {
+        // The river's ripples run on by themselves; the lakes' follow the mission's water scroll.
+        eng::GameObject* river = eng::GameObject::create("River");
+        river->setTag("Water");
+        auto flowing = makeWaterMaterial(w.biome);
+        flowing->name = "River";
+        auto* renderer = river->addComponent<eng::MeshRenderer>(w.water.flowing, std::move(flowing));
+        renderer->castShadows = false;
+        river->addComponent<WaterMotion>()->motionSpeed = kRiverFlowPerFrame;
+        out.river = river;
     }
     if (w.islandCentre) {
         // The flying reptiles settle on touching this object, so its collider is the island's own ground.

@@ -40,7 +40,7 @@ struct PreparedWorld {
     Biome biome = Biome::Forest;
     std::shared_ptr<const LandGrid> land;
     std::vector<TerrainChunk> terrain;
-    std::shared_ptr<eng::Mesh> waterMesh; // null on a dry map
+    WaterSheets water; // both null on a dry map
     SceneryLayout scenery;
     eng::NavMeshData navMesh;
     std::optional<glm::vec3> islandCentre; // at the water line
@@ -63,9 +63,10 @@ eng::NavMeshBuildSettings worldNavSettings();
 
 struct WorldObjects {
     eng::GameObject* terrain = nullptr;
-    eng::GameObject* dressing = nullptr; // the biome's scenery root (left active)
-    std::shared_ptr<eng::Material> water;
-    eng::GameObject* island = nullptr; // "DINOISLAND", or null on a map without one
+    eng::GameObject* dressing = nullptr;  // the biome's scenery root (left active)
+    std::shared_ptr<eng::Material> water; // lakes and sea
+    eng::GameObject* river = nullptr;     // the river's flowing water, or null
+    eng::GameObject* island = nullptr;    // "DINOISLAND", or null on a map without one
     glm::vec3 islandTop{0.0f};
     float islandRadius = 0.0f;
     std::vector<glm::vec3> waterSpots;
@@ -73,7 +74,8 @@ struct WorldObjects {
     glm::vec3 waterNear(glm::vec2 xz) const;
 };
 
-// Makes the terrain (heightfield collider), the water (tag "Water"), "DINOISLAND" and the scenery
+// Makes the terrain (heightfield collider), the water (lakes and sea, and the river, which flows by its
+// own WaterMotion; both tagged "Water"), "DINOISLAND" and the scenery
 // under dressingRoot (or a new root "Scenery" when null). Moves the scenery models out of prepared.
 WorldObjects buildWorldMap(PreparedWorld& prepared, eng::GameObject* dressingRoot);
 
