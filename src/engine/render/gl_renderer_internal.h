@@ -164,6 +164,9 @@ private:
     std::size_t m_instanceCapacity = 0, m_spriteCapacity = 0, m_overlayVertexCapacity = 0,
                 m_overlayIndexCapacity = 0;
 
+    // The magnification of the camera being drawn over a plain 60-degree view (a scope's zoom; 1 for
+    // wider and orthographic views): foliage near the eye fades over a distance scaled by it.
+    float m_viewZoom = 1.0f;
     GlTarget m_scene, m_present, m_post[2], m_shadow;
     const GlTarget* m_shown = nullptr; // the target that holds the last presented frame
     std::vector<GlTarget> m_temporaries;

@@ -237,7 +237,7 @@ void GlRenderer::setSurfaceUniforms(const GlProgram& p, const Material& m) {
         glUniform4fv(p.layers, 7, &layers[0][0]);
     }
     if (p.params >= 0) {
-        const glm::vec4 fade = m.getVector("_Fade");
+        const glm::vec4 fade(glm::vec2(m.getVector("_Fade")), m_viewZoom, 0.0f);
         glUniform4fv(p.params, 1, &fade[0]);
     }
 }
@@ -253,6 +253,10 @@ void GlRenderer::drawCamera(const Camera& camera, const GlTarget& target, float 
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
     const glm::mat4 viewProj = camera.viewProjection();
+    m_viewZoom = camera.orthographic
+                     ? 1.0f
+                     : std::max(1.0f, std::tan(glm::radians(30.0f)) /
+                                          std::tan(glm::radians(camera.fieldOfView() * 0.5f)));
     switch (camera.clearFlags) {
         case CameraClear::Sky:
             // The sky is drawn after the opaque objects, so that only the pixels they leave are shaded.

@@ -15,7 +15,8 @@
 //               .. 1); vertex colour = moisture, mud, sand, snow masks; main texture =
 //               a tiling noise (rg bumps, b detail, a macro variation).
 //   Foliage     like Lit, two-sided and alpha-tested at 0.5, bent by the wind by vertex colour alpha
-//               (0 rigid .. 1 free); vector "_Fade" (x start, y end metres) dithers it out with distance.
+//               (0 rigid .. 1 free); vector "_Fade" (x start, y end metres) dithers it out with distance;
+//               within about a metre of the camera it dithers away too.
 //   Sky         "_Exposure" (brightness, default 1), colour = zenith, vector "_HorizonColor",
 //               vector "_GroundColor"; used as RenderSettings' sky, not on meshes.
 //   Particle, Text  unlit, alpha-blended, no shadows (used by particle effects and 3D text).

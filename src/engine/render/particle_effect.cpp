@@ -219,7 +219,7 @@ void ParticleEffect::spawnFlake(const glm::vec3& centre, bool anywhere) {
     Particle p{centre + glm::vec3(r * std::cos(a), y, r * std::sin(a)),
                {0.0f, -(0.8f + 0.7f * big + random(0.0f, 0.2f)), 0.0f},
                {shade, shade, std::min(1.0f, shade + 0.06f), random(0.7f, 0.95f)},
-               glm::vec2(0.018f + 0.03f * big * big),
+               glm::vec2(0.03f + 0.045f * big * big),
                0.0f,
                0.0f,
                1e9f,

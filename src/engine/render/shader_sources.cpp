@@ -171,7 +171,7 @@ uniform vec3 u_spotColour;
 uniform vec3 u_skyZenith;
 uniform vec3 u_skyHorizon;
 uniform vec4 u_layers[7];  // terrain: grass, dry grass, dirt, rock, sand, snow, mud
-uniform vec4 u_params;     // foliage: x fade start, y fade end (metres, 0: no fade)
+uniform vec4 u_params;     // foliage: x fade start, y fade end (metres, 0: no fade), z the view's zoom
 out vec4 o_colour;
 )" ZK_FOG_FUNCTION R"(
 float sunShadow(vec3 n) {
@@ -281,6 +281,11 @@ void main() {
 #ifdef FOLIAGE
     if (alpha < 0.5) discard;
     float dist = length(v_worldPos - u_cameraPos);
+    // Leaves right at the eye (a hunter pushing through a bush, or against a crown) dither away instead
+    // of filling the view; grass at the feet is farther than this. Through a scope the reach grows with
+    // the zoom, so the grass in front of the hunter does not hide what the scope is laid on.
+    float zoom = max(u_params.z, 1.0);
+    if (ditherHash(floor(gl_FragCoord.xy) + 17.0) > clamp((dist - 0.35 * zoom) / (0.9 * zoom), 0.0, 1.0)) discard;
     if (u_params.y > 0.0) {
         float keep = clamp((u_params.y - dist) / max(u_params.y - u_params.x, 0.001), 0.0, 1.0);
         if (ditherHash(floor(gl_FragCoord.xy)) > keep) discard;

@@ -126,6 +126,37 @@ TEST_F(RenderScene, NarrowerFieldOfViewEnlargesTheBox) {
     EXPECT_NEAR(static_cast<double>(narrow) / wide, 2.15, 0.2);
 }
 
+TEST_F(RenderScene, FoliageAtTheEyeDithersAwayAndThroughAScopeFarther) {
+    m_box->setActive(false);
+    RenderSettings::active().wind = glm::vec2(0.0f);
+    auto leaves = Material::create(ShaderKind::Foliage, {0.9f, 0.1f, 0.1f, 1.0f});
+    GameObject* bush = GameObject::create("Bush");
+    bush->addComponent<MeshRenderer>(makeBox({40.0f, 40.0f, 0.01f}), leaves);
+    struct Case {
+        float distance, fieldOfView;
+        bool seen;
+    };
+    const Case cases[] = {
+        {0.45f, 60.0f, false}, {3.0f, 60.0f, true}, {3.0f, 6.0f, false}, {40.0f, 6.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance << " m, " << c.fieldOfView << " degrees");
+        bush->transform().setPosition({0.0f, 0.0f, c.distance});
+        m_camera->setFieldOfView(c.fieldOfView);
+        const FrameImage image = frame();
+        int sky = 0;
+        for (int y = 70; y < 110; ++y) {
+            for (int x = 140; x < 180; ++x) {
+                sky += isSkyBlue(image.pixel(x, y)) ? 1 : 0;
+            }
+        }
+        if (c.seen) {
+            EXPECT_LT(sky, 80) << "the leaves hide the sky";
+        } else {
+            EXPECT_GT(sky, 1200) << "the leaves are gone from the view";
+        }
+    }
+}
+
 TEST_F(RenderScene, ManyPropsSharingMeshAndMaterialCostFewDrawCalls) {
     auto mesh = makeBox(glm::vec3(0.2f));
     auto material = Material::create(ShaderKind::Lit, {0.3f, 0.6f, 0.2f, 1});
