@@ -262,14 +262,17 @@ void ParticleEffect::updateFalling(float dt) {
             gone = p.position.y < centre.y + kRainBottom;
         }
         const glm::vec2 flat(p.position.x - centre.x, p.position.z - centre.z);
-        gone = gone || glm::length(flat) > kRainRadius * 1.2f;
-        if (gone && !m_emitting) {
+        // Out of the column's side (blown out, or the camera moved away): back in at any height, so a
+        // camera that jumps is not left under a sky of slow flakes that have yet to come down.
+        const bool outside = glm::length(flat) > kRainRadius * 1.2f;
+        if ((gone || outside) && !m_emitting) {
             continue;
         }
-        if (gone) {
+        if (gone || outside) {
             const float a = random(0.0f, glm::two_pi<float>());
             const float r = kRainRadius * std::sqrt(random(0.0f, 1.0f));
-            p.position = centre + glm::vec3(r * std::cos(a), kRainTop, r * std::sin(a));
+            const float y = gone ? kRainTop : random(kRainBottom, kRainTop);
+            p.position = centre + glm::vec3(r * std::cos(a), y, r * std::sin(a));
             p.age = 0.0f;
             p.life = 1e9f;
         }

@@ -285,7 +285,8 @@ void main() {
     // of filling the view; grass at the feet is farther than this. Through a scope the reach grows with
     // the zoom, so the grass in front of the hunter does not hide what the scope is laid on.
     float zoom = max(u_params.z, 1.0);
-    if (ditherHash(floor(gl_FragCoord.xy) + 17.0) > clamp((dist - 0.35 * zoom) / (0.9 * zoom), 0.0, 1.0)) discard;
+    float reach = zoom * (1.0 + min(zoom - 1.0, 1.0));
+    if (ditherHash(floor(gl_FragCoord.xy) + 17.0) > clamp((dist - 0.35 * reach) / (0.9 * reach), 0.0, 1.0)) discard;
     if (u_params.y > 0.0) {
         float keep = clamp((u_params.y - dist) / max(u_params.y - u_params.x, 0.001), 0.0, 1.0);
         if (ditherHash(floor(gl_FragCoord.xy)) > keep) discard;
