@@ -15,6 +15,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_system.h"
 #include "menu/menu_manager.h"
+#include "menu/player_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,51 @@ TEST_F(MenuKeys, TheGamepadsAWalksTheForwardPathAndBWalksItBack) {
     EXPECT_FALSE(shown(menu->ExitPanel));
     EXPECT_FALSE(engine.device().quitRequested());
     EXPECT_EQ(focused(), "ExitButton");
+}
+
+// The Controls panel by keys alone: the focus reaches a key's control, Enter asks for the new key, the
+// key pressed is bound (and goes nowhere else), and Esc cancels a rebinding without leaving the panel.
+TEST_F(MenuKeys, TheControlsPanelRebindsByKeysAlone) {
+    ASSERT_NE(menu, nullptr);
+    game::PlayerSettings::install(game::DesktopSettings{}, "");
+    auto tabTo = [&](const std::string& name) {
+        for (int i = 0; i < 80 && focused() != name; ++i) {
+            press(Key::Tab);
+        }
+        return focused() == name;
+    };
+    menu->SettingsButton();
+    engine.runFrames(2);
+    ASSERT_TRUE(tabTo("ControlsButton"));
+    press(Key::Return);
+    eng::GameObject* controls = nullptr;
+    for (int i = 0; i < menu->SettingsPanel->transform().childCount(); ++i) {
+        eng::GameObject& child = menu->SettingsPanel->transform().child(i)->gameObject();
+        controls = child.name() == "ControlsPanel" ? &child : controls;
+    }
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(controls->activeInHierarchy());
+
+    ASSERT_TRUE(tabTo("Rebind:Climb:0"));
+    press(Key::Return);
+    press(Key::Tab); // the new key for DRONE UP: Tab neither moves the focus nor stays Tab
+    EXPECT_EQ(eng::Input::keyBindings().key(eng::Action::Climb, 0), Key::Tab);
+    EXPECT_EQ(focused(), "Rebind:Climb:0");
+
+    press(Key::Return);
+    press(Key::Escape);
+    EXPECT_TRUE(controls->activeInHierarchy()) << "Esc cancelled the rebinding, it did not leave the panel";
+    EXPECT_EQ(eng::Input::keyBindings().key(eng::Action::Climb, 0), Key::Tab);
+    press(Key::Return);
+    press(Key::W); // MoveForward's: swapped, so MoveForward gets DRONE UP's Tab
+    EXPECT_EQ(eng::Input::keyBindings().key(eng::Action::Climb, 0), Key::W);
+    EXPECT_EQ(eng::Input::keyBindings().key(eng::Action::MoveForward, 0), Key::Tab);
+
+    press(Key::Escape);
+    EXPECT_FALSE(controls->activeInHierarchy()) << "with nothing waiting, Esc goes back";
+    EXPECT_TRUE(shown(menu->SettingsPanel));
+    EXPECT_NE(focused(), "none") << "the settings' controls have the focus again";
+    game::PlayerSettings::install(game::DesktopSettings{}, "");
 }
 
 } // namespace
