@@ -171,6 +171,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
              cl.recordAudio = v;
              return "";
          }},
+        {"--frame-stats",
+         [&](const std::string& v) -> std::string {
+             if (v.empty()) {
+                 return "a file is needed";
+             }
+             cl.frameStats = v;
+             return "";
+         }},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -248,6 +256,8 @@ display it runs headless.
   --record-audio FILE   record the mixed sound of the run to a WAV file instead of playing it
   --tap NAME[,NAME...]  tap these controls in turn once each is shown (e.g. reach a panel for
                         --screenshot: --scene MainMenu --tap SettingsButton,ControlsButton)
+  --frame-stats FILE    write every frame's wall time, scene and draw calls to a CSV file and print
+                        each scene's median, 90th percentile and longest frame
   --seed N              seed of the random source (default 1)
   --campaign            with --autoplay: every level of every mode from the first screen, opening
                         the locked modes by their videos; a line per level and a table at the end

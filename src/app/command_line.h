@@ -29,6 +29,7 @@ struct CommandLine {
     std::optional<std::string> ads;
     std::optional<std::string> screenshot;
     std::optional<std::string> recordAudio; // WAV of the mixed sound; the run is then heard by no one
+    std::optional<std::string> frameStats;  // CSV of every frame's wall time, scene and draw calls
     std::optional<std::uint64_t> seed;
     std::optional<int> soak;       // missions to play in one process, reporting memory and open files
     std::vector<std::string> taps; // controls to tap in turn once shown (--tap A,B,...)

@@ -1,5 +1,6 @@
 #include "app/engine_setup.h"
 
+#include "app/frame_stats.h"
 #include "app/icon.h"
 #include "content/ui_look.h"
 
@@ -136,7 +137,7 @@ EngineSetup::~EngineSetup() {
     m_impl->engine.shutdown();
 }
 
-void EngineSetup::runLoop(const std::function<bool()>& stop, std::int64_t& frames) {
+void EngineSetup::runLoop(const std::function<bool()>& stop, std::int64_t& frames, FrameStats* stats) {
     Impl& s = *m_impl;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -146,6 +147,12 @@ void EngineSetup::runLoop(const std::function<bool()>& stop, std::int64_t& frame
         last = now;
         s.engine.runFrame(real);
         ++frames;
+        if (stats) {
+            const double took = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
+            const eng::RenderStats& drawn = s.render->stats();
+            stats->record(s.engine.world().activeScene().name(), msSinceProgramStart(), took, drawn.drawCalls,
+                          drawn.triangles);
+        }
     }
     // Closing the window is leaving the game: the components hear the focus go (the daily reminder is
     // scheduled then), which SDL does not reliably report on its own when the window closes.

@@ -15,6 +15,8 @@
 
 namespace game {
 
+class FrameStats;
+
 struct SetupOptions {
     bool headless = true;
     bool screenshot = false;  // a headless run that must draw its last frame offscreen
@@ -33,8 +35,9 @@ public:
     EngineSetup(const EngineSetup&) = delete;
     EngineSetup& operator=(const EngineSetup&) = delete;
 
-    // Runs frames until stop() is true, counting them in frames.
-    void runLoop(const std::function<bool()>& stop, std::int64_t& frames);
+    // Runs frames until stop() is true, counting them in frames; with stats, each frame's wall time,
+    // scene and draw calls go into them.
+    void runLoop(const std::function<bool()>& stop, std::int64_t& frames, FrameStats* stats = nullptr);
     // True when a window was asked for (not headless) but none with OpenGL could be opened; the
     // program then stops rather than play on unseen.
     bool windowFailed() const;

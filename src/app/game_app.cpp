@@ -5,6 +5,7 @@
 #include "app/control_taps.h"
 #include "app/data_dir.h"
 #include "app/engine_setup.h"
+#include "app/frame_stats.h"
 #include "app/game_data_check.h"
 #include "app/scenes.h"
 #include "app/soak.h"
@@ -20,6 +21,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/sqlite_prefs.h"
 #include "engine/render/quality_settings.h"
+#include "game/load_main_menu.h"
 #include "game/progress_notice.h"
 #include "menu/desktop_settings.h"
 #include "menu/player_settings.h"
@@ -220,6 +222,10 @@ int playScenes(eng::Engine& engine, EngineSetup& setup, const CommandLine& optio
                                           : kDefaultHeadlessSeconds;
     }
     std::int64_t frames = 0;
+    std::optional<FrameStats> frameStats;
+    if (options.frameStats) {
+        frameStats.emplace();
+    }
     setup.runLoop(
         [&] {
             if (engine.device().quitRequested()) {
@@ -230,9 +236,19 @@ int playScenes(eng::Engine& engine, EngineSetup& setup, const CommandLine& optio
             }
             return secondsLimit && engine.clock().realtimeSinceStartup() >= *secondsLimit - 1e-6;
         },
-        frames);
+        frames, frameStats ? &*frameStats : nullptr);
 
     int status = 0;
+    if (frameStats) {
+        std::string error;
+        if (!frameStats->writeCsv(*options.frameStats, error)) {
+            std::fprintf(stderr, "zembrak: --frame-stats: %s\n", error.c_str());
+            status = 1;
+        }
+        const std::string summary = frameStats->describe(LoadMainMenu::kMenuScene);
+        std::fputs(summary.c_str(), stdout);
+        eng::log::fileNote(summary);
+    }
     if (options.screenshot && !setup.saveScreenshot(*options.screenshot)) {
         std::fprintf(stderr, "zembrak: --screenshot: %s was not written (see the log)\n",
                      options.screenshot->c_str());
