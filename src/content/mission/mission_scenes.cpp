@@ -28,6 +28,7 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
+#include "engine/render/quality_settings.h"
 #include "game/damage_death_manager.h"
 #include "game/game_manager.h"
 #include "game/platform_kit_internal.h"
@@ -56,6 +57,7 @@ struct PreparedMission {
 struct MissionPlan {
     int level = 0;
     Biome biome = Biome::Forest;
+    bool leanPlants = false; // the Low preset's trees, for the software renderer
 };
 
 std::size_t levelCountOf(Mode mode) {
@@ -75,6 +77,7 @@ MissionPlan planMission(Mode mode) {
     MissionPlan plan;
     const ModeInfo* info = modeInfo(mode);
     plan.level = levelToPlay(mode, levelCountOf(mode));
+    plan.leanPlants = eng::QualitySettings::level() == 0;
     const std::string env = progress::read(progress::kEnv);
     // Without a choice the safari keeps to its dry plains and the rest to the woods.
     plan.biome = env == "Snow"                                     ? Biome::Snow
@@ -139,6 +142,7 @@ std::any prepareMission(Mode mode, const std::string& dataDir, const MissionPlan
             ? &landforms().front()
             : findLandform((*levels)[std::min<std::size_t>(plan.level, levels->size() - 1)].map);
     request.biome = plan.biome;
+    request.leanPlants = plan.leanPlants;
     if (levels) {
         request.keepClear = levelGroundToKeepClear(*levels, request.landform->name);
     }

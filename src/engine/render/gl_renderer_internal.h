@@ -92,6 +92,7 @@ struct DrawItem {
     bool transparent;
     std::uint32_t firstInstance = 0;
     std::uint32_t instanceCount = 1;
+    float distance = 0.0f; // squared, from the eye to the bounds' centre: nearer opaque items go first
 };
 
 class GlRenderer {

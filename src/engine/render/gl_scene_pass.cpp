@@ -140,8 +140,9 @@ void GlRenderer::collectItems(const glm::mat4& viewProj, std::uint32_t mask, boo
         }
         const Material* material = r->material().get();
         const bool skinned = r->skinned() && r->mesh()->skinned();
+        const glm::vec3 toItem = b.centre() - eye;
         m_items.push_back({surfaceProgramOf(material->shader(), skinned), material, &r->mesh(), r, nullptr,
-                           material->transparent()});
+                           material->transparent(), 0, 1, glm::dot(toItem, toItem)});
     }
     for (const Ref<MeshInstances>& ref : MeshInstances::all()) {
         const MeshInstances* set = ref.get();
@@ -173,7 +174,12 @@ void GlRenderer::collectItems(const glm::mat4& viewProj, std::uint32_t mask, boo
         if (a.material != b.material) {
             return a.material < b.material;
         }
-        return a.mesh->get() < b.mesh->get();
+        if (a.mesh->get() != b.mesh->get()) {
+            return a.mesh->get() < b.mesh->get();
+        }
+        // Within one instanced draw, opaque ones near to far (the depth test then spares the hidden
+        // pixels' shading) and see-through ones far to near (so they blend over what lies behind them).
+        return a.transparent ? a.distance > b.distance : a.distance < b.distance;
     });
     m_instances.clear();
     m_bonePalette.clear();

@@ -27,7 +27,10 @@ enum Tile {
 
 class Builder {
 public:
-    explicit Builder(std::uint32_t seed) : m_mesh(eng::Mesh::create()), m_rng(seed) {}
+    explicit Builder(std::uint32_t seed, bool leanPlant = false)
+        : lean(leanPlant), m_mesh(eng::Mesh::create()), m_rng(seed) {}
+
+    const bool lean; // fewer leaf cards (see makePlant)
 
     float random(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(m_rng); }
 
@@ -96,12 +99,13 @@ public:
         triangle(id[0], id[2], id[3]);
     }
 
-    // Two or three crossed square cards round a point (a leaf cluster).
+    // Three crossed square cards round a point (a leaf cluster); two for a lean plant.
     void cluster(const glm::vec3& at, float size, int tile, const glm::vec3& colour, float flex,
                  const glm::vec3& centre) {
         const float yaw = random(0.0f, kPi);
-        for (int k = 0; k < 3; ++k) {
-            const float a = yaw + static_cast<float>(k) * kPi / 3.0f;
+        const int cards = lean ? 2 : 3;
+        for (int k = 0; k < cards; ++k) {
+            const float a = yaw + static_cast<float>(k) * kPi / static_cast<float>(cards);
             const float tilt = random(-0.5f, 0.5f);
             const glm::vec3 across = glm::vec3(std::cos(a), tilt * 0.3f, std::sin(a)) * (size * 0.5f);
             const glm::vec3 up =
@@ -147,20 +151,20 @@ void taperedTube(Builder& b, const std::vector<glm::vec3>& path, float r0, float
     b.tube(path, radius, flex, sides, colour);
 }
 
-std::shared_ptr<eng::Mesh> conifer(std::uint32_t seed, bool snowy, bool coarse) {
-    Builder b(seed);
+std::shared_ptr<eng::Mesh> conifer(std::uint32_t seed, bool snowy, bool coarse, bool lean) {
+    Builder b(seed, lean);
     const float h = b.random(9.0f, 14.0f);
     const glm::vec3 bark(0.42f, 0.3f, 0.22f),
         needles = snowy ? glm::vec3(0.26f, 0.4f, 0.3f) : glm::vec3(0.26f, 0.45f, 0.24f);
     taperedTube(b, trunkPath(b, h, coarse ? 2 : 4, 0.2f), 0.07f * h / 3.0f, 0.04f, 0.0f, 0.8f, coarse ? 4 : 6,
                 bark);
     const float start = h * b.random(0.12f, 0.2f);
-    const int whorls = coarse ? 6 : 11;
+    const int whorls = coarse ? (lean ? 5 : 6) : (lean ? 9 : 11);
     for (int w = 0; w < whorls; ++w) {
         const float t = static_cast<float>(w) / static_cast<float>(whorls - 1);
         const float y = glm::mix(start, h * 0.96f, t);
         const float reach = (0.32f * h) * std::pow(1.0f - t, 0.85f) + 0.35f;
-        const int boughs = coarse ? 5 : 7;
+        const int boughs = coarse ? (lean ? 4 : 5) : (lean ? 6 : 7);
         const float spin = b.random(0.0f, 2.0f * kPi);
         const float ao = 0.55f + 0.45f * t;
         for (int k = 0; k < boughs; ++k) {
@@ -201,8 +205,8 @@ void branch(Builder& b, const glm::vec3& from, const glm::vec3& dir, float lengt
     tips.push_back(end);
 }
 
-std::shared_ptr<eng::Mesh> broadleaf(std::uint32_t seed, bool birch, bool coarse) {
-    Builder b(seed);
+std::shared_ptr<eng::Mesh> broadleaf(std::uint32_t seed, bool birch, bool coarse, bool lean) {
+    Builder b(seed, lean);
     const float h = birch ? b.random(9.0f, 13.0f) : b.random(8.0f, 12.0f);
     const glm::vec3 bark = birch ? glm::vec3(0.88f, 0.86f, 0.82f) : glm::vec3(0.38f, 0.29f, 0.21f);
     const glm::vec3 leaves = birch ? glm::vec3(0.38f, 0.52f, 0.2f) : glm::vec3(0.24f, 0.4f, 0.14f);
@@ -222,7 +226,8 @@ std::shared_ptr<eng::Mesh> broadleaf(std::uint32_t seed, bool birch, bool coarse
     const glm::vec3 radii =
         birch ? glm::vec3(h * 0.2f, h * 0.3f, h * 0.2f) : glm::vec3(h * 0.34f, h * 0.28f, h * 0.34f);
     const float size = (birch ? 1.8f : 2.5f) * (coarse ? 1.6f : 1.0f);
-    for (const glm::vec3& tip : tips) {
+    // A lean crown leaves out the clusters at the twig tips: the clusters over its surface hide them.
+    for (const glm::vec3& tip : b.lean ? std::vector<glm::vec3>{} : tips) {
         const float ao = 0.5f + 0.5f * std::clamp((tip.y - centre.y) / radii.y * 0.5f + 0.6f, 0.0f, 1.0f);
         b.cluster(tip, size, kLeaves, jitter(b, leaves, 0.15f) * ao, 0.7f, centre);
     }
@@ -272,8 +277,8 @@ std::shared_ptr<eng::Mesh> palm(std::uint32_t seed, bool coarse) {
     return b.finish("Palm");
 }
 
-std::shared_ptr<eng::Mesh> deadTree(std::uint32_t seed, bool coarse) {
-    Builder b(seed);
+std::shared_ptr<eng::Mesh> deadTree(std::uint32_t seed, bool coarse, bool lean) {
+    Builder b(seed, lean);
     const float h = b.random(5.0f, 8.0f);
     const glm::vec3 wood(0.45f, 0.4f, 0.35f);
     const auto trunk = trunkPath(b, h * 0.6f, 3, 0.6f);
@@ -372,21 +377,21 @@ std::shared_ptr<eng::Mesh> grassTuft(std::uint32_t seed, bool dry) {
 
 } // namespace
 
-std::shared_ptr<eng::Mesh> makePlant(PlantKind kind, std::uint32_t seed, float detail) {
+std::shared_ptr<eng::Mesh> makePlant(PlantKind kind, std::uint32_t seed, float detail, bool lean) {
     const bool coarse = detail < 1.0f;
     switch (kind) {
         case PlantKind::Conifer:
-            return conifer(seed, false, coarse);
+            return conifer(seed, false, coarse, lean);
         case PlantKind::SnowConifer:
-            return conifer(seed, true, coarse);
+            return conifer(seed, true, coarse, lean);
         case PlantKind::Broadleaf:
-            return broadleaf(seed, false, coarse);
+            return broadleaf(seed, false, coarse, lean);
         case PlantKind::Birch:
-            return broadleaf(seed, true, coarse);
+            return broadleaf(seed, true, coarse, lean);
         case PlantKind::Palm:
             return palm(seed, coarse);
         case PlantKind::DeadTree:
-            return deadTree(seed, coarse);
+            return deadTree(seed, coarse, lean);
         case PlantKind::Cactus:
             return cactus(seed, coarse);
         case PlantKind::Bush:

@@ -33,8 +33,11 @@ enum class PlantKind {
 
 // One model of a plant kind; seeds give variants of the same species. detail below 1 gives the far
 // version of the same plant: its height and crown size are kept, with fewer and larger leaf cards,
-// fewer branches and fewer sides round the trunk.
-std::shared_ptr<eng::Mesh> makePlant(PlantKind kind, std::uint32_t seed, float detail = 1.0f);
+// fewer branches and fewer sides round the trunk. lean keeps the shape with about half the leaf
+// cards' area: two crossed cards to a leaf cluster instead of three, no clusters inside a broad
+// crown where the outer ones hide them, fewer boughs to a conifer's whorl.
+std::shared_ptr<eng::Mesh> makePlant(PlantKind kind, std::uint32_t seed, float detail = 1.0f,
+                                     bool lean = false);
 // A rough boulder about `size` metres across; snowy puts snow on its upper faces.
 std::shared_ptr<eng::Mesh> makeRock(std::uint32_t seed, float size, const glm::vec3& tint, bool snowy);
 

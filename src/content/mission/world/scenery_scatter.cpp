@@ -80,7 +80,8 @@ glm::mat4 place(const glm::vec3& at, float yaw, float scale, float tilt = 0.0f) 
 
 } // namespace
 
-SceneryLayout scatterScenery(const LandGrid& land, Biome biome, int seed, const ClearGround& clear) {
+SceneryLayout scatterScenery(const LandGrid& land, Biome biome, int seed, const ClearGround& clear,
+                             bool leanPlants) {
     SceneryLayout layout;
     const Flora flora = floraOf(biome);
     Rng rng{std::mt19937(static_cast<std::uint32_t>(seed * 7919 + static_cast<int>(biome)))};
@@ -96,7 +97,8 @@ SceneryLayout scatterScenery(const LandGrid& land, Biome biome, int seed, const 
         treeModels.emplace_back(kind, static_cast<int>(layout.models.size()));
         for (int v = 0; v < 2; ++v) {
             const auto plantSeed = static_cast<std::uint32_t>(seed * 31 + v * 977 + static_cast<int>(kind));
-            layout.models.push_back({makePlant(kind, plantSeed), makePlant(kind, plantSeed, 0.5f)});
+            layout.models.push_back(
+                {makePlant(kind, plantSeed, 1.0f, leanPlants), makePlant(kind, plantSeed, 0.5f, leanPlants)});
         }
     }
     const auto treeModel = [&](PlantKind kind) {

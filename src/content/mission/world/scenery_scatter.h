@@ -54,7 +54,9 @@ struct ClearGround {
     static constexpr float kLaneRadius = 2.5f;
 };
 
-SceneryLayout scatterScenery(const LandGrid& land, Biome biome, int seed, const ClearGround& clear);
+// leanPlants: the trees are made lean (see makePlant).
+SceneryLayout scatterScenery(const LandGrid& land, Biome biome, int seed, const ClearGround& clear,
+                             bool leanPlants = false);
 
 // The navmesh obstacles of the solid pieces, as boxes in world space (centre, size; axis aligned).
 std::vector<std::pair<glm::vec3, glm::vec3>> obstacleBoxes(const SceneryLayout& layout);

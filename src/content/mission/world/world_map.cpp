@@ -155,7 +155,7 @@ PreparedWorld prepareWorldMap(const WorldRequest& request, const std::function<v
     w.terrain = makeTerrainChunks(*land, request.biome);
     w.water = makeWaterSheets(*land, form.river, form.riverWidth);
     report(0.3f);
-    w.scenery = scatterScenery(*land, request.biome, form.seed, request.keepClear);
+    w.scenery = scatterScenery(*land, request.biome, form.seed, request.keepClear, request.leanPlants);
     report(0.45f);
 
     eng::TriangleSoup soup;

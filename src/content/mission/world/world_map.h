@@ -33,6 +33,9 @@ struct WorldRequest {
     Biome biome = Biome::Forest;
     // Where the scenery leaves the ground free.
     ClearGround keepClear;
+    // Trees with fewer leaf cards (see makePlant), for the Low preset: on a software renderer the
+    // layered cards of the crowns are most of a frame's cost.
+    bool leanPlants = false;
 };
 
 struct PreparedWorld {
