@@ -10,12 +10,19 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
 namespace bench {
 
 inline std::atomic<long> g_allocations{0};
+// Set by a benchmark while it measures, to stop at each allocation (for a debugger's backtrace).
+inline std::atomic<bool> g_trap{false};
+// Called for each allocation while g_trap is set: a debugger's breakpoint here shows where they come from.
+[[gnu::noinline]] inline void allocatedInMeasuredFrame(std::size_t size) {
+    std::fprintf(stderr, "allocation of %zu bytes in a measured frame\n", size);
+}
 
 inline void measureFrameAllocations(benchmark::State& state, eng::Engine& engine) {
     // Building the engine and its scene allocated; a count still at 0 means the replacements are not
@@ -44,6 +51,9 @@ inline void measureFrameAllocations(benchmark::State& state, eng::Engine& engine
 
 void* operator new(std::size_t size) {
     bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (bench::g_trap.load(std::memory_order_relaxed)) {
+        bench::allocatedInMeasuredFrame(size);
+    }
     if (void* p = std::malloc(size ? size : 1)) {
         return p;
     }

@@ -111,8 +111,17 @@ void World::componentEnabledChanged(Component& c) {
 }
 
 void World::objectActivationChanged(GameObject& root) {
-    std::vector<GameObject*> tree;
+    if (m_activationDepth == m_activationLists.size()) {
+        m_activationLists.emplace_back();
+    }
+    std::vector<GameObject*>& tree = m_activationLists[m_activationDepth];
+    tree.clear();
     collectPreOrder(root, tree);
+    struct Nesting {
+        std::size_t& depth;
+        explicit Nesting(std::size_t& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting(m_activationDepth);
     for (GameObject* go : tree) {
         // Index loop: hooks may add components to the object being visited.
         for (std::size_t i = 0; i < go->m_components.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -88,6 +89,10 @@ private:
     std::unique_ptr<Scene> m_keepAlive;
     Scene* m_constructing = nullptr;
     int m_constructionDepth = 0;
+    // The objects an activation change visits, one list per nesting level (a hook may change another
+    // object's activation in turn), kept so that a steady frame's changes allocate nothing.
+    std::deque<std::vector<GameObject*>> m_activationLists;
+    std::size_t m_activationDepth = 0;
     std::vector<Ref<Component>> m_toWake;
 
     std::vector<Component*> m_live; // dispatch order; holes (null) are compacted at frame end

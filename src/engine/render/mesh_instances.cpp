@@ -15,6 +15,21 @@ MeshInstances::MeshInstances(std::shared_ptr<Mesh> mesh, std::shared_ptr<Materia
 void MeshInstances::setInstances(std::vector<glm::mat4> instances) {
     assert(m_mesh || instances.empty());
     m_models = std::move(instances);
+    instancesChanged();
+}
+
+void MeshInstances::assignInstances(std::span<const glm::mat4> instances) {
+    assert(m_mesh || instances.empty());
+    m_models.assign(instances.begin(), instances.end());
+    instancesChanged();
+}
+
+void MeshInstances::reserveInstances(std::size_t count) {
+    m_models.reserve(count);
+    m_normals.reserve(count);
+}
+
+void MeshInstances::instancesChanged() {
     m_normals.clear();
     m_normals.reserve(m_models.size());
     m_bounds = {};

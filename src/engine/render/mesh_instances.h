@@ -18,6 +18,7 @@
 #include <glm/glm.hpp>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace eng {
@@ -34,6 +35,11 @@ public:
 
     // Replaces the copies. The mesh must be set first (the bounds come from it).
     void setInstances(std::vector<glm::mat4> instances);
+    // The same, copying into the set's own storage, which it keeps: refilled with no more copies than
+    // it held before, the set allocates nothing (for sets refilled while the game runs).
+    void assignInstances(std::span<const glm::mat4> instances);
+    // Room for this many copies, so that refills up to it allocate nothing.
+    void reserveInstances(std::size_t count);
     const std::vector<glm::mat4>& instances() const { return m_models; }
     const std::vector<glm::mat3>& normalMatrices() const { return m_normals; }
     std::size_t count() const { return m_models.size(); }
@@ -52,6 +58,8 @@ protected:
     void onDisable() override;
 
 private:
+    void instancesChanged();
+
     std::shared_ptr<Mesh> m_mesh;
     std::shared_ptr<Material> m_material;
     std::vector<glm::mat4> m_models;

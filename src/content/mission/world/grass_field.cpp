@@ -29,6 +29,32 @@ void GrassField::setUp(std::shared_ptr<const LandGrid> land, std::vector<std::sh
     m_material->setMainTexture(plantAtlas());
     m_material->setVector("_Fade", {m_radius * 0.55f, m_radius, 0.0f, 0.0f});
     m_centre = glm::ivec2(1 << 30);
+    // Every cell the radius can ever need is made now, so that walking about makes no objects.
+    const int reach = static_cast<int>(std::ceil(m_radius / kCellSize));
+    const auto cells = static_cast<std::size_t>((2 * reach + 1) * (2 * reach + 1));
+    m_cells.reserve(cells);
+    while (m_cells.size() < cells) {
+        addCell();
+        for (auto& set : m_cells.back().sets) {
+            set->gameObject().setActive(false);
+        }
+    }
+}
+
+void GrassField::addCell() {
+    Cell& cell = m_cells.emplace_back();
+    for (const auto& mesh : m_tufts) {
+        eng::GameObject* go = eng::GameObject::create("GrassCell", &transform());
+        auto* set = go->addComponent<eng::MeshInstances>(mesh, m_material);
+        set->castShadows = false;
+        set->reserveInstances(tuftsPerSet());
+        cell.sets.emplace_back(set);
+    }
+}
+
+std::size_t GrassField::tuftsPerSet() const {
+    const auto candidates = static_cast<std::size_t>(kCellSize * kCellSize * m_density);
+    return candidates / std::max<std::size_t>(m_tufts.size(), 1) + 1;
 }
 
 std::size_t GrassField::tuftCount() const {
@@ -83,14 +109,8 @@ void GrassField::centreOn(const glm::vec3& point) {
             }
             auto free = std::find_if(m_cells.begin(), m_cells.end(), [](const Cell& c) { return !c.used; });
             if (free == m_cells.end()) {
-                m_cells.emplace_back();
+                addCell();
                 free = m_cells.end() - 1;
-                for (const auto& mesh : m_tufts) {
-                    eng::GameObject* go = eng::GameObject::create("GrassCell", &transform());
-                    auto* set = go->addComponent<eng::MeshInstances>(mesh, m_material);
-                    set->castShadows = false;
-                    free->sets.emplace_back(set);
-                }
             }
             free->key = key;
             free->used = true;
@@ -104,7 +124,14 @@ void GrassField::fill(Cell& cell) {
     std::mt19937 rng(static_cast<std::uint32_t>(cell.key.x) * 73856093u ^
                      static_cast<std::uint32_t>(cell.key.y) * 19349663u);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    std::vector<std::vector<glm::mat4>> placements(cell.sets.size());
+    // The lists are kept from cell to cell, and each set keeps its storage, so a refill allocates
+    // nothing once the field has filled its cells a few times.
+    std::vector<std::vector<glm::mat4>>& placements = m_placements;
+    placements.resize(cell.sets.size());
+    for (auto& list : placements) {
+        list.clear();
+        list.reserve(tuftsPerSet());
+    }
     const int candidates = static_cast<int>(kCellSize * kCellSize * m_density);
     const glm::vec2 corner = glm::vec2(cell.key) * kCellSize;
     for (int i = 0; i < candidates; ++i) {
@@ -126,7 +153,7 @@ void GrassField::fill(Cell& cell) {
     }
     for (std::size_t k = 0; k < cell.sets.size(); ++k) {
         if (eng::MeshInstances* s = cell.sets[k].get()) {
-            s->setInstances(std::move(placements[k]));
+            s->assignInstances(placements[k]);
             s->gameObject().setActive(true);
         }
     }

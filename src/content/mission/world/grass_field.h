@@ -48,6 +48,9 @@ private:
         std::vector<eng::Ref<eng::MeshInstances>> sets; // one per tuft model
     };
     void fill(Cell& cell);
+    void addCell(); // a free cell with an empty set per tuft model
+    // The most tufts a cell gives one tuft model.
+    std::size_t tuftsPerSet() const;
 
     std::shared_ptr<const LandGrid> m_land;
     std::vector<std::shared_ptr<eng::Mesh>> m_tufts;
@@ -55,6 +58,7 @@ private:
     float m_density = 1.0f;
     float m_radius = 30.0f;
     std::vector<Cell> m_cells;
+    std::vector<std::vector<glm::mat4>> m_placements; // fill()'s lists, one per tuft model
     glm::ivec2 m_centre{1 << 30};
 };
 
