@@ -90,4 +90,38 @@ private:
     bool m_hasLookFinger = false;
 };
 
+// DrivingControls: the jeep's controls on screen, one panel that the game shows while the player drives
+// and hides otherwise. DrivingControls::build makes it under a canvas, hidden: child 0 "SteerStick"
+// (the base with its knob "Knob", bottom left), child 1 "KeysHint" (a plate naming the keys that
+// drive: W and S for throttle and brake, A and D to steer). A finger on the stick drives the move axes
+// ("Vertical" throttle and brake, "Horizontal" steering) through eng::Input's injected axes, as the
+// hunter's stick does, so the vehicle reads keys, gamepad and touch alike. Like TouchControls, the
+// stick is drawn only while touch is in use and the keys' plate only while it is not. Hiding the panel
+// releases the axes it injected. Main thread only; the stick is taken in update.
+class DrivingControls : public Component {
+public:
+    static DrivingControls* build(Transform& canvas);
+
+    glm::vec2 stick() const { return m_stick; } // x steering right, y throttle; zero without a finger
+    GameObject& panel() { return gameObject(); }
+
+    Ref<UiRect> stickArea;
+    Ref<UiRect> stickKnob;
+    Ref<GameObject> keysHint;
+    float stickRadius = 90.0f; // canvas pixels of full deflection
+
+protected:
+    void update() override;
+    void onDisable() override;
+
+private:
+    void inject(const glm::vec2& stick);
+
+    bool m_touchShown = false;
+    glm::vec2 m_stick{0.0f};
+    glm::vec2 m_injected{0.0f};
+    std::int64_t m_finger = -1;
+    bool m_hasFinger = false;
+};
+
 } // namespace eng

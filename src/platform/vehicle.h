@@ -13,7 +13,8 @@
 //
 // VehicleEnterExit (on the same object) gets the player in and out, and shows the mission's get-in
 // control while the player stands within enterDistance and looks at the jeep, hiding it otherwise
-// (and while driving); a get-out control, if given, shows only while driving. Main thread only.
+// (and while driving); a get-out control and the driving controls' panel, if given, show only while
+// driving. Main thread only.
 #pragma once
 
 #include "engine/core/component.h"
@@ -89,9 +90,10 @@ private:
 
 class VehicleEnterExit : public Component {
 public:
-    Ref<GameObject> player;       // the first-person player object
-    Ref<GameObject> getInButton;  // the mission's get-in control
-    Ref<GameObject> getOutButton; // optional: shown while the player drives, hidden otherwise
+    Ref<GameObject> player;          // the first-person player object
+    Ref<GameObject> getInButton;     // the mission's get-in control
+    Ref<GameObject> getOutButton;    // optional: shown while the player drives, hidden otherwise
+    Ref<GameObject> drivingControls; // optional: the driving controls' panel, shown while the player drives
     float enterDistance = 6.0f;
     float lookCone = 40.0f; // degrees between the player's view and the jeep that still count as looking
 

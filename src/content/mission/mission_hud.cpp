@@ -2,6 +2,7 @@
 
 #include "content/menu_stage_paint.h"
 #include "content/mission/mission_panels.h"
+#include "content/mission/onscreen_controls_look.h"
 #include "content/ui_look.h"
 
 #include "engine/audio/audio_source.h"
@@ -406,7 +407,9 @@ MissionHud buildMissionHud(GameManager& manager, const MissionHudData& data) {
     eng::Transform& canvas = canvasObject->transform();
 
     // Children draw in order: later ones cover earlier ones.
-    manager.TouchControlsPanel = &eng::TouchControls::build(canvas)->panel();
+    eng::TouchControls* touch = eng::TouchControls::build(canvas);
+    dressTouchControls(*touch);
+    manager.TouchControlsPanel = &touch->panel();
     buildTopBar(manager, canvas, ref);
     buildBanners(manager, canvas);
     buildDinoClaim(manager, ref);

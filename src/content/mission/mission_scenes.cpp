@@ -13,6 +13,7 @@
 #include "content/mission/mission_map_hud.h"
 #include "content/mission/mission_touches.h"
 #include "content/mission/mission_wildlife.h"
+#include "content/mission/onscreen_controls_look.h"
 #include "content/mission/world/weather_look.h"
 #include "content/mission/world/world_map.h"
 #include "engine/audio/audio_clip.h"
@@ -36,6 +37,8 @@
 #include "platform/creature_ai/creature_body.h"
 #include "platform/creature_ai/creature_model.h"
 #include "platform/physics_layers.h"
+#include "platform/touch_controls.h"
+#include "platform/vehicle.h"
 
 #include <any>
 #include <optional>
@@ -389,6 +392,14 @@ void buildMission(Mode mode, std::any& preparedAny) {
         if (auto* doors = jeep->getComponent<eng::VehicleEnterExit>()) {
             doors->player = m->player;
             doors->getInButton = m->CarInBtn;
+            // In the jeep the hunter's controls give way to the driving ones, drawn where the hunter's
+            // were, under the HUD's panels.
+            if (hud) {
+                eng::DrivingControls* driving = eng::DrivingControls::build(*hud);
+                driving->transform().setSiblingIndex(m->TouchControlsPanel->transform().siblingIndex() + 1);
+                dressDrivingControls(*driving);
+                doors->drivingControls = &driving->panel();
+            }
         }
     }
 

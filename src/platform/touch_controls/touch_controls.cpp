@@ -1,5 +1,7 @@
 #include "platform/touch_controls.h"
 
+#include "platform/touch_controls/touch_controls_internal.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -13,10 +15,7 @@
 
 namespace eng {
 
-namespace {
-
-constexpr glm::vec4 kControlColour{1.0f, 1.0f, 1.0f, 0.28f};
-constexpr glm::vec4 kFireColour{0.85f, 0.2f, 0.15f, 0.55f};
+namespace touch_detail {
 
 GameObject* makeControl(Transform& parent, const char* name, AnchorPreset anchor, glm::vec2 at,
                         glm::vec2 size, const glm::vec4& colour, bool raycastTarget) {
@@ -25,6 +24,59 @@ GameObject* makeControl(Transform& parent, const char* name, AnchorPreset anchor
     go->addComponent<Image>(colour)->setRaycastTarget(raycastTarget);
     return go;
 }
+
+glm::vec2 toCanvas(const glm::vec2& screen) {
+    if (Engine::exists()) {
+        if (UiSystem* ui = Engine::current().system<UiSystem>()) {
+            return ui->screenToCanvas(screen);
+        }
+    }
+    return screen;
+}
+
+// The touch wins a frame that has both, as a phone makes mouse events of its fingers.
+bool touchInUse(bool before) {
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        if (Input::getTouch(i).began) {
+            return true;
+        }
+    }
+    return Input::anyKeyDown() ? false : before;
+}
+
+glm::vec2 stickDeflection(const UiRect& area, const glm::vec2& at, float radius) {
+    glm::vec2 d = (at - area.rect().center()) / std::max(1.0f, radius);
+    if (glm::length(d) > 1.0f) {
+        d = glm::normalize(d);
+    }
+    return {d.x, -d.y}; // canvas y grows downwards; pushing up is forward
+}
+
+void showChildren(Transform& panel, bool shown) {
+    bool changed = false;
+    for (int i = 0; i < panel.childCount(); ++i) {
+        GameObject& control = panel.child(i)->gameObject();
+        if (control.activeSelf() != shown) {
+            control.setActive(shown);
+            changed = true;
+        }
+    }
+    // The finger that brought them up may already be on a control: lay them out now.
+    if (changed && shown && Engine::exists()) {
+        if (UiSystem* ui = Engine::current().system<UiSystem>()) {
+            ui->refresh();
+        }
+    }
+}
+
+} // namespace touch_detail
+
+namespace {
+
+using namespace touch_detail;
+
+constexpr glm::vec4 kControlColour{1.0f, 1.0f, 1.0f, 0.28f};
+constexpr glm::vec4 kFireColour{0.85f, 0.2f, 0.15f, 0.55f};
 
 Button* makeButton(Transform& parent, const char* name, const char* label, glm::vec2 at, glm::vec2 size,
                    const glm::vec4& colour) {
@@ -36,15 +88,6 @@ Button* makeButton(Transform& parent, const char* name, const char* label, glm::
     t->setAlignment(TextAlign::MiddleCenter);
     t->setRaycastTarget(false);
     return button;
-}
-
-glm::vec2 toCanvas(const glm::vec2& screen) {
-    if (Engine::exists()) {
-        if (UiSystem* ui = Engine::current().system<UiSystem>()) {
-            return ui->screenToCanvas(screen);
-        }
-    }
-    return screen;
 }
 
 // A finger that lands on a button presses it; it must not also turn the view.
@@ -129,30 +172,8 @@ float TouchControls::zoomInput() const {
 // a mouse button is used (the touch wins a frame that has both, as a phone makes mouse events of its
 // fingers).
 void TouchControls::followTheHand() {
-    bool touched = false;
-    for (int i = 0; i < Input::touchCount(); ++i) {
-        touched = touched || Input::getTouch(i).began;
-    }
-    if (touched) {
-        m_touchShown = true;
-    } else if (Input::anyKeyDown()) {
-        m_touchShown = false;
-    }
-    Transform& p = transform();
-    bool changed = false;
-    for (int i = 0; i < p.childCount(); ++i) {
-        GameObject& control = p.child(i)->gameObject();
-        if (control.activeSelf() != m_touchShown) {
-            control.setActive(m_touchShown);
-            changed = true;
-        }
-    }
-    // The finger that brought them up may already be on the stick: lay the controls out now.
-    if (changed && m_touchShown && Engine::exists()) {
-        if (UiSystem* ui = Engine::current().system<UiSystem>()) {
-            ui->refresh();
-        }
-    }
+    m_touchShown = touchInUse(m_touchShown);
+    showChildren(transform(), m_touchShown);
 }
 
 void TouchControls::update() {
@@ -186,11 +207,7 @@ void TouchControls::readTouches() {
         if (m_hasStickFinger && touch.fingerId == m_stickFinger) {
             stickSeen = !ending;
             if (stickArea && !ending) {
-                glm::vec2 d = (at - stickArea->rect().center()) / std::max(1.0f, stickRadius);
-                if (glm::length(d) > 1.0f) {
-                    d = glm::normalize(d);
-                }
-                m_stick = {d.x, -d.y}; // canvas y grows downwards; pushing up walks forward
+                m_stick = stickDeflection(*stickArea, at, stickRadius);
             }
         } else if (m_hasLookFinger && touch.fingerId == m_lookFinger) {
             lookSeen = !ending;

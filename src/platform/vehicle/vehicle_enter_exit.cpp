@@ -34,8 +34,10 @@ void VehicleEnterExit::getOut() {
 }
 
 void VehicleEnterExit::update() {
-    if (GameObject* out = getOutButton.get(); out && out->activeSelf() != inside()) {
-        out->setActive(inside());
+    for (const Ref<GameObject>& whileDriving : {getOutButton, drivingControls}) {
+        if (GameObject* shown = whileDriving.get(); shown && shown->activeSelf() != inside()) {
+            shown->setActive(inside());
+        }
     }
     GameObject* button = getInButton.get();
     GameObject* p = player.get();

@@ -21,6 +21,7 @@
 #include "engine/render/particle_effect.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
 #include "game/game_manager.h"
 #include "game/platform_kit_internal.h"
@@ -28,6 +29,7 @@
 #include "game/treasure_chest.h"
 #include "game/type_writer.h"
 #include "platform/drone_flight.h"
+#include "platform/touch_controls.h"
 
 #include "platform/physics_layers.h"
 #include "scene_systems.h"
@@ -130,8 +132,48 @@ TEST_F(MissionScenes, SafariPlayerDrivesTheParkedJeep) {
     ASSERT_TRUE(m->CarInBtn->getComponent<eng::Button>()->click());
     EXPECT_TRUE(m->CarOutBtn->activeSelf());
     engine.runFrame();
-    EXPECT_TRUE(m->Jeep->getComponent<eng::VehicleController>()->hasDriver());
+    auto* jeep = m->Jeep->getComponent<eng::VehicleController>();
+    EXPECT_TRUE(jeep->hasDriver());
     EXPECT_FALSE(m->TouchControlsPanel->activeSelf());
+
+    // The driving controls take the hunter's place: the keys that drive on a keyboard, and they drive.
+    auto* driving = eng::findObjectOfType<eng::DrivingControls>();
+    ASSERT_NE(driving, nullptr);
+    engine.runFrame();
+    EXPECT_TRUE(driving->panel().activeInHierarchy());
+    EXPECT_TRUE(driving->keysHint->activeSelf());
+    EXPECT_FALSE(driving->stickArea->gameObject().activeSelf());
+    auto* input = engine.system<eng::Input>();
+    const glm::vec3 start = m->Jeep->transform().position();
+    input->injectKey(eng::Key::W, true);
+    engine.runFor(2.0);
+    input->injectKey(eng::Key::W, false);
+    EXPECT_GT(glm::dot(m->Jeep->transform().position() - start, m->Jeep->transform().forward()), 3.0f);
+
+    // A finger brings the steering stick instead; pushed up and right, it drives and steers.
+    input->injectTouch(7, eng::TouchPhase::Began, {640.0f, 360.0f});
+    input->injectTouch(7, eng::TouchPhase::Ended, {640.0f, 360.0f});
+    engine.runFrames(2);
+    ASSERT_TRUE(driving->stickArea->gameObject().activeSelf());
+    EXPECT_FALSE(driving->keysHint->activeSelf());
+    auto* ui = engine.system<eng::UiSystem>();
+    ui->refresh();
+    const glm::vec2 base = driving->stickArea->rect().center() * ui->scale();
+    input->injectTouch(8, eng::TouchPhase::Began, base);
+    engine.runFrame();
+    input->injectTouch(8, eng::TouchPhase::Moved, base + glm::vec2(60.0f, -60.0f));
+    engine.runFor(1.0);
+    EXPECT_GT(jeep->throttle(), 0.3f);
+    EXPECT_GT(jeep->steering(), 0.3f);
+    input->injectTouch(8, eng::TouchPhase::Ended, base + glm::vec2(60.0f, -60.0f));
+    engine.runFrame();
+    EXPECT_EQ(driving->stick(), glm::vec2(0.0f));
+
+    // Out of the jeep the driving controls go and the hunter's come back.
+    ASSERT_TRUE(m->CarOutBtn->getComponent<eng::Button>()->click());
+    engine.runFrame();
+    EXPECT_FALSE(driving->panel().activeSelf());
+    EXPECT_TRUE(m->TouchControlsPanel->activeSelf());
 }
 
 // The parked jeep is solid: a player walking at it from behind or from the side stops at its body and
