@@ -15,11 +15,15 @@
 namespace eng {
 namespace {
 
-constexpr float kRainRadius = 22.0f;
-constexpr float kRainTop = 16.0f;
-constexpr float kRainBottom = -6.0f;
+// The column round the camera that rain and snow fill: radius, and top and bottom over the camera. Snow
+// falls slowly, so a smaller, denser column shows as many flakes near the eye as a real snowfall.
+struct FallColumn {
+    float radius, top, bottom;
+};
+constexpr FallColumn kRainColumn{22.0f, 16.0f, -6.0f};
+constexpr FallColumn kSnowColumn{13.0f, 9.0f, -5.0f};
 constexpr int kRainDrops = 1400;
-constexpr int kSnowFlakes = 1100;
+constexpr int kSnowFlakes = 1500;
 // Metres per second of flake drift for one metre of foliage lean in RenderSettings::wind.
 constexpr float kSnowWindDrift = 6.0f;
 constexpr float kSnowSettleSeconds = 2.5f; // how long a flake lies on the ground before it has melted
@@ -196,8 +200,9 @@ void ParticleEffect::emitBurst() {
 
 void ParticleEffect::spawnRainDrop(const glm::vec3& centre, bool anywhere) {
     const float a = random(0.0f, glm::two_pi<float>());
-    const float r = kRainRadius * std::sqrt(random(0.0f, 1.0f));
-    const float y = anywhere ? random(kRainBottom, kRainTop) : kRainTop;
+    const FallColumn& c = kRainColumn;
+    const float r = c.radius * std::sqrt(random(0.0f, 1.0f));
+    const float y = anywhere ? random(c.bottom, c.top) : c.top;
     Particle p{centre + glm::vec3(r * std::cos(a), y, r * std::sin(a)),
                {0.0f, -random(11.0f, 14.0f), 0.0f},
                {0.7f, 0.75f, 0.85f, 0.45f},
@@ -211,8 +216,9 @@ void ParticleEffect::spawnRainDrop(const glm::vec3& centre, bool anywhere) {
 
 void ParticleEffect::spawnFlake(const glm::vec3& centre, bool anywhere) {
     const float a = random(0.0f, glm::two_pi<float>());
-    const float r = kRainRadius * std::sqrt(random(0.0f, 1.0f));
-    const float y = anywhere ? random(kRainBottom, kRainTop) : kRainTop;
+    const FallColumn& c = kSnowColumn;
+    const float r = c.radius * std::sqrt(random(0.0f, 1.0f));
+    const float y = anywhere ? random(c.bottom, c.top) : c.top;
     // Big flakes fall a little faster than small ones; the shade varies from white to a faint blue.
     const float big = random(0.0f, 1.0f);
     const float shade = random(0.88f, 1.0f);
@@ -234,6 +240,7 @@ void ParticleEffect::spawnFlake(const glm::vec3& centre, bool anywhere) {
 void ParticleEffect::updateFalling(float dt) {
     const glm::vec3 centre = Camera::main() ? Camera::main()->transform().position() : transform().position();
     const bool snow = m_preset == ParticlePreset::Snow;
+    const FallColumn& column = snow ? kSnowColumn : kRainColumn;
     const glm::vec2 wind = snow ? RenderSettings::active().wind * kSnowWindDrift : glm::vec2(0.0f);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_particles.size(); ++i) {
@@ -259,19 +266,19 @@ void ParticleEffect::updateFalling(float dt) {
                     p.life = kSnowSettleSeconds * random(0.6f, 1.2f);
                 }
             }
-            gone = p.position.y < centre.y + kRainBottom;
+            gone = p.position.y < centre.y + column.bottom;
         }
         const glm::vec2 flat(p.position.x - centre.x, p.position.z - centre.z);
         // Out of the column's side (blown out, or the camera moved away): back in at any height, so a
         // camera that jumps is not left under a sky of slow flakes that have yet to come down.
-        const bool outside = glm::length(flat) > kRainRadius * 1.2f;
+        const bool outside = glm::length(flat) > column.radius * 1.2f;
         if ((gone || outside) && !m_emitting) {
             continue;
         }
         if (gone || outside) {
             const float a = random(0.0f, glm::two_pi<float>());
-            const float r = kRainRadius * std::sqrt(random(0.0f, 1.0f));
-            const float y = gone ? kRainTop : random(kRainBottom, kRainTop);
+            const float r = column.radius * std::sqrt(random(0.0f, 1.0f));
+            const float y = gone ? column.top : random(column.bottom, column.top);
             p.position = centre + glm::vec3(r * std::cos(a), y, r * std::sin(a));
             p.age = 0.0f;
             p.life = 1e9f;
