@@ -123,10 +123,14 @@ std::any prepareMission(Mode mode, const std::string& dataDir, const MissionPlan
     const std::vector<LevelData>* levels =
         info && prepared.levels ? prepared.levels->find(info->levelsKey) : nullptr;
     if (info && info->creatureFacts && levels) {
-        for (const LevelData& level : *levels) {
-            const std::optional<DinoBriefing>& b = level.briefing;
+        // One clip a level, but only the planned level's is spoken (a won level loads the scene anew for
+        // the next), so only that one is synthesized: the others would cost the load a voice each.
+        for (std::size_t i = 0; i < levels->size(); ++i) {
+            const std::optional<DinoBriefing>& b = (*levels)[i].briefing;
+            const bool spoken = b && i == static_cast<std::size_t>(plan.level);
             prepared.briefingClips.push_back(
-                b ? synthesizeBriefingVoice(b->name, {b->pronunciation, b->period, b->length}) : nullptr);
+                spoken ? synthesizeBriefingVoice(b->name, {b->pronunciation, b->period, b->length})
+                       : nullptr);
         }
     }
     // The bodies of the mode's hunted kinds are meshed here, off the main thread; spawning finds them made.
