@@ -92,11 +92,7 @@ void AchievementRecords::start() {
         caption->setText("Level " + std::to_string(currentLevel) + " Complete");
     }
     if (auto* button = badge->getComponentInChildren<eng::Button>(true)) {
-        button->onClick.addListener([self = eng::Ref<AchievementRecords>(this)] {
-            if (AchievementRecords* records = self.get()) {
-                records->showPopup();
-            }
-        });
+        button->onClick.addListener(eng::whileAlive(this, &AchievementRecords::showPopup));
     }
 }
 

@@ -2,12 +2,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
+#include "monetization/ad_slots.h"
 #include "monetization/rewarded_data.h"
 #include "platform/analytics.h"
 
 #include <nlohmann/json.hpp>
-
-#include <charconv>
 
 namespace game {
 namespace {
@@ -15,13 +14,6 @@ namespace {
 std::function<eng::GameObject*()>& countdownPanelLookup() {
     static std::function<eng::GameObject*()> lookup;
     return lookup;
-}
-
-// Shortest text that reads back as the same number, without an exponent: 10, 2.5.
-std::string decimal(double value) {
-    char buffer[400];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return ec == std::errc() ? std::string(buffer, end) : eng::cat(value);
 }
 
 std::string adapterOf(const std::unique_ptr<eng::FullScreenAd>& ad) {
@@ -56,14 +48,29 @@ eng::BannerPosition sdkPosition(Ads_Manager_Admob::RectangleBannerPosition posit
     return eng::BannerPosition::BottomLeft;
 }
 
-void destroyAd(std::unique_ptr<eng::FullScreenAd>& held) {
-    if (held) {
-        held->destroy();
-        held.reset();
-    }
-}
-
 } // namespace
+
+// A row: where the ad and its unit live, and the operations that reload it and take its paid events
+// (none for the rewarded interstitial, whose paid events are not sent).
+struct Ads_Manager_Admob::FullSlotInfo {
+    FullScreenSlot<Ads_Manager_Admob> slot;
+    void (Ads_Manager_Admob::*reload)();
+    void (Ads_Manager_Admob::*paid)(const eng::AdValue&);
+};
+
+const Ads_Manager_Admob::FullSlotInfo& Ads_Manager_Admob::info(FullSlot slot) {
+    using A = Ads_Manager_Admob;
+    static const FullSlotInfo kSlots[] = {
+        {{&A::rewardedInterstitialAdAll, &A::RewardedInterstitialID_All, eng::AdFormat::RewardedInterstitial,
+          "Rewarded interstitial ad"},
+         &A::LoadRewardedInterstitialAd,
+         nullptr},
+        {{&A::rewardedAd, &A::RewardedID, eng::AdFormat::Rewarded, "Rewarded ad"},
+         &A::RequestRewardedAd,
+         &A::HandleAdPaidEvent},
+    };
+    return kSlots[static_cast<int>(slot)];
+}
 
 void Ads_Manager_Admob::setCountdownPanelLookup(std::function<eng::GameObject*()> lookup) {
     countdownPanelLookup() = std::move(lookup);
@@ -101,11 +108,7 @@ eng::Routine Ads_Manager_Admob::startUp() {
     co_await eng::waitRealSeconds(0.3);
     if (eng::AdsSdk* sdk = eng::AdsSdk::current(); sdk && m_appStateSubscription == 0) {
         m_appStateSubscription =
-            sdk->subscribeAppStateChanged([self = eng::Ref<Ads_Manager_Admob>(this)](eng::AppState state) {
-                if (self) {
-                    self->OnAppStateChanged(state);
-                }
-            });
+            sdk->subscribeAppStateChanged(eng::whileAlive(this, &Ads_Manager_Admob::OnAppStateChanged));
     }
     co_await eng::waitRealSeconds(0.3);
     co_await eng::waitRealSeconds(0.3);
@@ -185,13 +188,7 @@ void Ads_Manager_Admob::RequestBanner() {
 }
 
 void Ads_Manager_Admob::RequestAdaptiveBanner(eng::BannerPosition position) {
-    if (bannerView) {
-        bannerView->destroy();
-        bannerView.reset();
-    }
-    if (eng::AdsSdk* sdk = eng::AdsSdk::current()) {
-        bannerView = sdk->createBannerView(BannerID, eng::BannerSize::AnchoredAdaptiveFullWidth, position);
-    }
+    replaceBannerView(bannerView, BannerID, eng::BannerSize::AnchoredAdaptiveFullWidth, position);
 }
 
 void Ads_Manager_Admob::RequestRectangleBanner() {
@@ -199,13 +196,7 @@ void Ads_Manager_Admob::RequestRectangleBanner() {
 }
 
 void Ads_Manager_Admob::RectangleBannerCreation(eng::BannerSize adSize, eng::BannerPosition position) {
-    if (RectanglebannerView) {
-        RectanglebannerView->destroy();
-        RectanglebannerView.reset();
-    }
-    if (eng::AdsSdk* sdk = eng::AdsSdk::current()) {
-        RectanglebannerView = sdk->createBannerView(RectangleBannerID, adSize, position);
-    }
+    replaceBannerView(RectanglebannerView, RectangleBannerID, adSize, position);
 }
 
 void Ads_Manager_Admob::BannerCreation(eng::BannerSize /*adSize*/, eng::BannerPosition /*position*/) {}
@@ -234,68 +225,49 @@ void Ads_Manager_Admob::RectangleBannerHide() {
     }
 }
 
+// ---- Full-screen rows
+
+void Ads_Manager_Admob::load(FullSlot slot) {
+    loadFullScreen(
+        *this, info(slot).slot, eng::AdRequest{},
+        [slot](Ads_Manager_Admob& m, std::unique_ptr<eng::FullScreenAd> ad,
+               const std::optional<eng::AdError>& error) { m.loaded(slot, std::move(ad), error); });
+}
+
+void Ads_Manager_Admob::loaded(FullSlot slot, std::unique_ptr<eng::FullScreenAd> ad,
+                               const std::optional<eng::AdError>& error) {
+    if (keepLoaded(*this, info(slot).slot, std::move(ad), error)) {
+        registerHandlers(slot);
+    }
+}
+
+void Ads_Manager_Admob::registerHandlers(FullSlot slot) {
+    // A paid-out ad is replaced by its reward callback; one closed early (or never opened) is replaced
+    // here, so the countdown panel and the timed chest always have an ad to ask for.
+    const FullSlotInfo& s = info(slot);
+    eng::FullScreenAdEvents events = reloadingEvents(*this, s.slot, s.reload);
+    if (s.paid) {
+        events.paid = eng::whileAlive(this, s.paid);
+    }
+    (this->*s.slot.ad)->setEventHandlers(std::move(events));
+}
+
 // ---- Rewarded interstitial
 
 void Ads_Manager_Admob::LoadRewardedInterstitialAd() {
-    destroyAd(rewardedInterstitialAdAll);
-    eng::log::info("Loading the rewarded interstitial ad.");
-    eng::AdsSdk* sdk = eng::AdsSdk::current();
-    if (!sdk) {
-        return;
-    }
-    sdk->load(eng::AdFormat::RewardedInterstitial, RewardedInterstitialID_All, eng::AdRequest{},
-              [self = eng::Ref<Ads_Manager_Admob>(this)](std::unique_ptr<eng::FullScreenAd> loaded,
-                                                         std::optional<eng::AdError> error) {
-                  if (self) {
-                      self->AdLoadCallBack(std::move(loaded), error);
-                  }
-              });
+    load(FullSlot::RewardedInterstitial);
 }
 
 void Ads_Manager_Admob::AdLoadCallBack(std::unique_ptr<eng::FullScreenAd> loaded,
                                        const std::optional<eng::AdError>& error) {
-    if (error || !loaded) {
-        eng::log::error(eng::cat("rewarded interstitial ad failed to load an ad with error : ",
-                                 error ? error->message : std::string()));
-        return;
-    }
-    eng::log::info(eng::cat("Rewarded interstitial ad loaded with response : ", loaded->responseInfo()));
-    // Two loads may be in flight; the one that completes last is kept.
-    destroyAd(rewardedInterstitialAdAll);
-    rewardedInterstitialAdAll = std::move(loaded);
-    registerRewardedInterstitialEvents();
-}
-
-void Ads_Manager_Admob::registerRewardedInterstitialEvents() {
-    // A paid-out ad is replaced by the reward callback; one closed early (or never opened) is replaced
-    // here, so the countdown panel always has an ad to ask for.
-    const eng::Ref<Ads_Manager_Admob> self(this);
-    eng::FullScreenAdEvents events;
-    events.fullScreenContentClosed = [self] {
-        if (self) {
-            self->LoadRewardedInterstitialAd();
-        }
-    };
-    events.fullScreenContentFailed = [self](const eng::AdError& error) {
-        eng::log::error("Rewarded interstitial ad failed to open full screen content with error : " +
-                        error.message);
-        if (self) {
-            self->LoadRewardedInterstitialAd();
-        }
-    };
-    rewardedInterstitialAdAll->setEventHandlers(std::move(events));
+    this->loaded(FullSlot::RewardedInterstitial, std::move(loaded), error);
 }
 
 void Ads_Manager_Admob::ShowRewardedInterstitialAd(int index) {
     RewardedInterstitialData::RewardedInterstitialIndex = index;
-    if (!rewardedInterstitialAdAll) {
-        return;
+    if (rewardedInterstitialAdAll) {
+        rewardedInterstitialAdAll->show(eng::whileAlive(this, &Ads_Manager_Admob::userEarnedRewardCallback));
     }
-    rewardedInterstitialAdAll->show([self = eng::Ref<Ads_Manager_Admob>(this)](const eng::AdReward& reward) {
-        if (self) {
-            self->userEarnedRewardCallback(reward);
-        }
-    });
 }
 
 void Ads_Manager_Admob::userEarnedRewardCallback(const eng::AdReward& /*reward*/) {
@@ -312,68 +284,22 @@ void Ads_Manager_Admob::userEarnedRewardCallback(const eng::AdReward& /*reward*/
 
 void Ads_Manager_Admob::ShowRewardedAd(int index) {
     RewardedData::RewardedIndex = index;
-    if (!rewardedAd) {
-        return;
+    if (rewardedAd) {
+        rewardedAd->show(eng::whileAlive(this, [](Ads_Manager_Admob& m, const eng::AdReward& reward) {
+            m.HandleUserEarnedReward(m.rewardedAd.get(), reward);
+        }));
     }
-    rewardedAd->show([self = eng::Ref<Ads_Manager_Admob>(this)](const eng::AdReward& reward) {
-        if (self) {
-            self->HandleUserEarnedReward(self->rewardedAd.get(), reward);
-        }
-    });
 }
 
 void Ads_Manager_Admob::RequestRewardedAd() {
-    destroyAd(rewardedAd);
-    eng::log::info("Loading the rewarded ad.");
-    eng::AdsSdk* sdk = eng::AdsSdk::current();
-    if (!sdk) {
-        return;
-    }
-    sdk->load(eng::AdFormat::Rewarded, RewardedID, eng::AdRequest{},
-              [self = eng::Ref<Ads_Manager_Admob>(this)](std::unique_ptr<eng::FullScreenAd> loaded,
-                                                         std::optional<eng::AdError> error) {
-                  if (self) {
-                      self->rewardedLoaded(std::move(loaded), error);
-                  }
-              });
-}
-
-void Ads_Manager_Admob::rewardedLoaded(std::unique_ptr<eng::FullScreenAd> loaded,
-                                       const std::optional<eng::AdError>& error) {
-    if (error || !loaded) {
-        eng::log::error(eng::cat("Rewarded ad failed to load an ad with error : ",
-                                 error ? error->message : std::string()));
-        return;
-    }
-    eng::log::info(eng::cat("Rewarded ad loaded with response : ", loaded->responseInfo()));
-    destroyAd(rewardedAd);
-    rewardedAd = std::move(loaded);
-    const eng::Ref<Ads_Manager_Admob> self(this);
-    eng::FullScreenAdEvents events;
-    events.paid = [self](const eng::AdValue& value) {
-        if (self) {
-            self->HandleAdPaidEvent(value);
-        }
-    };
-    events.fullScreenContentClosed = [self] {
-        if (self) {
-            self->RequestRewardedAd();
-        }
-    };
-    events.fullScreenContentFailed = [self](const eng::AdError& error) {
-        eng::log::error("Rewarded ad failed to open full screen content with error : " + error.message);
-        if (self) {
-            self->RequestRewardedAd();
-        }
-    };
-    rewardedAd->setEventHandlers(std::move(events));
+    load(FullSlot::Rewarded);
 }
 
 void Ads_Manager_Admob::HandleUserEarnedReward(const eng::FullScreenAd* /*sender*/,
                                                const eng::AdReward& reward) {
     RewardedData::RewardedFunction();
     eng::log::info(
-        eng::cat("HandleRewardedAdRewarded event received for ", decimal(reward.amount), " ", reward.type));
+        eng::cat("HandleRewardedAdRewarded event received for ", adDecimal(reward.amount), " ", reward.type));
 }
 
 // ---- Paid events

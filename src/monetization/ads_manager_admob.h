@@ -156,9 +156,16 @@ protected:
     void onDestroy() override;
 
 private:
+    // The two full-screen ads this manager loads itself, as rows of its table.
+    enum class FullSlot { RewardedInterstitial, Rewarded };
+    struct FullSlotInfo;
+    static const FullSlotInfo& info(FullSlot slot);
+
     eng::Routine startUp();
-    void registerRewardedInterstitialEvents();
-    void rewardedLoaded(std::unique_ptr<eng::FullScreenAd> loaded, const std::optional<eng::AdError>& error);
+    void load(FullSlot slot);
+    void loaded(FullSlot slot, std::unique_ptr<eng::FullScreenAd> ad,
+                const std::optional<eng::AdError>& error);
+    void registerHandlers(FullSlot slot);
     void sendPaid(const eng::AdValue& value, const std::string* adUnitId, const std::string& network);
 
     eng::AdSubscription m_appStateSubscription = 0;

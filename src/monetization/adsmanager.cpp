@@ -1,5 +1,7 @@
 #include "monetization/adsmanager.h"
 
+#include "monetization/ad_slots.h"
+
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
@@ -7,51 +9,9 @@
 #include "monetization/rewarded_data.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace game {
 namespace {
-
-struct FormatTexts {
-    const char* start;
-    const char* loaded;
-    const char* failed;
-};
-
-const FormatTexts& texts(eng::AdFormat format) {
-    static const FormatTexts kAppOpen{"Loading the app open ad.", "App open ad loaded with response : ",
-                                      "app open ad failed to load an ad with error : "};
-    static const FormatTexts kInterstitial{
-        "Loading the interstitial ad.",
-        "Interstitial ad loaded with response : ", "interstitial ad failed to load an ad with error : "};
-    static const FormatTexts kRewarded{"Loading the rewarded ad.", "Rewarded ad loaded with response : ",
-                                       "Rewarded ad failed to load an ad with error : "};
-    static const FormatTexts kRewardedInterstitial{
-        "Loading the rewarded interstitial ad.", "Rewarded interstitial ad loaded with response : ",
-        "rewarded interstitial ad failed to load an ad with error : "};
-    switch (format) {
-        case eng::AdFormat::AppOpen:
-            return kAppOpen;
-        case eng::AdFormat::Interstitial:
-            return kInterstitial;
-        case eng::AdFormat::Rewarded:
-            return kRewarded;
-        case eng::AdFormat::RewardedInterstitial:
-            return kRewardedInterstitial;
-    }
-    return kInterstitial;
-}
-
-// Shortest text that reads back as the same number, without an exponent: 10, 2.5, 1000000.
-std::string decimal(double value) {
-    char buffer[400];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return ec == std::errc() ? std::string(buffer, end) : eng::cat(value);
-}
-
-bool canShow(const std::unique_ptr<eng::FullScreenAd>& ad) {
-    return ad && ad->canShowAd();
-}
 
 void showAppOpenHook() {
     if (RemoteConfigManager* switchboard = RemoteConfigManager::instance.get()) {
@@ -62,10 +22,7 @@ void showAppOpenHook() {
 } // namespace
 
 struct Adsmanager::FullSlotInfo {
-    std::unique_ptr<eng::FullScreenAd> Adsmanager::*field;
-    std::string Adsmanager::*unit;
-    eng::AdFormat format;
-    const char* noun;
+    FullScreenSlot<Adsmanager> slot;
     void (Adsmanager::*reload)();
     void (Adsmanager::*registerEvents)();
 };
@@ -81,24 +38,32 @@ struct Adsmanager::BannerSlotInfo {
 const Adsmanager::FullSlotInfo& Adsmanager::info(FullSlot slot) {
     using F = eng::AdFormat;
     static const FullSlotInfo kSlots[] = {
-        {&Adsmanager::_appOpenAd, &Adsmanager::AppOpenID, F::AppOpen, "App open ad",
-         &Adsmanager::LoadAppOpenAd, &Adsmanager::RegisterEventHandlers},
-        {&Adsmanager::_interstitialAd, &Adsmanager::InterstitialID, F::Interstitial, "Interstitial ad",
-         &Adsmanager::LoadInterstitialAd, &Adsmanager::RegisterEventHandlersInterstitial},
-        {&Adsmanager::_mediuminterstitialAd, &Adsmanager::MediumInterstitialID, F::Interstitial,
-         "Interstitial ad", &Adsmanager::LoadMediumInterstitialAd,
+        {{&Adsmanager::_appOpenAd, &Adsmanager::AppOpenID, F::AppOpen, "App open ad"},
+         &Adsmanager::LoadAppOpenAd,
+         &Adsmanager::RegisterEventHandlers},
+        {{&Adsmanager::_interstitialAd, &Adsmanager::InterstitialID, F::Interstitial, "Interstitial ad"},
+         &Adsmanager::LoadInterstitialAd,
+         &Adsmanager::RegisterEventHandlersInterstitial},
+        {{&Adsmanager::_mediuminterstitialAd, &Adsmanager::MediumInterstitialID, F::Interstitial,
+          "Interstitial ad"},
+         &Adsmanager::LoadMediumInterstitialAd,
          &Adsmanager::RegisterEventHandlersMainMenuInterstitial},
-        {&Adsmanager::_highinterstitialAd, &Adsmanager::HighInterstitialID, F::Interstitial,
-         "Interstitial ad", &Adsmanager::LoadHighInterstitialAd,
+        {{&Adsmanager::_highinterstitialAd, &Adsmanager::HighInterstitialID, F::Interstitial,
+          "Interstitial ad"},
+         &Adsmanager::LoadHighInterstitialAd,
          &Adsmanager::RegisterEventHandlersHighInterstitial},
-        {&Adsmanager::_rewardedAd, &Adsmanager::RewardedID, F::Rewarded, "Rewarded ad",
-         &Adsmanager::LoadRewardedAd, &Adsmanager::RegisterEventHandlersRewarded},
-        {&Adsmanager::_mediumrewardedAd, &Adsmanager::MediumRewardedID, F::Rewarded, "Rewarded ad",
-         &Adsmanager::LoadMediumRewardedAd, &Adsmanager::MediumRegisterEventHandlersRewarded},
-        {&Adsmanager::_highrewardedAd, &Adsmanager::HighRewardedID, F::Rewarded, "Rewarded ad",
-         &Adsmanager::LoadHighRewardedAd, &Adsmanager::HighRegisterEventHandlersRewarded},
-        {&Adsmanager::_rewardedInterstitialAd, &Adsmanager::RewardedInterstitialID, F::RewardedInterstitial,
-         "Rewarded interstitial ad", &Adsmanager::LoadRewardedInterstitialAd,
+        {{&Adsmanager::_rewardedAd, &Adsmanager::RewardedID, F::Rewarded, "Rewarded ad"},
+         &Adsmanager::LoadRewardedAd,
+         &Adsmanager::RegisterEventHandlersRewarded},
+        {{&Adsmanager::_mediumrewardedAd, &Adsmanager::MediumRewardedID, F::Rewarded, "Rewarded ad"},
+         &Adsmanager::LoadMediumRewardedAd,
+         &Adsmanager::MediumRegisterEventHandlersRewarded},
+        {{&Adsmanager::_highrewardedAd, &Adsmanager::HighRewardedID, F::Rewarded, "Rewarded ad"},
+         &Adsmanager::LoadHighRewardedAd,
+         &Adsmanager::HighRegisterEventHandlersRewarded},
+        {{&Adsmanager::_rewardedInterstitialAd, &Adsmanager::RewardedInterstitialID, F::RewardedInterstitial,
+          "Rewarded interstitial ad"},
+         &Adsmanager::LoadRewardedInterstitialAd,
          &Adsmanager::RegisterEventHandlersRewardedInterstitial},
     };
     return kSlots[static_cast<int>(slot)];
@@ -131,17 +96,13 @@ void Adsmanager::awake() {
 
 void Adsmanager::start() {
     if (eng::AdsSdk* sdk = eng::AdsSdk::current()) {
-        sdk->initialize([self = eng::Ref<Adsmanager>(this)](const eng::AdsInitStatus&) {
+        sdk->initialize(eng::whileAlive(this, [](Adsmanager& m, const eng::AdsInitStatus&) {
             eng::AdsSdk* current = eng::AdsSdk::current();
-            if (!self || !current || self->m_appStateSubscription != 0) {
-                return;
+            if (current && m.m_appStateSubscription == 0) {
+                m.m_appStateSubscription =
+                    current->subscribeAppStateChanged(eng::whileAlive(&m, &Adsmanager::OnAppStateChanged));
             }
-            self->m_appStateSubscription = current->subscribeAppStateChanged([self](eng::AppState state) {
-                if (self) {
-                    self->OnAppStateChanged(state);
-                }
-            });
-        });
+        }));
     }
     LoadAppOpenAd();
     RequestBanner();
@@ -182,35 +143,20 @@ void Adsmanager::OnAppStateChanged(eng::AppState state) {
 // ---- Full-screen ads
 
 void Adsmanager::load(FullSlot slot) {
-    const FullSlotInfo& s = info(slot);
-    std::unique_ptr<eng::FullScreenAd>& field = this->*s.field;
-    if (field) {
-        field->destroy();
-        field.reset();
-    }
-    eng::log::info(texts(s.format).start);
-    eng::AdsSdk* sdk = eng::AdsSdk::current();
-    if (!sdk) {
-        return;
-    }
     eng::AdRequest request;
     if (slot == FullSlot::RewardedInterstitial) {
         request.keywords.emplace_back(kRewardedInterstitialKeyword);
     }
-    sdk->load(s.format, this->*s.unit, request,
-              [self = eng::Ref<Adsmanager>(this), slot](std::unique_ptr<eng::FullScreenAd> ad,
-                                                        std::optional<eng::AdError> error) {
-                  if (self) {
-                      self->loaded(slot, std::move(ad), error);
-                  }
-              });
+    loadFullScreen(
+        *this, info(slot).slot, request,
+        [slot](Adsmanager& m, std::unique_ptr<eng::FullScreenAd> ad,
+               const std::optional<eng::AdError>& error) { m.loaded(slot, std::move(ad), error); });
 }
 
 void Adsmanager::loaded(FullSlot slot, std::unique_ptr<eng::FullScreenAd> ad,
                         const std::optional<eng::AdError>& error) {
     const FullSlotInfo& s = info(slot);
-    if (error || !ad) {
-        eng::log::error(eng::cat(texts(s.format).failed, error ? error->message : std::string()));
+    if (!reportLoad(s.slot, ad, error)) {
         // A network without an ad now may have one later; never asked again, the tier would stay empty
         // for the rest of the run, and with every tier of a kind empty no offer of it could be watched.
         int& failures = m_fullScreenFailures[static_cast<int>(slot)];
@@ -222,14 +168,13 @@ void Adsmanager::loaded(FullSlot slot, std::unique_ptr<eng::FullScreenAd> ad,
         return;
     }
     m_fullScreenFailures[static_cast<int>(slot)] = 0;
-    eng::log::info(eng::cat(texts(s.format).loaded, ad->responseInfo()));
-    // Two requests of a tier may be in flight; the one that completes last is the one kept — unless the
-    // tier's ad is on screen, which must stay until it closes (its close requests the tier again).
+    // The last request of a tier to complete is the one kept — unless the tier's ad is on screen, which
+    // must stay until it closes (its close requests the tier again).
     if (m_onScreen == slot) {
         ad->destroy();
         return;
     }
-    this->*s.field = std::move(ad);
+    keepAd(*this, s.slot, std::move(ad));
     if (slot == FullSlot::AppOpen) {
         _expireTime = eng::Device::current().localDateTime() + kAppOpenLifetimeTicks;
     }
@@ -238,37 +183,28 @@ void Adsmanager::loaded(FullSlot slot, std::unique_ptr<eng::FullScreenAd> ad,
 
 void Adsmanager::registerHandlers(FullSlot slot) {
     const FullSlotInfo& s = info(slot);
-    std::unique_ptr<eng::FullScreenAd>& ad = this->*s.field;
+    std::unique_ptr<eng::FullScreenAd>& ad = this->*s.slot.ad;
     if (!ad) {
         return;
     }
-    const std::string noun = s.noun;
-    const eng::Ref<Adsmanager> self(this);
-    const auto reload = s.reload;
-    eng::FullScreenAdEvents events;
+    const std::string noun = s.slot.noun;
+    // Closed or failed to open, the ad is off the screen and its tier is asked for again.
+    const auto offScreen = [slot, reload = s.reload](Adsmanager& m) {
+        if (m.m_onScreen == slot) {
+            m.m_onScreen.reset();
+        }
+        (m.*reload)();
+    };
+    eng::FullScreenAdEvents events = reloadingEvents(*this, s.slot, offScreen);
     events.paid = [noun](const eng::AdValue& v) {
         eng::log::info(eng::cat(noun, " paid ", v.valueMicros, " ", v.currencyCode, "."));
     };
     events.impressionRecorded = [noun] { eng::log::info(noun + " recorded an impression."); };
     events.clicked = [noun] { eng::log::info(noun + " was clicked."); };
     events.fullScreenContentOpened = [noun] { eng::log::info(noun + " full screen content opened."); };
-    events.fullScreenContentClosed = [noun, self, reload, slot] {
+    events.fullScreenContentClosed = [noun, offScreenNow = std::move(events.fullScreenContentClosed)] {
         eng::log::info(noun + " full screen content closed.");
-        if (self) {
-            if (self->m_onScreen == slot) {
-                self->m_onScreen.reset();
-            }
-            (self.get()->*reload)();
-        }
-    };
-    events.fullScreenContentFailed = [noun, self, reload, slot](const eng::AdError& error) {
-        eng::log::error(noun + " failed to open full screen content with error : " + error.message);
-        if (self) {
-            if (self->m_onScreen == slot) {
-                self->m_onScreen.reset();
-            }
-            (self.get()->*reload)();
-        }
+        offScreenNow();
     };
     ad->setEventHandlers(std::move(events));
 }
@@ -351,7 +287,7 @@ void Adsmanager::ListenToAdEventsRectangleBanner() {
 
 void Adsmanager::show(FullSlot slot, std::function<void(const eng::AdReward&)> onReward) {
     m_onScreen = slot;
-    (this->*info(slot).field)->show(std::move(onReward));
+    (this->*info(slot).slot.ad)->show(std::move(onReward));
 }
 
 void Adsmanager::ShowAdmobIntersititial() {
@@ -390,7 +326,7 @@ void Adsmanager::ShowRewardedAd(int Index) {
     }
     show(chosen, [](const eng::AdReward& reward) {
         eng::log::info(eng::cat("Rewarded ad rewarded the user. Type: ", reward.type,
-                                ", amount: ", decimal(reward.amount), "."));
+                                ", amount: ", adDecimal(reward.amount), "."));
         RewardedData::RewardedFunction();
     });
 }
@@ -426,17 +362,10 @@ bool Adsmanager::IsAdAvailable() const {
 void Adsmanager::request(BannerSlot slot) {
     const BannerSlotInfo& s = info(slot);
     std::unique_ptr<eng::BannerView>& view = this->*s.field;
-    if (view) {
-        view->destroy();
-        view.reset();
+    if (replaceBannerView(view, this->*s.unit, s.size, s.position)) {
+        view->loadAd(eng::AdRequest{});
+        (this->*s.listenEvents)();
     }
-    eng::AdsSdk* sdk = eng::AdsSdk::current();
-    if (!sdk) {
-        return;
-    }
-    view = sdk->createBannerView(this->*s.unit, s.size, s.position);
-    view->loadAd(eng::AdRequest{});
-    (this->*s.listenEvents)();
 }
 
 void Adsmanager::listen(BannerSlot slot) {
@@ -445,49 +374,48 @@ void Adsmanager::listen(BannerSlot slot) {
     if (!view) {
         return;
     }
-    const eng::Ref<Adsmanager> self(this);
     const bool topBanner = slot != BannerSlot::Rectangle;
     const auto field = s.field;
     eng::BannerViewEvents events;
-    events.loaded = [self, field, slot, topBanner] {
-        if (topBanner && self) {
-            self->m_bannerFailures[static_cast<int>(slot)] = 0;
+    events.loaded = eng::whileAlive(this, [field, slot, topBanner](Adsmanager& m) {
+        if (topBanner) {
+            m.m_bannerFailures[static_cast<int>(slot)] = 0;
         }
-        const std::string response = self && (self.get()->*field) ? (self.get()->*field)->responseInfo() : "";
+        const std::string response = (m.*field) ? (m.*field)->responseInfo() : "";
         eng::log::info("Banner view loaded an ad with response : " + response);
-    };
-    events.loadFailed = [self, slot, topBanner](const eng::AdError& error) {
+    });
+    events.loadFailed = eng::whileAlive(this, [slot, topBanner](Adsmanager& m, const eng::AdError& error) {
         const std::string message = error.message;
-        if (topBanner && self) {
+        if (topBanner) {
             // Asked again at once, a network with no fill would be asked forever, many times a second.
-            int& failures = self->m_bannerFailures[static_cast<int>(slot)];
+            int& failures = m.m_bannerFailures[static_cast<int>(slot)];
             const float wait =
                 std::min(kBannerRetryMaxSeconds,
                          kBannerRetryFirstSeconds * static_cast<float>(1 << std::min(failures, 6)));
             ++failures;
-            self->startRoutine(self->retryBanner(slot, wait));
+            m.startRoutine(m.retryBanner(slot, wait));
         }
         eng::log::error("Banner view failed to load an ad with error : " + message);
-    };
+    });
     events.paid = [](const eng::AdValue& v) {
         eng::log::info(eng::cat("Banner view paid ", v.valueMicros, " ", v.currencyCode, "."));
     };
     events.impressionRecorded = [] { eng::log::info("Banner view recorded an impression."); };
     events.clicked = [] { eng::log::info("Banner view was clicked."); };
     events.fullScreenContentOpened = [] { eng::log::info("Banner view full screen content opened."); };
-    events.fullScreenContentClosed = [self, slot, topBanner] {
-        if (topBanner && self) {
-            self->request(slot);
+    events.fullScreenContentClosed = eng::whileAlive(this, [slot, topBanner](Adsmanager& m) {
+        if (topBanner) {
+            m.request(slot);
         }
         eng::log::info("Banner view full screen content closed.");
-    };
+    });
     view->setEventHandlers(std::move(events));
 }
 
 eng::Routine Adsmanager::retryLoad(FullSlot slot, float seconds) {
     co_await eng::waitRealSeconds(seconds);
     // Another request may have filled the tier meanwhile, and an ad on screen stays until it closes.
-    if (!(this->*info(slot).field) && m_onScreen != slot) {
+    if (!(this->*info(slot).slot.ad) && m_onScreen != slot) {
         load(slot);
     }
 }

@@ -82,12 +82,8 @@ eng::Routine RemoteConfigManager::runStart() {
             }
         }
     }
-    m_subscription = client->subscribeFetchCompleted(
-        [self = eng::Ref<RemoteConfigManager>(this)](const eng::RemoteConfigResponse& response) {
-            if (self) {
-                self->Intialize_Ads(response);
-            }
-        });
+    m_subscription =
+        client->subscribeFetchCompleted(eng::whileAlive(this, &RemoteConfigManager::Intialize_Ads));
     fetch();
     eng::dontDestroyOnLoad(&gameObject());
 }

@@ -11,6 +11,8 @@
 #include <cassert>
 #include <concepts>
 #include <cstddef>
+#include <functional>
+#include <utility>
 
 namespace eng {
 
@@ -46,5 +48,19 @@ public:
 private:
     ObjectId m_id;
 };
+
+// A callable that runs f(*target, args...) while target lives and does nothing once it is gone: the
+// one way to hand a component's operation to something that may call back after the component is
+// destroyed (an SDK completion, an ad's events, a button of another object). f is a member function of
+// T (`whileAlive(this, &Ads::reload)`) or any callable taking T& first. The call's result, if any, is
+// dropped. Holds a Ref, so it may be copied and outlive target freely.
+template <class T, class F>
+auto whileAlive(T* target, F f) {
+    return [ref = Ref<T>(target), f = std::move(f)](auto&&... args) {
+        if (T* alive = ref.get()) {
+            std::invoke(f, *alive, std::forward<decltype(args)>(args)...);
+        }
+    };
+}
 
 } // namespace eng

@@ -134,11 +134,7 @@ TouchControls* TouchControls::build(Transform& canvas) {
     controls->scopeButton = scope;
     controls->zoomInButton = zoomIn;
     controls->zoomOutButton = zoomOut;
-    scope->onClick.addListener([self = Ref<TouchControls>(controls)] {
-        if (self) {
-            self->m_scoped = !self->m_scoped;
-        }
-    });
+    scope->onClick.addListener(whileAlive(controls, [](TouchControls& c) { c.m_scoped = !c.m_scoped; }));
     return controls;
 }
 

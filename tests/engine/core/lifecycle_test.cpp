@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class Probe : public eng::Component {
 public:
     std::string label = "probe";
     int updates = 0;
+    void setLabel(const char* text) { label = text; }
 
 protected:
     void record(const char* hook) {
@@ -88,6 +90,28 @@ TEST_F(Lifecycle, RefReadsNullOnceTheFrameEndsAndChildrenGoWithTheirParent) {
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(probeRef);
     EXPECT_NE(std::find(events.begin(), events.end(), "probe:destroy"), events.end());
+}
+
+// A callback bound with whileAlive reaches its component until the component is gone, then does nothing;
+// it takes member functions and callables alike, with the arguments of the call.
+TEST_F(Lifecycle, WhileAliveCallsStopWhenTheTargetIsGone) {
+    Probe* probe = GameObject::create("a")->addComponent<Probe>();
+    int sum = 0;
+    std::function<void(int)> add = eng::whileAlive(probe, [&sum](Probe& p, int n) {
+        sum += n;
+        p.label = "called";
+    });
+    std::function<void(const char*)> record = eng::whileAlive(probe, &Probe::setLabel);
+    add(2);
+    EXPECT_EQ(probe->label, "called");
+    record("renamed");
+    EXPECT_EQ(probe->label, "renamed");
+
+    eng::destroy(&probe->gameObject());
+    engine.runFrame();
+    add(5);
+    record("late");
+    EXPECT_EQ(sum, 2) << "the call after the destroy did nothing";
 }
 
 TEST_F(Lifecycle, DelayedDestroyCountsScaledTime) {
