@@ -252,8 +252,7 @@ private:
         int living = 0;
         for (const auto& slot : m.targets()) {
             eng::GameObject* target = slot.get();
-            const auto* ai = target ? target->getComponent<eng::CreatureAI>() : nullptr;
-            const bool alive = ai && ai->health > 0 && target->activeInHierarchy();
+            const bool alive = GameManager::isLivingTarget(target);
             living += alive ? 1 : 0;
             views.push_back({target ? target->transform().position() : glm::vec3(0.0f), alive});
             roots.push_back(target);

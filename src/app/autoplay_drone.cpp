@@ -85,12 +85,7 @@ PilotFrame DronePilot::fly(GameManager& m, eng::Input& input) {
     float nearest = 0.0f;
     int living = 0;
     const glm::vec3 drone = flight->transform().position();
-    for (const auto& slot : m.targets()) {
-        eng::GameObject* t = slot.get();
-        const auto* ai = t ? t->getComponent<eng::CreatureAI>() : nullptr;
-        if (!ai || ai->health <= 0 || !t->activeInHierarchy()) {
-            continue;
-        }
+    for (eng::GameObject* t : m.livingTargets()) {
         ++living;
         const float d = flatDistance(drone, t->transform().position());
         if (!target || d < nearest) {

@@ -15,7 +15,6 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_manager.h"
-#include "platform/creature_ai.h"
 #include "platform/physics_layers.h"
 
 #include <algorithm>
@@ -139,12 +138,7 @@ void dumpTargets(std::ostringstream& out, const eng::Camera* view) {
         return;
     }
     const float screenHeight = static_cast<float>(eng::Camera::screenSize().y);
-    for (const auto& slot : m->targets()) {
-        eng::GameObject* target = slot.get();
-        const auto* ai = target ? target->getComponent<eng::CreatureAI>() : nullptr;
-        if (!ai || ai->health <= 0 || !target->activeInHierarchy()) {
-            continue;
-        }
+    for (eng::GameObject* target : m->livingTargets()) {
         const glm::vec3 centre = bodyCentre(*target);
         const glm::vec3 p = view->worldToScreenPoint(centre);
         if (p.z > 0.0f) {

@@ -15,11 +15,7 @@ namespace game {
 
 bool lastLivingTarget() {
     const GameManager* gm = GameManager::instance.get();
-    if (!gm) {
-        return false;
-    }
-    return gm->deadDino == static_cast<int>(gm->Dino.size()) - 1 ||
-           gm->deadAnimal == static_cast<int>(gm->animal.size()) - 1;
+    return gm && gm->lastTargetStanding();
 }
 
 void ShotHitResolution::awake() {

@@ -22,10 +22,10 @@ namespace {
 
 constexpr int kControlsSearchFrames = 30;
 
-// The last living target of the level, as the mission counts its dinosaurs.
+// The last living target of the level, as the mission counts its kills.
 bool lastLivingDino() {
     const GameManager* gm = GameManager::instance.get();
-    return gm && gm->deadDino == static_cast<int>(gm->Dino.size()) - 1;
+    return gm && gm->lastTargetStanding();
 }
 
 } // namespace

@@ -178,6 +178,24 @@ public:
     // True while the hunt runs: started, no outcome yet, at normal speed and not paused.
     bool huntInProgress() const;
 
+    // ---- Read-only queries, for the code that watches a mission from outside (the HUD, the run's
+    // summary, the built-in player, tests); they change nothing. ----
+    enum class Outcome { Playing, Won, Lost };
+    // Won once the win sequence has started; lost while the loss latch holds (until a revive) or the
+    // loss panel shows; else still playing.
+    Outcome outcome() const;
+    // The mode's targets still standing, in list order: set, active in the scene and with creature-AI
+    // health above 0.
+    std::vector<eng::GameObject*> livingTargets() const;
+    // True when one kill more finishes a target list: the kill about to land is the level's last.
+    bool lastTargetStanding() const;
+    // Remaining seconds of the time limit (may be below 0 for one frame).
+    float timeLeft() const { return c_Time; }
+    // The level being played, counted from 1 as the player sees it.
+    int levelNumber() const { return currentLevelIndex + 1; }
+    // A target that is still standing: set, active in the scene, its creature alive.
+    static bool isLivingTarget(const eng::GameObject* target);
+
 protected:
     void awake() override;
     void start() override;
@@ -208,6 +226,9 @@ private:
 
     ObjectList& mutableTargets();
 };
+
+// "playing", "won" or "lost", as the run's summary writes it.
+const char* outcomeName(GameManager::Outcome outcome);
 
 // The timer label: minutes, ":" or ":0", seconds (125.7 -> "2:05", 59.9 -> "0:59", -0.2 -> "0:00").
 std::string missionTimeLabel(float seconds);

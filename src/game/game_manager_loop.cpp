@@ -47,6 +47,44 @@ int GameManager::kills() const {
     return usesDinoList(Selected_Mode) ? deadDino : deadAnimal;
 }
 
+GameManager::Outcome GameManager::outcome() const {
+    if (x == 0) {
+        return Outcome::Won;
+    }
+    return GameLost || (LosePanel && LosePanel->activeSelf()) ? Outcome::Lost : Outcome::Playing;
+}
+
+const char* outcomeName(GameManager::Outcome outcome) {
+    switch (outcome) {
+        case GameManager::Outcome::Won:
+            return "won";
+        case GameManager::Outcome::Lost:
+            return "lost";
+        case GameManager::Outcome::Playing:
+            break;
+    }
+    return "playing";
+}
+
+bool GameManager::isLivingTarget(const eng::GameObject* target) {
+    const auto* ai = target ? target->getComponent<eng::CreatureAI>() : nullptr;
+    return ai && ai->health > 0 && target->activeInHierarchy();
+}
+
+std::vector<eng::GameObject*> GameManager::livingTargets() const {
+    std::vector<eng::GameObject*> living;
+    for (const auto& slot : targets()) {
+        if (isLivingTarget(slot.get())) {
+            living.push_back(slot.get());
+        }
+    }
+    return living;
+}
+
+bool GameManager::lastTargetStanding() const {
+    return deadDino == static_cast<int>(Dino.size()) - 1 || deadAnimal == static_cast<int>(animal.size()) - 1;
+}
+
 eng::GameObject* GameManager::deadTargetMarker() const {
     if (playerPosition.empty()) {
         return nullptr;

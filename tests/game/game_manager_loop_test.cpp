@@ -105,12 +105,18 @@ class WinNeedsEveryTarget : public MissionFixture, public ::testing::WithParamIn
 TEST_P(WinNeedsEveryTarget, NoWinWhileATargetLives) {
     const game::ModeInfo& info = *game::modeInfo(GetParam());
     startMission({.mode = GetParam(), .targetsPerLevel = {3, 1}});
+    EXPECT_EQ(gm().livingTargets().size(), 3u);
+    EXPECT_FALSE(gm().lastTargetStanding());
     killCreature(0, 0);
     killCreature(0, 2);
     creature(0, 1)->health = 1; // hurt, still alive
     runSeconds(2.0);
     EXPECT_EQ(gm().kills(), 2);
     EXPECT_EQ(gm().x, 1);
+    EXPECT_EQ(gm().outcome(), game::GameManager::Outcome::Playing);
+    ASSERT_EQ(gm().livingTargets().size(), 1u);
+    EXPECT_EQ(gm().livingTargets().front(), &creature(0, 1)->gameObject());
+    EXPECT_TRUE(gm().lastTargetStanding()) << "the next kill is the level's last";
     EXPECT_FALSE(shown(gm().WinText));
     EXPECT_EQ(progress::read(info.levelKey), 0);
     EXPECT_EQ(progress::read(info.unlockKey), 0);
@@ -118,6 +124,8 @@ TEST_P(WinNeedsEveryTarget, NoWinWhileATargetLives) {
     killCreature(0, 1);
     engine.runFrame();
     EXPECT_EQ(gm().x, 0);
+    EXPECT_EQ(gm().outcome(), game::GameManager::Outcome::Won);
+    EXPECT_TRUE(gm().livingTargets().empty());
     EXPECT_TRUE(shown(gm().WinText));
     EXPECT_EQ(progress::read(info.levelKey), 1);
 }
@@ -152,6 +160,8 @@ TEST_P(Loss, DetectsTimeBelowZeroOrNoHitPoints) {
         engine.runFrame();
     }
     EXPECT_EQ(gm().GameLost, c.lost);
+    EXPECT_EQ(gm().outcome(),
+              c.lost ? game::GameManager::Outcome::Lost : game::GameManager::Outcome::Playing);
     if (!c.lost) {
         return;
     }

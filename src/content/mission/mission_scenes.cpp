@@ -459,10 +459,8 @@ MissionReport missionReport() {
     if (!m) {
         return report;
     }
-    report.level = std::to_string(m->currentLevelIndex + 1);
-    report.outcome = m->x == 0                                                       ? "won"
-                     : (m->GameLost || (m->LosePanel && m->LosePanel->activeSelf())) ? "lost"
-                                                                                     : "playing";
+    report.level = std::to_string(m->levelNumber());
+    report.outcome = outcomeName(m->outcome());
     report.kills = m->kills();
     report.targets = static_cast<int>(m->targets().size());
     if (const eng::GameObject* body = m->player.get()) {
@@ -471,7 +469,7 @@ MissionReport missionReport() {
             report.damageTaken = fp->damageTaken();
         }
     }
-    report.timeLeft = m->c_Time;
+    report.timeLeft = m->timeLeft();
     report.levelCoins = progress::read(progress::kLevelCoins);
     if (const auto* camera = eng::findObjectOfType<BulletTimeController>(true)) {
         report.killCameraPlayed = camera->sequencesShown > 0;
