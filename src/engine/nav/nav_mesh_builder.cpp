@@ -2,18 +2,15 @@
 
 #include "engine/log/log.h"
 #include "engine/nav/nav_internal.h"
+#include "engine/nav/nav_tile_builder_internal.h"
 
-#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <memory>
 #include <mutex>
-#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -26,33 +23,6 @@ static_assert(sizeof(glm::vec3) == 3 * sizeof(float), "vertices are handed to Re
 constexpr unsigned kMaxTileAndPolyBits = 22;
 constexpr int kMaxWorkerThreads = 8;
 constexpr int kVertsPerPoly = DT_VERTS_PER_POLYGON;
-
-// Collects Recast's error lines so a failed stage can say why.
-class BuildContext final : public rcContext {
-public:
-    BuildContext() : rcContext(true) { enableTimer(false); }
-    std::string errors;
-
-protected:
-    void doLog(const rcLogCategory category, const char* msg, const int len) override {
-        if (category == RC_LOG_ERROR) {
-            if (!errors.empty()) {
-                errors += "; ";
-            }
-            errors.append(msg, static_cast<std::size_t>(std::max(len, 0)));
-        }
-    }
-};
-
-struct RecastFree {
-    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
-    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
-    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
-    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
-    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
-};
-template <class T>
-using RcPtr = std::unique_ptr<T, RecastFree>;
 
 unsigned bitsFor(unsigned count) {
     unsigned bits = 0;
@@ -94,204 +64,62 @@ std::string checkSettings(const NavMeshBuildSettings& s) {
     return {};
 }
 
-// Everything the tile builds share, read-only while the workers run.
-struct SharedInput {
-    const float* verts = nullptr;
-    const std::uint32_t* indices = nullptr;
-    std::vector<unsigned char> areas;                 // per triangle
-    std::vector<std::vector<std::uint32_t>> tileTris; // triangles overlapping each tile (with border)
-    rcConfig cfg{};                                   // per-tile config; bmin/bmax filled per tile
-    glm::vec3 bmin{0.0f};
-    glm::vec3 bmax{0.0f};
-    int tilesX = 0;
-    int tilesZ = 0;
-    float tileWorld = 0.0f;
-    const NavMeshBuildSettings* settings = nullptr;
-};
-
-// Builds one tile. Returns the Detour blob (empty when nothing walkable lies in the tile) or nullopt
-// with `error` set when Recast fails.
-std::optional<std::vector<std::uint8_t>> buildTile(const SharedInput& in, int tx, int tz, std::string& error,
-                                                   int& polyCount) {
-    const NavMeshBuildSettings& s = *in.settings;
-    BuildContext ctx;
-    rcConfig cfg = in.cfg;
-    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
-    cfg.bmin[0] = in.bmin.x + static_cast<float>(tx) * in.tileWorld - border;
-    cfg.bmin[1] = in.bmin.y;
-    cfg.bmin[2] = in.bmin.z + static_cast<float>(tz) * in.tileWorld - border;
-    cfg.bmax[0] = in.bmin.x + static_cast<float>(tx + 1) * in.tileWorld + border;
-    cfg.bmax[1] = in.bmax.y;
-    cfg.bmax[2] = in.bmin.z + static_cast<float>(tz + 1) * in.tileWorld + border;
-
-    auto fail = [&](const char* stage) {
-        error = cat("tile (", tx, ", ", tz, "): ", stage, " failed",
-                    ctx.errors.empty() ? std::string() : ": " + ctx.errors);
-        return std::nullopt;
-    };
-
-    const auto& tris = in.tileTris[static_cast<std::size_t>(tz * in.tilesX + tx)];
-    if (tris.empty()) {
-        return std::vector<std::uint8_t>{};
-    }
-    RcPtr<rcHeightfield> hf(rcAllocHeightfield());
-    if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-        return fail("heightfield allocation");
-    }
-    for (std::uint32_t t : tris) {
-        const std::uint32_t* idx = in.indices + static_cast<std::size_t>(t) * 3;
-        if (!rcRasterizeTriangle(&ctx, in.verts + idx[0] * 3, in.verts + idx[1] * 3, in.verts + idx[2] * 3,
-                                 in.areas[t], *hf, cfg.walkableClimb)) {
-            return fail("rasterisation");
-        }
-    }
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
-
-    RcPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) {
-        return fail("compact heightfield");
-    }
-    hf.reset();
-    if (chf->spanCount == 0) {
-        return std::vector<std::uint8_t>{};
-    }
-    if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
-        return fail("erosion");
-    }
-    bool regionsOk = false;
-    switch (s.partition) {
-        case NavRegionPartition::Watershed:
-            regionsOk = rcBuildDistanceField(&ctx, *chf) &&
-                        rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
-            break;
-        case NavRegionPartition::Monotone:
-            regionsOk =
-                rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
-            break;
-        case NavRegionPartition::Layers:
-            regionsOk = rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea);
-            break;
-    }
-    if (!regionsOk) {
-        return fail("region partition");
-    }
-    RcPtr<rcContourSet> cset(rcAllocContourSet());
-    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
-        return fail("contours");
-    }
-    if (cset->nconts == 0) {
-        return std::vector<std::uint8_t>{};
-    }
-    RcPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
-        return fail("polygon mesh");
-    }
-    RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
-        return fail("detail mesh");
-    }
-    chf.reset();
-    cset.reset();
-    if (pmesh->npolys == 0) {
-        return std::vector<std::uint8_t>{};
-    }
-    for (int i = 0; i < pmesh->npolys; ++i) {
-        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? nav::kWalkFlag : 0;
-    }
-
-    dtNavMeshCreateParams params{};
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
-    params.walkableHeight = s.agentHeight;
-    params.walkableRadius = s.agentRadius;
-    params.walkableClimb = s.agentMaxClimb;
-    params.tileX = tx;
-    params.tileY = tz;
-    params.tileLayer = 0;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
-
-    unsigned char* blob = nullptr;
-    int blobSize = 0;
-    if (!dtCreateNavMeshData(&params, &blob, &blobSize)) {
-        return fail("Detour tile creation");
-    }
-    std::vector<std::uint8_t> out(blob, blob + blobSize);
-    dtFree(blob);
-    polyCount = pmesh->npolys;
-    return out;
-}
-
 NavMeshData failed(std::string message) {
     NavMeshData d;
     d.error = "navmesh build: " + std::move(message);
     return d;
 }
 
-} // namespace
-
-NavMeshData buildNavMesh(const TriangleSoup& geometry, const NavMeshBuildSettings& settings,
-                         const NavBuildProgress& progress) {
-    return buildNavMesh(geometry, {}, settings, progress);
-}
-
-NavMeshData buildNavMesh(const TriangleSoup& geometry, std::span<const std::uint8_t> notWalkable,
-                         const NavMeshBuildSettings& settings, const NavBuildProgress& progress) {
+// Stage 1: the geometry and the settings, checked before anything is allocated; empty when sound.
+std::string checkInput(const TriangleSoup& geometry, std::span<const std::uint8_t> notWalkable,
+                       const NavMeshBuildSettings& settings) {
     const std::size_t triCount = geometry.triangleCount();
     if (geometry.vertices.empty() || triCount == 0) {
-        return failed(cat("the geometry is empty (", geometry.vertices.size(), " vertices, ",
-                          geometry.indices.size(), " indices)"));
+        return cat("the geometry is empty (", geometry.vertices.size(), " vertices, ",
+                   geometry.indices.size(), " indices)");
     }
     if (geometry.indices.size() % 3 != 0) {
-        return failed(cat("the index count ", geometry.indices.size(), " is not a multiple of 3"));
+        return cat("the index count ", geometry.indices.size(), " is not a multiple of 3");
     }
     if (geometry.vertices.size() > static_cast<std::size_t>(INT32_MAX / 3) || triCount > UINT32_MAX / 3) {
-        return failed("the geometry is too large");
+        return "the geometry is too large";
     }
     if (!notWalkable.empty() && notWalkable.size() != triCount) {
-        return failed(
-            cat("the not-walkable flags hold ", notWalkable.size(), " entries for ", triCount, " triangles"));
+        return cat("the not-walkable flags hold ", notWalkable.size(), " entries for ", triCount,
+                   " triangles");
     }
     if (std::string bad = checkSettings(settings); !bad.empty()) {
-        return failed("invalid settings: " + bad);
+        return "invalid settings: " + bad;
     }
     for (std::size_t i = 0; i < geometry.indices.size(); ++i) {
         if (geometry.indices[i] >= geometry.vertices.size()) {
-            return failed(cat("index ", i, " is ", geometry.indices[i], " but there are only ",
-                              geometry.vertices.size(), " vertices"));
+            return cat("index ", i, " is ", geometry.indices[i], " but there are only ",
+                       geometry.vertices.size(), " vertices");
         }
     }
+    for (const glm::vec3& v : geometry.vertices) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            return "a vertex is not finite";
+        }
+    }
+    return {};
+}
 
-    SharedInput in;
+// Stage 2: the voxel grid's bounds and Recast's configuration from the settings, and the tile grid
+// over the bounds; geometryMin is the geometry's own lowest corner. Fails (empty message otherwise) when
+// the tiles would not fit Detour's references.
+std::string layOutTiles(const TriangleSoup& geometry, const NavMeshBuildSettings& settings,
+                        nav::SharedInput& in, glm::vec3& geometryMin) {
     in.settings = &settings;
     in.verts = &geometry.vertices[0].x;
     in.indices = geometry.indices.data();
     in.bmin = glm::vec3(std::numeric_limits<float>::max());
     in.bmax = glm::vec3(std::numeric_limits<float>::lowest());
     for (const glm::vec3& v : geometry.vertices) {
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
-            return failed("a vertex is not finite");
-        }
         in.bmin = glm::min(in.bmin, v);
         in.bmax = glm::max(in.bmax, v);
     }
-    const glm::vec3 geometryMin = in.bmin;
+    geometryMin = in.bmin;
     // Recast rounds span tops up to the next cell (a flat floor on a cell boundary gains a whole cell).
     // Starting the voxel grid just under one cell below the lowest point puts floors at whole cells
     // above it exactly on the navmesh instead of a cell over it.
@@ -323,17 +151,21 @@ NavMeshData buildNavMesh(const TriangleSoup& geometry, std::span<const std::uint
     const double tilesZ = std::ceil(static_cast<double>(in.bmax.z - in.bmin.z) / in.tileWorld);
     in.tilesX = std::max(1, static_cast<int>(std::min(tilesX, 1e6)));
     in.tilesZ = std::max(1, static_cast<int>(std::min(tilesZ, 1e6)));
-    const auto tileCount = static_cast<unsigned>(in.tilesX) * static_cast<unsigned>(in.tilesZ);
     // Leave room for at least 256 polygons per tile in the reference bits.
     if (static_cast<std::uint64_t>(in.tilesX) * static_cast<std::uint64_t>(in.tilesZ) >
         (1ull << (kMaxTileAndPolyBits - 8))) {
-        return failed(cat("the geometry spans ", in.bmax.x - in.bmin.x, " x ", in.bmax.z - in.bmin.z,
-                          " m, which needs ", in.tilesX, " x ", in.tilesZ,
-                          " tiles; raise tileSize or cellSize"));
+        return cat("the geometry spans ", in.bmax.x - in.bmin.x, " x ", in.bmax.z - in.bmin.z,
+                   " m, which needs ", in.tilesX, " x ", in.tilesZ, " tiles; raise tileSize or cellSize");
     }
+    return {};
+}
 
-    // Walkability per triangle: the slope test Recast would make, then the caller's flags.
-    const float walkableCos = std::cos(glm::radians(settings.agentMaxSlope));
+// Stage 3: walkability per triangle (the slope test Recast would make, then the caller's flags), and
+// the triangles bucketed by the tiles their xz bounds touch, border included.
+void sortTriangles(const TriangleSoup& geometry, std::span<const std::uint8_t> notWalkable,
+                   nav::SharedInput& in) {
+    const std::size_t triCount = geometry.triangleCount();
+    const float walkableCos = std::cos(glm::radians(in.settings->agentMaxSlope));
     in.areas.resize(triCount);
     for (std::size_t t = 0; t < triCount; ++t) {
         const glm::vec3& a = geometry.vertices[geometry.indices[t * 3]];
@@ -346,9 +178,8 @@ NavMeshData buildNavMesh(const TriangleSoup& geometry, std::span<const std::uint
         in.areas[t] = walkable ? RC_WALKABLE_AREA : RC_NULL_AREA;
     }
 
-    // Bucket triangles by the tiles their xz bounds touch, border included.
-    in.tileTris.resize(tileCount);
-    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+    in.tileTris.resize(static_cast<std::size_t>(in.tilesX) * static_cast<std::size_t>(in.tilesZ));
+    const float border = static_cast<float>(in.cfg.borderSize) * in.cfg.cs;
     auto tileOf = [&](float v, float origin, int count) {
         return std::clamp(static_cast<int>(std::floor((v - origin) / in.tileWorld)), 0, count - 1);
     };
@@ -369,34 +200,47 @@ NavMeshData buildNavMesh(const TriangleSoup& geometry, std::span<const std::uint
             }
         }
     }
+}
 
-    int threads = settings.workerThreads;
+// The built tiles, by tile index, with their polygon counts; or the first failure.
+struct BuiltTiles {
+    std::vector<std::vector<std::uint8_t>> blobs;
+    std::vector<int> polys;
+    std::string error;
+};
+
+// Stage 4: every tile, built by a pool of workers that take the next tile as they finish one; the first
+// failure stops them all.
+BuiltTiles buildTiles(const nav::SharedInput& in, const NavBuildProgress& progress) {
+    const auto tileCount = static_cast<unsigned>(in.tilesX) * static_cast<unsigned>(in.tilesZ);
+    int threads = in.settings->workerThreads;
     if (threads <= 0) {
         threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     }
     threads = std::clamp(threads, 1, std::min<int>(kMaxWorkerThreads, static_cast<int>(tileCount)));
 
-    std::vector<std::vector<std::uint8_t>> blobs(tileCount);
-    std::vector<int> polys(tileCount, 0);
+    BuiltTiles built;
+    built.blobs.resize(tileCount);
+    built.polys.assign(tileCount, 0);
     std::atomic<unsigned> next{0};
     std::atomic<unsigned> done{0};
     std::atomic<bool> abort{false};
     std::mutex reportMutex;
-    std::string firstError;
     auto work = [&] {
         for (unsigned i = next.fetch_add(1); i < tileCount && !abort.load(); i = next.fetch_add(1)) {
             std::string error;
-            auto blob = buildTile(in, static_cast<int>(i % static_cast<unsigned>(in.tilesX)),
-                                  static_cast<int>(i / static_cast<unsigned>(in.tilesX)), error, polys[i]);
+            auto blob =
+                nav::buildTile(in, static_cast<int>(i % static_cast<unsigned>(in.tilesX)),
+                               static_cast<int>(i / static_cast<unsigned>(in.tilesX)), error, built.polys[i]);
             std::lock_guard lock(reportMutex);
             if (!blob) {
-                if (firstError.empty()) {
-                    firstError = std::move(error);
+                if (built.error.empty()) {
+                    built.error = std::move(error);
                 }
                 abort = true;
                 return;
             }
-            blobs[i] = std::move(*blob);
+            built.blobs[i] = std::move(*blob);
             const unsigned finished = ++done;
             if (progress) {
                 progress(0.98f * static_cast<float>(finished) / static_cast<float>(tileCount));
@@ -416,10 +260,34 @@ NavMeshData buildNavMesh(const TriangleSoup& geometry, std::span<const std::uint
     for (std::thread& t : pool) {
         t.join();
     }
-    if (!firstError.empty()) {
-        return failed(firstError);
+    return built;
+}
+
+} // namespace
+
+NavMeshData buildNavMesh(const TriangleSoup& geometry, const NavMeshBuildSettings& settings,
+                         const NavBuildProgress& progress) {
+    return buildNavMesh(geometry, {}, settings, progress);
+}
+
+NavMeshData buildNavMesh(const TriangleSoup& geometry, std::span<const std::uint8_t> notWalkable,
+                         const NavMeshBuildSettings& settings, const NavBuildProgress& progress) {
+    if (std::string bad = checkInput(geometry, notWalkable, settings); !bad.empty()) {
+        return failed(std::move(bad));
+    }
+    nav::SharedInput in;
+    glm::vec3 geometryMin{0.0f};
+    if (std::string bad = layOutTiles(geometry, settings, in, geometryMin); !bad.empty()) {
+        return failed(std::move(bad));
+    }
+    sortTriangles(geometry, notWalkable, in);
+    BuiltTiles built = buildTiles(in, progress);
+    if (!built.error.empty()) {
+        return failed(built.error);
     }
 
+    // Stage 5: the navmesh's description and its non-empty tiles.
+    const auto tileCount = static_cast<unsigned>(built.blobs.size());
     NavMeshData data;
     data.origin = in.bmin;
     data.tileWorldSize = in.tileWorld;
@@ -430,14 +298,14 @@ NavMeshData buildNavMesh(const TriangleSoup& geometry, std::span<const std::uint
     data.agentHeight = settings.agentHeight;
     data.agentMaxClimb = settings.agentMaxClimb;
     for (unsigned i = 0; i < tileCount; ++i) {
-        if (!blobs[i].empty()) {
-            data.maxPolysPerTile = std::max(data.maxPolysPerTile, polys[i]);
-            data.polygonCount += static_cast<std::size_t>(polys[i]);
-            data.tiles.push_back(std::move(blobs[i]));
+        if (!built.blobs[i].empty()) {
+            data.maxPolysPerTile = std::max(data.maxPolysPerTile, built.polys[i]);
+            data.polygonCount += static_cast<std::size_t>(built.polys[i]);
+            data.tiles.push_back(std::move(built.blobs[i]));
         }
     }
     if (data.tiles.empty()) {
-        return failed(cat("no walkable surface in ", triCount, " triangles (max slope ",
+        return failed(cat("no walkable surface in ", geometry.triangleCount(), " triangles (max slope ",
                           settings.agentMaxSlope, " degrees, agent height ", settings.agentHeight, " m)"));
     }
     if (bitsFor(tileCount) + bitsFor(static_cast<unsigned>(data.maxPolysPerTile)) > kMaxTileAndPolyBits) {
