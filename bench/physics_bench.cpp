@@ -96,8 +96,12 @@ void BM_RaysAndSweeps(benchmark::State& state) {
             hits += rays && physics.raycast(ray.origin, ray.direction, 400.0f, hit) ? 1 : 0;
         }
         for (const Field::Cast& sweep : field.sweeps) {
-            hits += sweeps && physics.boxCast(sweep.origin, glm::vec3(0.4f, 0.9f, 0.4f), sweep.direction,
-                                              upright, 30.0f, hit)
+            hits += sweeps && physics.boxCast({.center = sweep.origin,
+                                               .halfExtents = glm::vec3(0.4f, 0.9f, 0.4f),
+                                               .orientation = upright,
+                                               .direction = sweep.direction,
+                                               .maxDistance = 30.0f},
+                                              hit)
                         ? 1
                         : 0;
         }

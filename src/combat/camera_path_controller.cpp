@@ -52,7 +52,13 @@ bool BulletPathController::CheckIfPathISClear(eng::Transform& target, float dist
     }
     const glm::vec3 centre = target.transformPoint(box->center());
     eng::RaycastHit hit;
-    if (physics->boxCast(centre, box->size() * 0.5f, target.forward(), orientation, distance, hit, ~mask)) {
+    if (physics->boxCast({.center = centre,
+                          .halfExtents = box->size() * 0.5f,
+                          .orientation = orientation,
+                          .direction = target.forward(),
+                          .maxDistance = distance,
+                          .layerMask = ~mask},
+                         hit)) {
         return false;
     }
     // The path rides under the bullet, offset by this candidate's own placement.

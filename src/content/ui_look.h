@@ -64,14 +64,8 @@ eng::GameObject*
 boldButton(const char* name, eng::Transform& parent, const std::string& caption, eng::AnchorPreset preset,
            glm::vec2 pos, eng::Ref<T> target, std::type_identity_t<std::function<void(T&)>> op,
            const glm::vec4& colour = kAmber, glm::vec2 size = kButtonSize, int fontSize = 26) {
-    return boldButton(
-        name, parent, caption, preset, pos,
-        [target, op = std::move(op)] {
-            if (T* t = target.get()) {
-                op(*t);
-            }
-        },
-        colour, size, fontSize);
+    return boldButton(name, parent, caption, preset, pos, eng::whileAlive(target.get(), std::move(op)),
+                      colour, size, fontSize);
 }
 
 // A thin coloured frame inside the edges of parent's rectangle: four boxes named "Frame" appended to

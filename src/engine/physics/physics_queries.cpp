@@ -305,13 +305,12 @@ bool overlap(PhysicsWorldImpl& impl, btCollisionShape& shape, const glm::vec3& c
 
 } // namespace
 
-bool PhysicsWorld::boxCast(const glm::vec3& center, const glm::vec3& halfExtents, const glm::vec3& direction,
-                           const glm::quat& orientation, float maxDistance, RaycastHit& hit,
-                           std::uint32_t layerMask, TriggerInteraction triggers) {
-    const glm::vec3 half = glm::abs(halfExtents);
+bool PhysicsWorld::boxCast(const BoxSweep& s, RaycastHit& hit) {
+    const glm::vec3 half = glm::abs(s.halfExtents);
     btBoxShape box(toBt(half));
     box.setMargin(boxMargin(half));
-    return sweep(*m_impl, box, center, orientation, direction, maxDistance, hit, layerMask, triggers);
+    return sweep(*m_impl, box, s.center, s.orientation, s.direction, s.maxDistance, hit, s.layerMask,
+                 s.triggers);
 }
 
 bool PhysicsWorld::sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,

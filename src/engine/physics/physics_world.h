@@ -49,6 +49,19 @@ public:
     // Queries never reach further than this (metres); larger distances are clamped.
     static constexpr float kMaxQueryDistance = 100000.0f;
 
+    // A box moved through the world by boxCast: where it starts (its centre), its half size and
+    // orientation, the way it goes (need not be normalised; zero finds nothing) and how far, and what it
+    // may touch.
+    struct BoxSweep {
+        glm::vec3 center{0.0f};
+        glm::vec3 halfExtents{0.5f};
+        glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 direction{0.0f, 0.0f, 1.0f};
+        float maxDistance = kMaxQueryDistance;
+        std::uint32_t layerMask = kDefaultRaycastLayers;
+        TriggerInteraction triggers = TriggerInteraction::Ignore;
+    };
+
     glm::vec3 gravity() const;
     void setGravity(const glm::vec3& gravity);
 
@@ -76,10 +89,7 @@ public:
 
     // ---- sweeps: the first collider that a shape moving from its start along direction would touch.
     // Colliders that already overlap the shape at its start are not reported (use the overlaps).
-    bool boxCast(const glm::vec3& center, const glm::vec3& halfExtents, const glm::vec3& direction,
-                 const glm::quat& orientation, float maxDistance, RaycastHit& hit,
-                 std::uint32_t layerMask = kDefaultRaycastLayers,
-                 TriggerInteraction triggers = TriggerInteraction::Ignore);
+    bool boxCast(const BoxSweep& sweep, RaycastHit& hit);
     bool sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
                     RaycastHit& hit, std::uint32_t layerMask = kDefaultRaycastLayers,
                     TriggerInteraction triggers = TriggerInteraction::Ignore);

@@ -270,7 +270,12 @@ TEST_F(BumpyGround, BoxSweepsStopWhereTheBoxFirstTouchesTheGround) {
             }
         }
         RaycastHit hit;
-        const bool found = physics.boxCast(origin, half, direction, upright, 12.0f, hit);
+        const bool found = physics.boxCast({.center = origin,
+                                            .halfExtents = half,
+                                            .orientation = upright,
+                                            .direction = direction,
+                                            .maxDistance = 12.0f},
+                                           hit);
         ASSERT_EQ(found, expected >= 0.0f) << "sweep " << i;
         if (found) {
             ++hits;
@@ -320,8 +325,12 @@ TEST_F(Sweeps, LongBoxSweepsFindTheFirstTouchWhereverItFalls) {
         // The same path started at two places, so that the joints fall at different points along it.
         for (const float back : {0.0f, 0.37f}) {
             RaycastHit hit;
-            ASSERT_TRUE(
-                physics.boxCast(c.origin - direction * back, half, direction, upright, 30.0f + back, hit));
+            ASSERT_TRUE(physics.boxCast({.center = c.origin - direction * back,
+                                         .halfExtents = half,
+                                         .orientation = upright,
+                                         .direction = direction,
+                                         .maxDistance = 30.0f + back},
+                                        hit));
             EXPECT_NEAR(hit.distance - back, c.firstTouch, 0.01f) << "started " << back << " m back";
         }
     }
@@ -335,29 +344,32 @@ TEST_F(Sweeps, BoxCastFindsTheFirstObstacleAndSkipsWhatItStartsIn) {
 
     RaycastHit hit;
     const glm::quat upright(1, 0, 0, 0);
-    ASSERT_TRUE(physics.boxCast({0, 0, 0}, glm::vec3(0.5f), kForward, upright, 100.0f, hit));
+    ASSERT_TRUE(physics.boxCast({.orientation = upright, .direction = kForward, .maxDistance = 100.0f}, hit));
     EXPECT_EQ(nameOf(hit), "wall");
     EXPECT_NEAR(hit.distance, 4.0f, 0.01f);
     EXPECT_NEAR(hit.point.z, 4.5f, 0.01f);
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
 
-    ASSERT_TRUE(
-        physics.boxCast({0, 0, 0}, glm::vec3(0.5f), kForward, upright, 100.0f, hit, eng::layerBit(8)));
+    ASSERT_TRUE(physics.boxCast(
+        {.orientation = upright, .direction = kForward, .maxDistance = 100.0f, .layerMask = eng::layerBit(8)},
+        hit));
     EXPECT_EQ(nameOf(hit), "back");
     EXPECT_NEAR(hit.distance, 9.0f, 0.01f);
 
     // A box 3.2 m wide clips the one standing aside (its near face at x = 1.5); turned 90° about Y the
     // same box is only 1 m wide and passes it.
     const glm::vec3 wide(1.6f, 0.5f, 0.5f);
-    ASSERT_TRUE(physics.boxCast({0, 0, 0}, wide, kForward, upright, 100.0f, hit));
+    ASSERT_TRUE(physics.boxCast(
+        {.halfExtents = wide, .orientation = upright, .direction = kForward, .maxDistance = 100.0f}, hit));
     EXPECT_EQ(nameOf(hit), "aside");
     EXPECT_NEAR(hit.distance, 2.0f, 0.01f);
     const glm::quat turned = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
-    ASSERT_TRUE(physics.boxCast({0, 0, 0}, wide, kForward, turned, 100.0f, hit));
+    ASSERT_TRUE(physics.boxCast(
+        {.halfExtents = wide, .orientation = turned, .direction = kForward, .maxDistance = 100.0f}, hit));
     EXPECT_EQ(nameOf(hit), "wall");
     EXPECT_NEAR(hit.distance, 2.9f, 0.01f);
 
-    EXPECT_FALSE(physics.boxCast({0, 0, 0}, glm::vec3(0.5f), kForward, upright, 3.9f, hit));
+    EXPECT_FALSE(physics.boxCast({.orientation = upright, .direction = kForward, .maxDistance = 3.9f}, hit));
     ASSERT_TRUE(physics.sphereCast({0, 0, 0}, 0.5f, kForward, 100.0f, hit));
     EXPECT_EQ(nameOf(hit), "wall");
     EXPECT_NEAR(hit.distance, 4.0f, 0.01f);
