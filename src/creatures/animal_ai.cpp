@@ -11,13 +11,7 @@
 namespace game {
 
 void AnimalAI::start() {
-    CoinsSet = false;
-    agent = getComponent<eng::NavMeshAgent>();
-    stopAgent(agent.get());
-    anim = getComponent<eng::Animator>();
-    if (!Player) {
-        Player = findPlayerObject();
-    }
+    startWalker(CoinsSet, agent, anim, Player);
 }
 
 void AnimalAI::update() {
@@ -93,14 +87,11 @@ void AnimalAI::attackFrame() {
 }
 
 void AnimalAI::Damage() {
-    eng::GameObject* player = Player.get();
-    hurtPlayer(player ? player->getComponent<eng::FirstPersonPlayer>() : nullptr, forceOF_Attack);
+    hurtPlayerOn(Player, forceOF_Attack);
 }
 
 void AnimalAI::receiveShot(const eng::ShotHit& hit) {
-    const bool wasAlive = Health > 0.0f;
-    Health -= hit.damage;
-    reactToShot(hit, wasAlive, Health > 0.0f);
+    takeShot(Health, hit);
 }
 
 void AnimalAI::enter(CreatureLook look) {

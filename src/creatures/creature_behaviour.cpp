@@ -134,6 +134,33 @@ void CreatureBehaviour::faceUpright(const glm::vec3& point) {
     transform().setEulerAngles({0.0f, glm::degrees(std::atan2(to.x, to.z)), 0.0f});
 }
 
+void CreatureBehaviour::findAnimatorAndPlayer(eng::Ref<eng::Animator>& anim,
+                                              eng::Ref<eng::GameObject>& Player) {
+    anim = getComponent<eng::Animator>();
+    if (!Player) {
+        Player = findPlayerObject();
+    }
+}
+
+void CreatureBehaviour::startWalker(bool& CoinsSet, eng::Ref<eng::NavMeshAgent>& agent,
+                                    eng::Ref<eng::Animator>& anim, eng::Ref<eng::GameObject>& Player) {
+    CoinsSet = false;
+    agent = getComponent<eng::NavMeshAgent>();
+    stopAgent(agent.get());
+    findAnimatorAndPlayer(anim, Player);
+}
+
+void CreatureBehaviour::hurtPlayerOn(const eng::Ref<eng::GameObject>& Player, float amount) {
+    eng::GameObject* player = Player.get();
+    hurtPlayer(player ? player->getComponent<eng::FirstPersonPlayer>() : nullptr, amount);
+}
+
+void CreatureBehaviour::takeShot(float& Health, const eng::ShotHit& hit) {
+    const bool wasAlive = Health > 0.0f;
+    Health -= hit.damage;
+    reactToShot(hit, wasAlive, Health > 0.0f);
+}
+
 void CreatureBehaviour::stopAgent(eng::NavMeshAgent* agent) {
     if (agent) {
         agent->setStopped(true);

@@ -87,9 +87,20 @@ public:
     bool dead() const { return m_removalScheduled; }
 
 protected:
+    // The start the behaviours share: the animator found on the object, and the player found by its tag
+    // when the scene left Player unset.
+    void findAnimatorAndPlayer(eng::Ref<eng::Animator>& anim, eng::Ref<eng::GameObject>& Player);
+    // The start of the walking hunters (dinosaurs and animals): the death reward not paid yet, the agent
+    // found and held still, then the animator and the player as above.
+    void startWalker(bool& CoinsSet, eng::Ref<eng::NavMeshAgent>& agent, eng::Ref<eng::Animator>& anim,
+                     eng::Ref<eng::GameObject>& Player);
     // Hurts the player's body by amount (no attacker, not a melee attack) and vibrates the device once
     // while "Vibration" (default 1) is 1. A null body does nothing.
     void hurtPlayer(eng::FirstPersonPlayer* body, float amount);
+    // hurtPlayer on the body that Player carries (nothing when Player is unset or carries none).
+    void hurtPlayerOn(const eng::Ref<eng::GameObject>& Player, float amount);
+    // A rifle hit: Health lowered by the shot's damage, then reactToShot.
+    void takeShot(float& Health, const eng::ShotHit& hit);
     // Counts a notice when the creature was not following the player yet.
     void noteNoticed(bool wasFollowing);
     // A waypoint chosen uniformly at random; null for an empty list (or an unset entry). An empty list is

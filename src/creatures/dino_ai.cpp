@@ -10,13 +10,7 @@
 namespace game {
 
 void DinoAI::start() {
-    CoinsSet = false;
-    agent = getComponent<eng::NavMeshAgent>();
-    stopAgent(agent.get());
-    anim = getComponent<eng::Animator>();
-    if (!Player) {
-        Player = findPlayerObject();
-    }
+    startWalker(CoinsSet, agent, anim, Player);
 }
 
 void DinoAI::update() {
@@ -92,9 +86,7 @@ void DinoAI::Damage() {
 }
 
 void DinoAI::receiveShot(const eng::ShotHit& hit) {
-    const bool wasAlive = Health > 0.0f;
-    Health -= hit.damage;
-    reactToShot(hit, wasAlive, Health > 0.0f);
+    takeShot(Health, hit);
 }
 
 void DinoAI::enter(CreatureLook look) {

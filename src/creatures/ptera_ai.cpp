@@ -12,10 +12,7 @@
 namespace game {
 
 void PteraAi::start() {
-    anim = getComponent<eng::Animator>();
-    if (!Player) {
-        Player = findPlayerObject();
-    }
+    findAnimatorAndPlayer(anim, Player);
     pickDestination();
 }
 
@@ -74,14 +71,11 @@ void PteraAi::update() {
 }
 
 void PteraAi::Damage() {
-    eng::GameObject* player = Player.get();
-    hurtPlayer(player ? player->getComponent<eng::FirstPersonPlayer>() : nullptr, kBite);
+    hurtPlayerOn(Player, kBite);
 }
 
 void PteraAi::receiveShot(const eng::ShotHit& hit) {
-    const bool wasAlive = Health > 0.0f;
-    Health -= hit.damage;
-    reactToShot(hit, wasAlive, Health > 0.0f);
+    takeShot(Health, hit);
 }
 
 void PteraAi::onTriggerEnter(eng::Collider& other) {
