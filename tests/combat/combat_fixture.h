@@ -17,6 +17,7 @@
 #include "game/game_manager.h"
 #include "platform/creature_ai.h"
 #include "platform/physics_layers.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,9 @@ struct Creature {
     eng::Ref<DamageCounter> counter;
 };
 
-class CombatFixture : public ::testing::Test {
+class CombatFixture : public ::testing::Test, protected test_support::TestEngine<> {
 protected:
-    explicit CombatFixture(double frameStep = 1.0 / 60.0) : engine({.fixedRealStep = frameStep}) {}
+    explicit CombatFixture(double frameStep = 1.0 / 60.0) : TestEngine(frameStep) {}
     ~CombatFixture() override { eng::Time::setTimeScale(1.0f); }
 
     Creature makeCreature(const glm::vec3& at, int health) {
@@ -102,11 +103,6 @@ protected:
         }
         return n;
     }
-
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore prefsScope{prefs};
-    eng::log::LogCapture log;
-    eng::Engine engine;
 };
 
 } // namespace combat_test

@@ -14,6 +14,7 @@
 #include "engine/prefs/memory_prefs.h"
 #include "engine/render/text_3d.h"
 #include "platform/shooter_kit.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +49,10 @@ struct CreatureParts {
     eng::GameObject* idle = nullptr;
 };
 
-class CreatureWorld {
+class CreatureWorld : public test_support::TestEngine<eng::PhysicsWorld, eng::NavSystem> {
 public:
     explicit CreatureWorld(double frameSeconds = 1.0 / 60.0, const eng::TriangleSoup& level = flatFloor())
-        : engine({.fixedRealStep = frameSeconds}) {
-        engine.addSystem(std::make_unique<eng::PhysicsWorld>());
-        nav = &engine.addSystem(std::make_unique<eng::NavSystem>());
+        : TestEngine(frameSeconds) {
         eng::NavMeshBuildSettings settings;
         settings.cellSize = 0.5f;
         settings.tileSize = 64;
@@ -92,10 +91,7 @@ public:
         }
     }
 
-    eng::Engine engine;
-    eng::NavSystem* nav = nullptr;
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scopedPrefs{prefs};
+    eng::NavSystem* const nav = &system<eng::NavSystem>();
     eng::FirstPersonPlayer* player = nullptr;
 };
 

@@ -6,14 +6,17 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-class SceneryFixture : public ::testing::Test {
+class SceneryFixture : public ::testing::Test, protected test_support::TestEngine<eng::PhysicsWorld> {
 protected:
+    SceneryFixture() : TestEngine(0.02) {}
+
     eng::GameObject* makeBox(const std::string& name, const glm::vec3& position,
                              const glm::vec3& size = glm::vec3(1.0f), bool trigger = false) {
         eng::GameObject* go = eng::GameObject::create(name);
@@ -22,6 +25,5 @@ protected:
         return go;
     }
 
-    eng::Engine engine{{.fixedRealStep = 0.02}};
-    eng::PhysicsWorld& physics = engine.addSystem(std::make_unique<eng::PhysicsWorld>());
+    eng::PhysicsWorld& physics = system<eng::PhysicsWorld>();
 };

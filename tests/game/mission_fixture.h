@@ -18,6 +18,8 @@
 #include "platform/fakes/fake_ads_sdk.h"
 #include "platform/fakes/fake_analytics.h"
 #include "platform/fakes/fake_remote_config.h"
+#include "support/fake_services.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +35,9 @@ struct MissionSpec {
     int levelTime = 100;                 // seconds, every level
 };
 
-class MissionFixture : public ::testing::Test {
+class MissionFixture : public ::testing::Test,
+                       protected test_support::FakeServices<>,
+                       protected test_support::TestEngine<> {
 protected:
     ~MissionFixture() override { eng::Time::setTimeScale(1.0f); }
 
@@ -68,17 +72,6 @@ protected:
 
     void runSeconds(double seconds) { engine.runFrames(static_cast<int>(seconds * 60.0 + 0.5)); }
 
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore prefsScope{prefs};
-    eng::log::LogCapture log;
-    // Services outlive the engine, so objects destroyed with it still find them.
-    eng::FakeAnalytics analytics;
-    eng::ScopedService<eng::AnalyticsClient> analyticsScope{analytics};
-    eng::FakeAdsSdk ads;
-    eng::ScopedService<eng::AdsSdk> adsScope{ads};
-    eng::FakeRemoteConfig config;
-    eng::ScopedService<eng::RemoteConfigClient> configScope{config};
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
     std::vector<std::vector<eng::Ref<eng::CreatureAI>>> creatures;
     std::vector<eng::Ref<eng::GameObject>> levelObjects;
 

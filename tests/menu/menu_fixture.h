@@ -28,6 +28,8 @@
 #include "platform/fakes/fake_analytics.h"
 #include "platform/fakes/fake_remote_config.h"
 #include "rewards/reward_tables.h"
+#include "support/fake_services.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +99,9 @@ inline constexpr int kSkinCount = 3;
 inline constexpr int kLevelsPerMode = 5;
 inline constexpr int kCharacterCount = 11;
 
-class MenuFixture : public ::testing::Test {
+class MenuFixture : public ::testing::Test,
+                    protected test_support::FakeServices<PlacementRecorder>,
+                    protected test_support::TestEngine<> {
 protected:
     MenuFixture() {
         game::RewardedData::RewardedIndex = 0;
@@ -221,18 +225,6 @@ protected:
     static int readInt(const std::string& key) {
         return game::progress::read(game::progress::IntKey{key, 0});
     }
-
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore prefsScope{prefs};
-    eng::log::LogCapture log;
-    // Services outlive the engine, so objects destroyed with it still find them.
-    eng::FakeAnalytics analytics;
-    eng::ScopedService<eng::AnalyticsClient> analyticsScope{analytics};
-    PlacementRecorder config;
-    eng::ScopedService<eng::RemoteConfigClient> configScope{config};
-    eng::FakeAdsSdk ads;
-    eng::ScopedService<eng::AdsSdk> adsScope{ads};
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
 
     std::vector<eng::Ref<eng::GameObject>> panels; // in the menu's HideAllPanel order, gun stage included
     std::vector<eng::Ref<eng::GameObject>> guns;

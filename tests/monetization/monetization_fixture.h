@@ -11,6 +11,8 @@
 #include "platform/fakes/fake_ads_sdk.h"
 #include "platform/fakes/fake_analytics.h"
 #include "platform/fakes/fake_remote_config.h"
+#include "support/fake_services.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +37,7 @@ inline void assignUnits(game::Adsmanager& ads) {
     ads.RewardedInterstitialID = "rewarded-inter";
 }
 
-class MonetizationFixture {
+class MonetizationFixture : protected test_support::FakeServices<>, protected test_support::TestEngine<> {
 protected:
     MonetizationFixture() {
         engine.device().setInternetReachableOverride(true);
@@ -68,18 +70,6 @@ protected:
             ads.fill(unit);
         }
     }
-
-    // The fakes outlive the engine, so objects destroyed with it still find them.
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore prefsScope{prefs};
-    eng::FakeAdsSdk ads;
-    eng::ScopedService<eng::AdsSdk> adsScope{ads};
-    eng::FakeRemoteConfig config;
-    eng::ScopedService<eng::RemoteConfigClient> configScope{config};
-    eng::FakeAnalytics analytics;
-    eng::ScopedService<eng::AnalyticsClient> analyticsScope{analytics};
-    eng::log::LogCapture log;
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
 
     std::vector<int> videoGrants;        // RewardedIndex at each rewarded-video dispatch
     std::vector<int> interstitialGrants; // RewardedInterstitialIndex at each rewarded-interstitial dispatch
