@@ -15,11 +15,7 @@ void AnimalAI::start() {
 }
 
 void AnimalAI::update() {
-    eng::GameObject* player = requirePlayer(Player);
-    if (Health <= 0.0f) {
-        die();
-        return;
-    }
+    eng::GameObject* player = playerThisFrame(Player, Health, [this] { die(); });
     if (!player) {
         return;
     }

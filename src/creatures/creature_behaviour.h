@@ -108,6 +108,17 @@ protected:
     eng::GameObject* pickWaypoint(const std::vector<eng::Ref<eng::GameObject>>& waypoints);
     // A scene with no player is a scene error, logged once per creature. Returns the player or null.
     eng::GameObject* requirePlayer(eng::Ref<eng::GameObject>& Player);
+    // The head of every behaviour's frame: the player (requirePlayer), or null when the frame has nothing
+    // more to do — no player, or a creature whose Health is gone, for which dieNow() runs instead.
+    template <class Die>
+    eng::GameObject* playerThisFrame(eng::Ref<eng::GameObject>& Player, float Health, Die dieNow) {
+        eng::GameObject* player = requirePlayer(Player);
+        if (Health <= 0.0f) {
+            dieNow();
+            return nullptr;
+        }
+        return player;
+    }
     // Destroys the creature's object kCreatureRemoveDelay scaled seconds after the first call.
     void scheduleRemoval();
     // Turns the creature about the vertical axis toward a point, so it stays upright on any slope.

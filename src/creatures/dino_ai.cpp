@@ -14,11 +14,7 @@ void DinoAI::start() {
 }
 
 void DinoAI::update() {
-    eng::GameObject* player = requirePlayer(Player);
-    if (Health <= 0.0f) {
-        die();
-        return;
-    }
+    eng::GameObject* player = playerThisFrame(Player, Health, [this] { die(); });
     if (!player) {
         return;
     }

@@ -22,11 +22,7 @@ void PteraAi::pickDestination() {
 }
 
 void PteraAi::update() {
-    eng::GameObject* player = requirePlayer(Player);
-    if (Health <= 0.0f) {
-        die();
-        return;
-    }
+    eng::GameObject* player = playerThisFrame(Player, Health, [this] { die(); });
     if (!player) {
         return;
     }
