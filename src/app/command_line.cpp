@@ -37,14 +37,43 @@ std::string quoted(const std::string& s) {
     return "\"" + s + "\"";
 }
 
-} // namespace
+using Flag = std::function<void()>;
+using Valued = std::function<std::string(const std::string&)>; // returns an error or ""
 
-ParseResult parseCommandLine(const std::vector<std::string>& args) {
-    CommandLine cl;
-    using Flag = std::function<void()>;
-    using Valued = std::function<std::string(const std::string&)>; // returns an error or ""
+struct OptionTable {
+    std::map<std::string, Flag> flags;
+    std::map<std::string, Valued> valued;
+};
 
-    const std::map<std::string, Flag> flags = {
+// A text option; an empty value is refused with need ("a file is needed").
+Valued textOption(std::optional<std::string>& field, const char* need) {
+    return [&field, need](const std::string& v) -> std::string {
+        if (v.empty()) {
+            return need;
+        }
+        field = v;
+        return "";
+    };
+}
+
+// A number option: parse reads the value (nothing when it is no number of the kind), ok says whether
+// it is in range; a value that fails either is refused as `"<value>" <what>`.
+template <class T, class Parse, class InRange>
+Valued numberOption(std::optional<T>& field, Parse parse, InRange ok, const char* what) {
+    return [&field, parse, ok, what](const std::string& v) -> std::string {
+        const auto n = parse(v);
+        if (!n || !ok(*n)) {
+            return quoted(v) + " " + what;
+        }
+        field = *n;
+        return "";
+    };
+}
+
+// Stage 1: every option, with what it sets in cl.
+OptionTable optionTable(CommandLine& cl) {
+    OptionTable t;
+    t.flags = {
         {"--help", [&] { cl.help = true; }},
         {"-h", [&] { cl.help = true; }},
         {"--headless", [&] { cl.headless = true; }},
@@ -54,102 +83,31 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         {"--verbose", [&] { cl.verbose = true; }},
         {"--campaign", [&] { cl.campaign = true; }},
     };
-    const std::map<std::string, Valued> valued = {
-        {"--scene",
-         [&](const std::string& v) -> std::string {
-             if (v.empty()) {
-                 return "a scene name is needed";
-             }
-             cl.scene = v;
-             return "";
-         }},
+    t.valued = {
+        {"--scene", textOption(cl.scene, "a scene name is needed")},
         {"--level",
-         [&](const std::string& v) -> std::string {
-             auto n = parseInteger<int>(v);
-             if (!n || *n < 0) {
-                 return quoted(v) + " is not a level number (0 or more)";
-             }
-             cl.level = *n;
-             return "";
-         }},
-        {"--frames",
-         [&](const std::string& v) -> std::string {
-             auto n = parseInteger<std::int64_t>(v);
-             if (!n || *n <= 0) {
-                 return quoted(v) + " is not a positive whole number";
-             }
-             cl.frames = *n;
-             return "";
-         }},
-        {"--seconds",
-         [&](const std::string& v) -> std::string {
-             auto s = parseDecimal(v);
-             if (!s || *s <= 0.0 || *s > 1e7) {
-                 return quoted(v) + " is not a positive number of seconds";
-             }
-             cl.seconds = *s;
-             return "";
-         }},
-        {"--fixed-dt",
-         [&](const std::string& v) -> std::string {
-             auto s = parseDecimal(v);
-             // A step much below a tenth of a millisecond would stall the clock rather than advance it.
-             if (!s || *s < 1e-4 || *s > 1.0 / 3.0) {
-                 return quoted(v) + " is not a frame step in seconds (at least 0.0001, at most 0.333)";
-             }
-             cl.fixedDt = *s;
-             return "";
-         }},
-        {"--seed",
-         [&](const std::string& v) -> std::string {
-             auto n = parseInteger<std::uint64_t>(v);
-             if (!n) {
-                 return quoted(v) + " is not a whole number of 0 or more";
-             }
-             cl.seed = *n;
-             return "";
-         }},
-        {"--soak",
-         [&](const std::string& v) -> std::string {
-             auto n = parseInteger<int>(v);
-             if (!n || *n <= 0 || *n > 1000000) {
-                 return quoted(v) + " is not a number of missions (1 to 1000000)";
-             }
-             cl.soak = *n;
-             return "";
-         }},
-        {"--data-dir",
-         [&](const std::string& v) -> std::string {
-             if (v.empty()) {
-                 return "a directory is needed";
-             }
-             cl.dataDir = v;
-             return "";
-         }},
-        {"--remote-config",
-         [&](const std::string& v) -> std::string {
-             if (v.empty()) {
-                 return "a file is needed";
-             }
-             cl.remoteConfig = v;
-             return "";
-         }},
-        {"--ads",
-         [&](const std::string& v) -> std::string {
-             if (v.empty()) {
-                 return "a file is needed";
-             }
-             cl.ads = v;
-             return "";
-         }},
-        {"--screenshot",
-         [&](const std::string& v) -> std::string {
-             if (v.empty()) {
-                 return "a file is needed";
-             }
-             cl.screenshot = v;
-             return "";
-         }},
+         numberOption(
+             cl.level, parseInteger<int>, [](int n) { return n >= 0; }, "is not a level number (0 or more)")},
+        {"--frames", numberOption(
+                         cl.frames, parseInteger<std::int64_t>, [](std::int64_t n) { return n > 0; },
+                         "is not a positive whole number")},
+        {"--seconds", numberOption(
+                          cl.seconds, parseDecimal, [](double s) { return s > 0.0 && s <= 1e7; },
+                          "is not a positive number of seconds")},
+        // A step much below a tenth of a millisecond would stall the clock rather than advance it.
+        {"--fixed-dt", numberOption(
+                           cl.fixedDt, parseDecimal, [](double s) { return s >= 1e-4 && s <= 1.0 / 3.0; },
+                           "is not a frame step in seconds (at least 0.0001, at most 0.333)")},
+        {"--seed", numberOption(
+                       cl.seed, parseInteger<std::uint64_t>, [](std::uint64_t) { return true; },
+                       "is not a whole number of 0 or more")},
+        {"--soak", numberOption(
+                       cl.soak, parseInteger<int>, [](int n) { return n > 0 && n <= 1000000; },
+                       "is not a number of missions (1 to 1000000)")},
+        {"--data-dir", textOption(cl.dataDir, "a directory is needed")},
+        {"--remote-config", textOption(cl.remoteConfig, "a file is needed")},
+        {"--ads", textOption(cl.ads, "a file is needed")},
+        {"--screenshot", textOption(cl.screenshot, "a file is needed")},
         {"--tap",
          [&](const std::string& v) -> std::string {
              std::size_t start = 0;
@@ -163,24 +121,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
              }
              return "";
          }},
-        {"--record-audio",
-         [&](const std::string& v) -> std::string {
-             if (v.empty()) {
-                 return "a file is needed";
-             }
-             cl.recordAudio = v;
-             return "";
-         }},
-        {"--frame-stats",
-         [&](const std::string& v) -> std::string {
-             if (v.empty()) {
-                 return "a file is needed";
-             }
-             cl.frameStats = v;
-             return "";
-         }},
+        {"--record-audio", textOption(cl.recordAudio, "a file is needed")},
+        {"--frame-stats", textOption(cl.frameStats, "a file is needed")},
     };
+    return t;
+}
 
+// Stage 2: the arguments in order, each a flag or an option with its value (`--x=v` or `--x v`);
+// returns the first error, or "".
+std::string readOptions(const std::vector<std::string>& args, const OptionTable& table) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::optional<std::string> inlineValue;
@@ -188,16 +137,16 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             inlineValue = arg.substr(eq + 1);
             arg = arg.substr(0, eq);
         }
-        if (auto f = flags.find(arg); f != flags.end()) {
+        if (auto f = table.flags.find(arg); f != table.flags.end()) {
             if (inlineValue) {
-                return {std::nullopt, arg + ": takes no value"};
+                return arg + ": takes no value";
             }
             f->second();
             continue;
         }
-        auto v = valued.find(arg);
-        if (v == valued.end()) {
-            return {std::nullopt, "unknown option " + quoted(arg)};
+        auto v = table.valued.find(arg);
+        if (v == table.valued.end()) {
+            return "unknown option " + quoted(arg);
         }
         std::string value;
         if (inlineValue) {
@@ -205,33 +154,49 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return {std::nullopt, arg + ": a value is missing"};
+            return arg + ": a value is missing";
         }
         if (std::string err = v->second(value); !err.empty()) {
-            return {std::nullopt, arg + ": " + err};
+            return arg + ": " + err;
         }
     }
+    return "";
+}
+
+// Stage 3: the options that cannot go together; returns the first clash, or "".
+std::string checkCombinations(const CommandLine& cl) {
     if (cl.frames && cl.seconds) {
-        return {std::nullopt, "--frames and --seconds: give one of them, not both"};
+        return "--frames and --seconds: give one of them, not both";
     }
     // The campaign and the soak start where they must themselves; a scene or level would contradict them.
     if (cl.campaign && !cl.autoplay) {
-        return {std::nullopt, "--campaign: the built-in player plays it; give --autoplay too"};
+        return "--campaign: the built-in player plays it; give --autoplay too";
     }
     for (const auto& [given, name] :
          {std::pair{cl.campaign, "--campaign"}, {cl.soak.has_value(), "--soak"}}) {
         if (given && (cl.scene || cl.level)) {
-            return {std::nullopt,
-                    std::string(name) +
-                        ": starts from its own first scene; --scene and --level cannot go with it"};
+            return std::string(name) +
+                   ": starts from its own first scene; --scene and --level cannot go with it";
         }
     }
     if (cl.soak && (cl.frames || cl.seconds)) {
-        return {std::nullopt,
-                "--soak: each mission has its own length; --frames and --seconds cannot go with it"};
+        return "--soak: each mission has its own length; --frames and --seconds cannot go with it";
     }
     if (cl.campaign && cl.soak) {
-        return {std::nullopt, "--campaign and --soak: give one of them, not both"};
+        return "--campaign and --soak: give one of them, not both";
+    }
+    return "";
+}
+
+} // namespace
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    if (std::string err = readOptions(args, optionTable(cl)); !err.empty()) {
+        return {std::nullopt, err};
+    }
+    if (std::string err = checkCombinations(cl); !err.empty()) {
+        return {std::nullopt, err};
     }
     return {cl, ""};
 }
