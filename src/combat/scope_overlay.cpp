@@ -80,7 +80,9 @@ std::shared_ptr<eng::TextureData> makeScopeReticleTexture(int size) {
 
 ScopeOverlay* ScopeOverlay::build(int sortOrder) {
     eng::GameObject* root = eng::GameObject::create("ScopeOverlay");
-    root->addComponent<eng::Canvas>(sortOrder);
+    // The mask belongs to the view, not to the controls: it covers the whole screen (under a banner
+    // too), so its lens stays centred on the point the rifle aims at and no unzoomed view shows beside it.
+    root->addComponent<eng::Canvas>(sortOrder)->setKeepsClearOfReservedBands(false);
     auto* overlay = root->addComponent<ScopeOverlay>();
 
     eng::UiRect* lensRect = addImage(root->transform(), "Lens", glm::vec4(1.0f));

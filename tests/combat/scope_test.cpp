@@ -9,6 +9,8 @@
 #include "engine/render/draw_list_2d.h"
 #include "engine/render/mesh.h"
 #include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_system.h"
 #include "platform/touch_controls.h"
 
 namespace combat_test {
@@ -162,6 +164,35 @@ TEST_F(ScopeView, ScopeShowsTheOverlayInPlaceOfTheRifle) {
     EXPECT_FALSE(overlay->gameObject().activeSelf());
     EXPECT_TRUE(scope->rifleModel->activeSelf());
     EXPECT_FLOAT_EQ(camera->fieldOfView(), 60.0f);
+}
+
+// A banner's band shrinks the game's canvases; the scope's view mask must still cover the whole
+// screen, with its lens on the screen's centre (the rifle's aim), not on the centre of what is left.
+TEST_F(ScopeView, OverlayCoversTheWholeScreenWithABannerBandShown) {
+    eng::UiSystem& ui = engine.addSystem(std::make_unique<eng::UiSystem>());
+    ui.setScreenSize(1280, 720);
+    ui.setReservedBands(90.0f, 0.0f);
+    game::ScopeOverlay* overlay = game::ScopeOverlay::build();
+    overlay->gameObject().setActive(true);
+    engine.runFrame();
+    ui.refresh();
+    const glm::vec2 screen = glm::vec2(ui.screenSize()) / ui.scale();
+    auto rectOf = [&](const char* name) {
+        eng::Transform* t = overlay->transform().find(name);
+        return t ? t->gameObject().getComponent<eng::Image>()->rect() : eng::CanvasRect{};
+    };
+    const eng::CanvasRect lens = rectOf("Lens"), left = rectOf("MaskLeft"), right = rectOf("MaskRight");
+    EXPECT_NEAR(lens.center().x, screen.x * 0.5f, 0.5f);
+    EXPECT_NEAR(lens.center().y, screen.y * 0.5f, 0.5f);
+    EXPECT_NEAR(lens.height, screen.y, 0.5f);
+    EXPECT_LE(left.x, 0.0f);
+    EXPECT_GE(left.x + left.width, lens.x);
+    EXPECT_LE(right.x, lens.x + lens.width);
+    EXPECT_GE(right.x + right.width, screen.x);
+    for (const eng::CanvasRect& r : {left, right}) {
+        EXPECT_LE(r.y, 0.0f);
+        EXPECT_GE(r.y + r.height, screen.y);
+    }
 }
 
 TEST(ScopeReticle, ClearLensWithCrosshairAndBlackRim) {
