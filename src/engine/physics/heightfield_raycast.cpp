@@ -174,7 +174,7 @@ bool raycastHeightfield(const Body& body, const btVector3& from, const btVector3
     CellWalk walk(ray, enter);
     while (true) {
         const btScalar cellEnd = std::min({walk.nextX, walk.nextZ, exit});
-        btVector3 gridNormal;
+        btVector3 gridNormal(0, 0, 0); // set by hitCell on a hit
         if (const btScalar best = hitCell(ray, walk.cx, walk.cz, walk.t, cellEnd, gridNormal);
             best <= fraction) {
             fraction = best;
