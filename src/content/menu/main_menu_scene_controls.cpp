@@ -129,8 +129,9 @@ void buildControlsPanel(const Build& b, eng::Transform& settingsCard) {
     eng::GameObject* p = screen("ControlsPanel", settings->transform(), 0.82f, false);
     auto* menu = p->addComponent<ControlsMenu>();
     const eng::Ref<ControlsMenu> ref(menu);
-    eng::GameObject* card =
-        ui::box("Card", p->transform(), AnchorPreset::Center, {0, 44}, {1180, 610}, kCard);
+    // Opaque: it lies over the settings card, whose captions would read through a see-through one.
+    eng::GameObject* card = ui::box("Card", p->transform(), AnchorPreset::Center, {0, 44}, {1180, 610},
+                                    glm::vec4(glm::vec3(kCard), 1.0f));
     eng::Transform& t = card->transform();
     boldLabel("Title", t, "CONTROLS", 44, AnchorPreset::TopCenter, {0, 14}, {600, 56})->setColour(kGold);
     buildLookColumn(t, *menu, ref);
