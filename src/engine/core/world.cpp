@@ -77,6 +77,7 @@ void World::componentAttached(Component& c) {
     c.m_liveIndex = static_cast<std::uint32_t>(m_live.size());
     m_live.push_back(&c);
     m_pendingStart.emplace_back(&c);
+    m_startsMayBeDue = true;
     if (m_constructionDepth > 0) {
         m_toWake.emplace_back(&c);
     } else if (c.m_gameObject->activeInHierarchy()) {
@@ -104,6 +105,7 @@ void World::notifyEnableState(Component& c) {
 }
 
 void World::componentEnabledChanged(Component& c) {
+    m_startsMayBeDue = true;
     if (!c.m_awoken) {
         return; // onEnable runs with awake when the object first becomes active
     }
@@ -111,6 +113,7 @@ void World::componentEnabledChanged(Component& c) {
 }
 
 void World::objectActivationChanged(GameObject& root) {
+    m_startsMayBeDue = true;
     if (m_activationDepth == m_activationLists.size()) {
         m_activationLists.emplace_back();
     }
@@ -145,6 +148,13 @@ void World::objectActivationChanged(GameObject& root) {
 // ---- frame stages ----
 
 void World::runStarts() {
+    // A waiting component can only become startable when something is added, enabled or activated:
+    // without such a change since the last pass there is nothing to look at (a scene keeps many
+    // inactive components waiting, and walking them every frame costs a steady frame its time).
+    if (!m_startsMayBeDue) {
+        return;
+    }
+    m_startsMayBeDue = false;
     // Index loop: a start may add components; those are started in this same stage if they can be.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_pendingStart.size(); ++i) {

@@ -98,6 +98,7 @@ private:
     std::vector<Component*> m_live; // dispatch order; holes (null) are compacted at frame end
     std::size_t m_liveHoles = 0;
     std::vector<Ref<Component>> m_pendingStart;
+    bool m_startsMayBeDue = false; // something was added, enabled or activated since the last runStarts
 
     struct DestroyRequest {
         ObjectId target;
