@@ -39,9 +39,12 @@ constexpr Note kMelody[4][6] = {
 
 // Adds `note` into the loop at `start` seconds, wrapping past the end.
 void addWrapped(Buffer& loop, const Buffer& note, double start, double gain) {
-    const std::size_t at = samplesFor(start);
+    std::size_t at = samplesFor(start) % loop.size();
     for (std::size_t i = 0; i < note.size(); ++i) {
-        loop[(at + i) % loop.size()] += static_cast<float>(note[i] * gain);
+        loop[at] += static_cast<float>(note[i] * gain);
+        if (++at == loop.size()) {
+            at = 0;
+        }
     }
 }
 
@@ -49,14 +52,17 @@ Buffer pad(const Chord& chord, double seconds) {
     const double release = 0.9;
     Buffer b(samplesFor(seconds + release));
     Osc saws[6];
+    double hz[6]; // two saws a tone, detuned either way
+    for (int k = 0; k < 6; ++k) {
+        hz[k] = noteHz(chord.tones[k / 2]) * (k % 2 == 0 ? 0.9985 : 1.0015);
+    }
     Biquad lp;
     lp.lowpass(950.0, 0.6);
     for (std::size_t n = 0; n < b.size(); ++n) {
         const double t = timeOf(n);
         double x = 0.0;
         for (int k = 0; k < 6; ++k) {
-            const double hz = noteHz(chord.tones[k / 2]) * (k % 2 == 0 ? 0.9985 : 1.0015);
-            x += saws[k].saw(hz);
+            x += saws[k].saw(hz[k]);
         }
         const double env = smoothStep(0.0, 0.7, t) * (1.0 - smoothStep(seconds, seconds + release, t));
         b[n] = static_cast<float>(lp.process(x) * env / 6.0);
@@ -76,7 +82,7 @@ Buffer pluck(int pitch, Rng& rng) {
     }
     std::size_t i = 0;
     for (std::size_t n = 0; n < b.size(); ++n) {
-        const std::size_t j = (i + 1) % period;
+        const std::size_t j = i + 1 == period ? 0 : i + 1;
         const double y = line[i];
         line[i] = 0.5 * (line[i] + line[j]) * 0.9965;
         i = j;
@@ -89,9 +95,10 @@ Buffer pluck(int pitch, Rng& rng) {
 Buffer bass(int pitch) {
     Buffer b(samplesFor(0.9));
     Osc osc;
+    const double hz = noteHz(pitch);
     for (std::size_t n = 0; n < b.size(); ++n) {
         const double t = timeOf(n);
-        const double s = osc.sine(noteHz(pitch));
+        const double s = osc.sine(hz);
         const double x = s + 0.3 * std::sin(2.0 * osc.phase()) + 0.1 * std::sin(3.0 * osc.phase());
         b[n] = static_cast<float>(x * attackDecay(t, 0.012, 0.35));
     }
@@ -128,11 +135,12 @@ Buffer flute(int pitch, double seconds, Rng& rng) {
     Buffer b(samplesFor(seconds + 0.15));
     Osc osc, vibrato;
     Biquad breath;
-    breath.bandpass(2.0 * noteHz(pitch), 3.0);
+    const double hz = noteHz(pitch);
+    breath.bandpass(2.0 * hz, 3.0);
     for (std::size_t n = 0; n < b.size(); ++n) {
         const double t = timeOf(n);
         const double vib = 1.0 + 0.006 * vibrato.sine(5.2) * smoothStep(0.12, 0.4, t);
-        const double s = osc.sine(noteHz(pitch) * vib);
+        const double s = osc.sine(hz * vib);
         const double tone = s + 0.18 * std::sin(2.0 * osc.phase()) + 0.05 * std::sin(3.0 * osc.phase());
         const double env = smoothStep(0.0, 0.06, t) * (1.0 - smoothStep(seconds - 0.05, seconds + 0.12, t));
         b[n] = static_cast<float>((tone + 0.6 * breath.process(rng.bipolar())) * env);
@@ -162,14 +170,18 @@ Buffer room(const Buffer& dry) {
                 const double out = c.line[c.at];
                 c.damp += 0.35 * (out - c.damp);
                 c.line[c.at] = static_cast<float>(dry[n] + 0.8 * c.damp);
-                c.at = (c.at + 1) % c.line.size();
+                if (++c.at == c.line.size()) {
+                    c.at = 0;
+                }
                 sum += out;
             }
             auto allpass = [](std::vector<float>& line, std::size_t& at, double x) {
                 const double delayed = line[at];
                 const double y = delayed - 0.5 * x;
                 line[at] = static_cast<float>(x + 0.5 * delayed);
-                at = (at + 1) % line.size();
+                if (++at == line.size()) {
+                    at = 0;
+                }
                 return y;
             };
             wet[n] = static_cast<float>(allpass(ap2, a2, allpass(ap1, a1, sum * 0.25)));
