@@ -42,11 +42,10 @@ void boldCaption(eng::GameObject& control, int size, const glm::vec4& colour) {
     }
 }
 
-eng::GameObject* boldButton(const char* name, eng::Transform& parent, const std::string& caption,
-                            AnchorPreset preset, glm::vec2 pos, std::function<void()> onClick,
-                            const glm::vec4& colour, glm::vec2 size, int fontSize) {
-    eng::GameObject* go = button(name, parent, caption, preset, pos, std::move(onClick), colour, size);
-    boldCaption(*go, fontSize);
+eng::GameObject* boldButton(const ButtonSpec& spec, std::function<void()> onClick) {
+    eng::GameObject* go = button(spec.name.c_str(), spec.parent, spec.caption, spec.preset, spec.pos,
+                                 std::move(onClick), spec.colour, spec.size);
+    boldCaption(*go, spec.fontSize);
     return go;
 }
 

@@ -52,20 +52,30 @@ eng::Text* boldLabel(const char* name, eng::Transform& parent, std::string text,
 // Gives a control made by ui::button (its caption is child 0) a bold caption of `size` pixels.
 void boldCaption(eng::GameObject& control, int size, const glm::vec4& colour = glm::vec4(1.0f));
 
+// Where a control stands and how it looks, every field by name:
+//   boldButton({.name = "ResumeBtn", .parent = card, .caption = "RESUME", .pos = {0, -30}}, ref, op)
+// name (the game and the built-in player find controls by it) and parent must be given; the caption may
+// be left empty for a control that shows pictures. pos and size are in canvas units from the preset's
+// anchor; fontSize is the caption's height in pixels.
+struct ButtonSpec {
+    std::string name;
+    eng::Transform& parent;
+    std::string caption{};
+    eng::AnchorPreset preset = eng::AnchorPreset::Center;
+    glm::vec2 pos{0.0f};
+    glm::vec2 size = kButtonSize;
+    glm::vec4 colour = kAmber;
+    int fontSize = 26;
+};
+
 // ui::button with a bold white caption: the look of every control of the menu and the HUD.
-eng::GameObject* boldButton(const char* name, eng::Transform& parent, const std::string& caption,
-                            eng::AnchorPreset preset, glm::vec2 pos, std::function<void()> onClick,
-                            const glm::vec4& colour = kAmber, glm::vec2 size = kButtonSize,
-                            int fontSize = 26);
+eng::GameObject* boldButton(const ButtonSpec& spec, std::function<void()> onClick);
 
 // The same, running op on target while the target is alive (a click after it is gone does nothing).
 template <class T>
-eng::GameObject*
-boldButton(const char* name, eng::Transform& parent, const std::string& caption, eng::AnchorPreset preset,
-           glm::vec2 pos, eng::Ref<T> target, std::type_identity_t<std::function<void(T&)>> op,
-           const glm::vec4& colour = kAmber, glm::vec2 size = kButtonSize, int fontSize = 26) {
-    return boldButton(name, parent, caption, preset, pos, eng::whileAlive(target.get(), std::move(op)),
-                      colour, size, fontSize);
+eng::GameObject* boldButton(const ButtonSpec& spec, eng::Ref<T> target,
+                            std::type_identity_t<std::function<void(T&)>> op) {
+    return boldButton(spec, eng::whileAlive(target.get(), std::move(op)));
 }
 
 // A thin coloured frame inside the edges of parent's rectangle: four boxes named "Frame" appended to

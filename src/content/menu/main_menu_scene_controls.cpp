@@ -27,14 +27,6 @@ eng::Text* captionOf(eng::GameObject* control) {
     return first ? first->gameObject().getComponent<eng::Text>() : nullptr;
 }
 
-eng::GameObject* controlFor(const char* name, eng::Transform& parent, const std::string& caption,
-                            AnchorPreset preset, glm::vec2 pos, glm::vec2 size, eng::Ref<ControlsMenu> menu,
-                            std::function<void(ControlsMenu&)> op, const glm::vec4& colour = kDim,
-                            int fontSize = 20) {
-    return ui::boldButton(name, parent, caption, preset, pos, std::move(menu), std::move(op), colour, size,
-                          fontSize);
-}
-
 // Left column: a row per stepped setting (caption, -, value, +) and the inverted look's toggle.
 void buildLookColumn(eng::Transform& card, ControlsMenu& menu, const eng::Ref<ControlsMenu>& ref) {
     boldLabel("SoundAndLook", card, "SOUND AND LOOK", 24, AnchorPreset::TopLeft, {40, 74}, {500, 34},
@@ -49,20 +41,39 @@ void buildLookColumn(eng::Transform& card, ControlsMenu& menu, const eng::Ref<Co
         boldLabel("Setting", card, caption, 19, AnchorPreset::TopLeft, {40, y}, {280, 47},
                   eng::TextAlign::MiddleLeft);
         if (invert) {
-            eng::GameObject* toggle = controlFor("InvertY", card, "OFF", AnchorPreset::TopLeft, {326, y},
-                                                 {236, 47}, ref, [](ControlsMenu& c) { c.ToggleInvertY(); });
+            eng::GameObject* toggle = ui::boldButton({.name = "InvertY",
+                                                      .parent = card,
+                                                      .caption = "OFF",
+                                                      .preset = AnchorPreset::TopLeft,
+                                                      .pos = {326, y},
+                                                      .size = {236, 47},
+                                                      .colour = kDim,
+                                                      .fontSize = 20},
+                                                     ref, [](ControlsMenu& c) { c.ToggleInvertY(); });
             menu.invertYValue = eng::Ref<eng::Text>(captionOf(toggle));
             continue;
         }
         const std::string name = eng::cat("Step:", i);
-        controlFor((name + ":-1").c_str(), card, "\u2212", AnchorPreset::TopLeft, {326, y}, {56, 47}, ref,
-                   [setting](ControlsMenu& c) { c.Step(setting, -1); }, kDim, 26);
+        ui::boldButton({.name = name + ":-1",
+                        .parent = card,
+                        .caption = "\u2212",
+                        .preset = AnchorPreset::TopLeft,
+                        .pos = {326, y},
+                        .size = {56, 47},
+                        .colour = kDim},
+                       ref, [setting](ControlsMenu& c) { c.Step(setting, -1); });
         eng::GameObject* plate = ui::box("Value", card, AnchorPreset::TopLeft, {388, y}, {112, 47}, kInk);
         plate->getComponent<eng::Image>()->setRaycastTarget(false);
         menu.values[static_cast<std::size_t>(i)] = eng::Ref<eng::Text>(
             boldLabel("Text", plate->transform(), "", 21, AnchorPreset::StretchFull, {0, 0}, {0, 0}));
-        controlFor((name + ":1").c_str(), card, "+", AnchorPreset::TopLeft, {506, y}, {56, 47}, ref,
-                   [setting](ControlsMenu& c) { c.Step(setting, 1); }, kDim, 26);
+        ui::boldButton({.name = name + ":1",
+                        .parent = card,
+                        .caption = "+",
+                        .preset = AnchorPreset::TopLeft,
+                        .pos = {506, y},
+                        .size = {56, 47},
+                        .colour = kDim},
+                       ref, [setting](ControlsMenu& c) { c.Step(setting, 1); });
     }
 }
 
@@ -87,11 +98,15 @@ void buildKeyColumn(eng::Transform& card, ControlsMenu& menu, const eng::Ref<Con
         for (int slot = 0; slot < eng::kBindingSlots; ++slot) {
             const eng::Action action = info.action;
             const std::string name = eng::cat("Rebind:", info.name, ":", slot);
-            eng::GameObject* key = controlFor(
-                name.c_str(), card, "", AnchorPreset::TopLeft,
-                {826.0f + static_cast<float>(slot) * 160.0f, y}, {150, 44}, ref,
-                [action, slot](ControlsMenu& c) { c.StartRebind(action, slot); }, slot == 0 ? kAmber : kDim,
-                19);
+            eng::GameObject* key =
+                ui::boldButton({.name = name,
+                                .parent = card,
+                                .preset = AnchorPreset::TopLeft,
+                                .pos = {826.0f + static_cast<float>(slot) * 160.0f, y},
+                                .size = {150, 44},
+                                .colour = slot == 0 ? kAmber : kDim,
+                                .fontSize = 19},
+                               ref, [action, slot](ControlsMenu& c) { c.StartRebind(action, slot); });
             menu.keyCaptions[static_cast<std::size_t>(a)][static_cast<std::size_t>(slot)] =
                 eng::Ref<eng::Text>(captionOf(key));
         }
@@ -140,20 +155,36 @@ void buildControlsPanel(const Build& b, eng::Transform& settingsCard) {
     notice->setWrap(true);
     notice->setColour(kGold);
     menu->notice = eng::Ref<eng::Text>(notice);
-    eng::GameObject* back = controlFor(
-        "CloseControls", t, kBackCaption, AnchorPreset::BottomLeft, {40, -24}, {220, 56}, ref,
-        [](ControlsMenu& c) { c.Close(); }, kDim, 24);
+    eng::GameObject* back = ui::boldButton({.name = "CloseControls",
+                                            .parent = t,
+                                            .caption = kBackCaption,
+                                            .preset = AnchorPreset::BottomLeft,
+                                            .pos = {40, -24},
+                                            .size = {220, 56},
+                                            .colour = kDim,
+                                            .fontSize = 24},
+                                           ref, [](ControlsMenu& c) { c.Close(); });
     back->getComponent<eng::Button>()->setBack(true);
-    controlFor(
-        "ResetControls", t, "DEFAULTS", AnchorPreset::BottomRight, {-40, -24}, {220, 56}, ref,
-        [](ControlsMenu& c) { c.ResetControls(); }, kDim, 24);
+    ui::boldButton({.name = "ResetControls",
+                    .parent = t,
+                    .caption = "DEFAULTS",
+                    .preset = AnchorPreset::BottomRight,
+                    .pos = {-40, -24},
+                    .size = {220, 56},
+                    .colour = kDim,
+                    .fontSize = 24},
+                   ref, [](ControlsMenu& c) { c.ResetControls(); });
     frame(t, kCardEdge, 2);
     buildPrompt(p->transform(), *menu);
 
     // The settings' way in.
-    controlFor(
-        "ControlsButton", settingsCard, "CONTROLS", AnchorPreset::BottomCenter, {0, -30}, {220, 64}, ref,
-        [](ControlsMenu& c) { c.Open(); }, kAmber, 26);
+    ui::boldButton({.name = "ControlsButton",
+                    .parent = settingsCard,
+                    .caption = "CONTROLS",
+                    .preset = AnchorPreset::BottomCenter,
+                    .pos = {0, -30},
+                    .size = {220, 64}},
+                   ref, [](ControlsMenu& c) { c.Open(); });
 }
 
 } // namespace game::menu_scene

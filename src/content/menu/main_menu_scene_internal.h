@@ -70,14 +70,12 @@ struct Build {
 
 using Op = std::function<void(MenuManager&)>;
 
-// A control bound to an operation of the menu (ui::button with the menu's look).
 // The caption of a screen's back control.
 inline constexpr const char* kBackCaption = "\u25C0  BACK";
-// A control of the menu's look; one captioned kBackCaption is its screen's back control (Esc and the
-// gamepad's B click it).
-eng::GameObject* control(const Build& b, const std::string& name, eng::Transform& parent,
-                         const std::string& caption, eng::AnchorPreset preset, glm::vec2 pos, glm::vec2 size,
-                         Op op, const glm::vec4& colour = kAmber, int fontSize = 26);
+// A control of the menu's look (ui::boldButton) that runs op on the menu while the menu is alive. One
+// captioned kBackCaption is its screen's back control (Esc and the gamepad's B click it); one whose
+// caption starts with "NEXT" is where the keyboard and gamepad focus starts.
+eng::GameObject* control(const Build& b, const ui::ButtonSpec& spec, Op op);
 // A full-screen panel, hidden, with a dark veil of the given strength (0 for none) and, unless told
 // otherwise, a darker band behind the heading.
 eng::GameObject* screen(const char* name, eng::Transform& canvas, float veil, bool topBand = true);

@@ -79,10 +79,16 @@ void addSkinOfferCountdown(const Build& b) {
               "When the count ends, a short ad plays. Watch it to the end to unlock this skin.", 18,
               AnchorPreset::TopCenter, {0, 52}, {300, 60})
         ->setColour(kTextMuted);
-    ui::boldButton(
-        "NoThanks", offer->transform(), "No thanks", AnchorPreset::BottomRight, {-14, -14},
-        eng::Ref<RewardedInterstitialManager>(countdown),
-        [](RewardedInterstitialManager& c) { c.declineOffer(); }, kDim, {126, 52}, 20);
+    ui::boldButton({.name = "NoThanks",
+                    .parent = offer->transform(),
+                    .caption = "No thanks",
+                    .preset = AnchorPreset::BottomRight,
+                    .pos = {-14, -14},
+                    .size = {126, 52},
+                    .colour = kDim,
+                    .fontSize = 20},
+                   eng::Ref<RewardedInterstitialManager>(countdown),
+                   [](RewardedInterstitialManager& c) { c.declineOffer(); });
     frame(offer->transform(), kVideo, 2);
 }
 

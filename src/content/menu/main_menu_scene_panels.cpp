@@ -14,16 +14,13 @@ namespace game::menu_scene {
 
 using eng::AnchorPreset;
 
-eng::GameObject* control(const Build& b, const std::string& name, eng::Transform& parent,
-                         const std::string& caption, AnchorPreset preset, glm::vec2 pos, glm::vec2 size,
-                         Op op, const glm::vec4& colour, int fontSize) {
-    eng::GameObject* go = ui::boldButton(name.c_str(), parent, caption, preset, pos, b.ref, std::move(op),
-                                         colour, size, fontSize);
+eng::GameObject* control(const Build& b, const ui::ButtonSpec& spec, Op op) {
+    eng::GameObject* go = ui::boldButton(spec, b.ref, std::move(op));
     // The BACK control is its screen's way back, for Esc and the gamepad's B too; the NEXT control its
     // way on, where the keyboard and gamepad focus starts, so a pad player goes forward with A.
     if (auto* button = go ? go->getComponent<eng::Button>() : nullptr) {
-        button->setBack(caption == kBackCaption);
-        button->setFocusStart(caption.starts_with("NEXT"));
+        button->setBack(spec.caption == kBackCaption);
+        button->setFocusStart(spec.caption.starts_with("NEXT"));
     }
     return go;
 }
@@ -54,11 +51,26 @@ void heading(eng::Transform& s, const std::string& title, const std::string& sub
 }
 
 void backAndHome(const Build& b, eng::Transform& s, const std::string& backName, Op back) {
-    control(b, backName, s, kBackCaption, AnchorPreset::TopLeft, {24, 20}, {160, 56}, std::move(back), kDim,
-            22);
-    control(
-        b, "MainMenuButton", s, "\u2302", AnchorPreset::TopLeft, {196, 20}, {70, 56},
-        [](MenuManager& m) { m.MainMenuButton(); }, kDim, 30);
+    control(b,
+            {.name = backName,
+             .parent = s,
+             .caption = kBackCaption,
+             .preset = AnchorPreset::TopLeft,
+             .pos = {24, 20},
+             .size = {160, 56},
+             .colour = kDim,
+             .fontSize = 22},
+            std::move(back));
+    control(b,
+            {.name = "MainMenuButton",
+             .parent = s,
+             .caption = "\u2302",
+             .preset = AnchorPreset::TopLeft,
+             .pos = {196, 20},
+             .size = {70, 56},
+             .colour = kDim,
+             .fontSize = 30},
+            [](MenuManager& m) { m.MainMenuButton(); });
 }
 
 void highlight(const std::vector<eng::Ref<eng::GameObject>>& group, const eng::GameObject* chosen,
@@ -104,9 +116,16 @@ void buildMainPanel(const Build& b) {
               {620, 32}, eng::TextAlign::MiddleLeft)
         ->setColour(kTextMuted);
 
-    control(
-        b, "GunSelectionButton", t, "\u25B6  PLAY", AnchorPreset::TopLeft, {60, 260}, {380, 88},
-        [](MenuManager& m) { m.GunSelectionButton(); }, kGreen, 40);
+    control(b,
+            {.name = "GunSelectionButton",
+             .parent = t,
+             .caption = "\u25B6  PLAY",
+             .preset = AnchorPreset::TopLeft,
+             .pos = {60, 260},
+             .size = {380, 88},
+             .colour = kGreen,
+             .fontSize = 40},
+            [](MenuManager& m) { m.GunSelectionButton(); });
     struct Item {
         const char* name;
         const char* caption;
@@ -121,20 +140,47 @@ void buildMainPanel(const Build& b) {
     for (int i = 0; i < 4; ++i) {
         const glm::vec2 pos{60.0f + static_cast<float>(i % 2) * 196.0f,
                             366.0f + static_cast<float>(i / 2) * 72.0f};
-        control(b, items[i].name, t, items[i].caption, AnchorPreset::TopLeft, pos, {184, 60}, items[i].op,
-                kDim, 22);
+        control(b,
+                {.name = items[i].name,
+                 .parent = t,
+                 .caption = items[i].caption,
+                 .preset = AnchorPreset::TopLeft,
+                 .pos = pos,
+                 .size = {184, 60},
+                 .colour = kDim,
+                 .fontSize = 22},
+                items[i].op);
     }
-    control(
-        b, "ExitButton", t, "EXIT", AnchorPreset::TopLeft, {60, 510}, {380, 56},
-        [](MenuManager& m) { m.ExitButton(); }, {0.35f, 0.12f, 0.1f, 0.95f}, 22);
-    control(
-        b, "PopupShow", t, "?", AnchorPreset::TopRight, {-246, 20}, {56, 56},
-        [](MenuManager& m) { m.PopupShow(); }, kDim, 30);
+    control(b,
+            {.name = "ExitButton",
+             .parent = t,
+             .caption = "EXIT",
+             .preset = AnchorPreset::TopLeft,
+             .pos = {60, 510},
+             .size = {380, 56},
+             .colour = {0.35f, 0.12f, 0.1f, 0.95f},
+             .fontSize = 22},
+            [](MenuManager& m) { m.ExitButton(); });
+    control(b,
+            {.name = "PopupShow",
+             .parent = t,
+             .caption = "?",
+             .preset = AnchorPreset::TopRight,
+             .pos = {-246, 20},
+             .size = {56, 56},
+             .colour = kDim,
+             .fontSize = 30},
+            [](MenuManager& m) { m.PopupShow(); });
 
     // The free-coins offer, bottom right over the hunting ground.
-    eng::GameObject* offer = control(
-        b, "ShowPopUp_Panel:0", t, "", AnchorPreset::BottomRight, {-32, -32}, {330, 96},
-        [](MenuManager& m) { m.ShowPopUp_Panel(0); }, kVideo);
+    eng::GameObject* offer = control(b,
+                                     {.name = "ShowPopUp_Panel:0",
+                                      .parent = t,
+                                      .preset = AnchorPreset::BottomRight,
+                                      .pos = {-32, -32},
+                                      .size = {330, 96},
+                                      .colour = kVideo},
+                                     [](MenuManager& m) { m.ShowPopUp_Panel(0); });
     frame(offer->transform(), kGold, 3);
     picture("VideoIcon", offer->transform(), b.art.video, AnchorPreset::MiddleLeft, {16, 0}, {60, 60});
     boldLabel("Offer", offer->transform(), "FREE 500", 32, AnchorPreset::MiddleLeft, {90, -14}, {180, 40},
@@ -188,9 +234,16 @@ void buildSettingsPanel(const Build& b) {
         auto group = std::make_shared<std::vector<eng::Ref<eng::GameObject>>>();
         for (std::size_t o = 0; o < rows[r].options.size(); ++o) {
             const Op op = rows[r].ops[o];
-            eng::GameObject* option =
-                control(b, rows[r].options[o].first, t, rows[r].options[o].second, AnchorPreset::TopLeft,
-                        {300.0f + static_cast<float>(o) * 160.0f, y}, {148, 60}, op, kDim, 22);
+            eng::GameObject* option = control(b,
+                                              {.name = rows[r].options[o].first,
+                                               .parent = t,
+                                               .caption = rows[r].options[o].second,
+                                               .preset = AnchorPreset::TopLeft,
+                                               .pos = {300.0f + static_cast<float>(o) * 160.0f, y},
+                                               .size = {148, 60},
+                                               .colour = kDim,
+                                               .fontSize = 22},
+                                              op);
             const eng::Ref<eng::GameObject> self(option);
             option->getComponent<eng::Button>()->onClick.addListener(
                 [group, self] { highlight(*group, self.get()); });
@@ -200,12 +253,26 @@ void buildSettingsPanel(const Build& b) {
                                        std::clamp(rows[r].chosen, 0, static_cast<int>(group->size()) - 1))]
                               .get());
     }
-    control(
-        b, "Save", t, "SAVE", AnchorPreset::BottomRight, {-40, -30}, {220, 64},
-        [](MenuManager& m) { m.Save(); }, kGreen, 28);
-    control(
-        b, "MainMenuButton", t, kBackCaption, AnchorPreset::BottomLeft, {40, -30}, {220, 64},
-        [](MenuManager& m) { m.MainMenuButton(); }, kDim, 24);
+    control(b,
+            {.name = "Save",
+             .parent = t,
+             .caption = "SAVE",
+             .preset = AnchorPreset::BottomRight,
+             .pos = {-40, -30},
+             .size = {220, 64},
+             .colour = kGreen,
+             .fontSize = 28},
+            [](MenuManager& m) { m.Save(); });
+    control(b,
+            {.name = "MainMenuButton",
+             .parent = t,
+             .caption = kBackCaption,
+             .preset = AnchorPreset::BottomLeft,
+             .pos = {40, -30},
+             .size = {220, 64},
+             .colour = kDim,
+             .fontSize = 24},
+            [](MenuManager& m) { m.MainMenuButton(); });
     b.m.SettingsPanel = p;
     buildControlsPanel(b, t);
 }
@@ -241,9 +308,16 @@ void buildDialogs(const Build& b) {
     ui::label("Message", less->transform(), "Hunt to earn more, or grab free coins with a short video.", 24,
               AnchorPreset::Center, {0, -20}, {520, 80})
         ->setColour(kTextMuted);
-    control(
-        b, "ShowPopUp_Panel:0", less->transform(), "\u25B6  FREE COINS", AnchorPreset::BottomCenter, {0, -34},
-        {300, 64}, [](MenuManager& m) { m.ShowPopUp_Panel(0); }, kVideo, 24);
+    control(b,
+            {.name = "ShowPopUp_Panel:0",
+             .parent = less->transform(),
+             .caption = "\u25B6  FREE COINS",
+             .preset = AnchorPreset::BottomCenter,
+             .pos = {0, -34},
+             .size = {300, 64},
+             .colour = kVideo,
+             .fontSize = 24},
+            [](MenuManager& m) { m.ShowPopUp_Panel(0); });
     closeControl(*less);
     frame(less->transform(), kCardEdge, 2);
     b.m.LessCoinsPanel = less;
@@ -252,12 +326,24 @@ void buildDialogs(const Build& b) {
     ui::label("Message", exit->transform(), "The beasts will still be out there.", 24, AnchorPreset::Center,
               {0, -20}, {520, 60})
         ->setColour(kTextMuted);
-    control(
-        b, "Exit", exit->transform(), "EXIT", AnchorPreset::BottomCenter, {-130, -34}, {220, 64},
-        [](MenuManager& m) { m.Exit(); }, kRed, 26);
-    eng::Button* stay = control(
-                            b, "MainMenuButton", exit->transform(), "STAY", AnchorPreset::BottomCenter,
-                            {130, -34}, {220, 64}, [](MenuManager& m) { m.MainMenuButton(); }, kGreen, 26)
+    control(b,
+            {.name = "Exit",
+             .parent = exit->transform(),
+             .caption = "EXIT",
+             .preset = AnchorPreset::BottomCenter,
+             .pos = {-130, -34},
+             .size = {220, 64},
+             .colour = kRed},
+            [](MenuManager& m) { m.Exit(); });
+    eng::Button* stay = control(b,
+                                {.name = "MainMenuButton",
+                                 .parent = exit->transform(),
+                                 .caption = "STAY",
+                                 .preset = AnchorPreset::BottomCenter,
+                                 .pos = {130, -34},
+                                 .size = {220, 64},
+                                 .colour = kGreen},
+                                [](MenuManager& m) { m.MainMenuButton(); })
                             ->getComponent<eng::Button>();
     stay->setBack(true);       // Esc stays
     stay->setFocusStart(true); // and so does a quick Enter
@@ -269,9 +355,16 @@ void buildDialogs(const Build& b) {
     picture("Icon", popup->transform(), b.art.video, AnchorPreset::Center, {0, -50}, {84, 84});
     ui::label("Message", popup->transform(), "Watch Video To Get 500 Coins.", 28, AnchorPreset::Center,
               {0, 34}, {560, 50});
-    control(
-        b, "WatchVideMethod", popup->transform(), "\u25B6  WATCH", AnchorPreset::BottomCenter, {0, -30},
-        {280, 66}, [](MenuManager& m) { m.WatchVideMethod(); }, kVideo, 28);
+    control(b,
+            {.name = "WatchVideMethod",
+             .parent = popup->transform(),
+             .caption = "\u25B6  WATCH",
+             .preset = AnchorPreset::BottomCenter,
+             .pos = {0, -30},
+             .size = {280, 66},
+             .colour = kVideo,
+             .fontSize = 28},
+            [](MenuManager& m) { m.WatchVideMethod(); });
     closeControl(*popup);
     frame(popup->transform(), kCardEdge, 2);
     b.m.PopupPanel = popup;
@@ -283,9 +376,16 @@ void buildDialogs(const Build& b) {
               "\u2022 Animal, safari and drone hunts open with two videos each.\n"
               "\u2022 Coins buy better rifles in the armory.",
               24, AnchorPreset::Center, {0, 10}, {640, 240}, eng::TextAlign::MiddleLeft);
-    control(
-        b, "PopupHide", tips->transform(), "GOT IT", AnchorPreset::BottomCenter, {0, -28}, {220, 60},
-        [](MenuManager& m) { m.PopupHide(); }, kGreen, 24)
+    control(b,
+            {.name = "PopupHide",
+             .parent = tips->transform(),
+             .caption = "GOT IT",
+             .preset = AnchorPreset::BottomCenter,
+             .pos = {0, -28},
+             .size = {220, 60},
+             .colour = kGreen,
+             .fontSize = 24},
+            [](MenuManager& m) { m.PopupHide(); })
         ->getComponent<eng::Button>()
         ->setBack(true); // the tips' only way out, for Esc too
     frame(tips->transform(), kCardEdge, 2);
@@ -296,9 +396,16 @@ void buildAchievementsPanel(const Build& b) {
     eng::GameObject* trophies = screen("AchievmentsPanel", b.canvas, 0.6f);
     eng::Transform& tt = trophies->transform();
     heading(tt, "TROPHIES", "A new trophy joins the wall each time you visit.");
-    control(
-        b, "MainMenuButton", tt, kBackCaption, AnchorPreset::TopLeft, {24, 20}, {160, 56},
-        [](MenuManager& m) { m.MainMenuButton(); }, kDim, 22);
+    control(b,
+            {.name = "MainMenuButton",
+             .parent = tt,
+             .caption = kBackCaption,
+             .preset = AnchorPreset::TopLeft,
+             .pos = {24, 20},
+             .size = {160, 56},
+             .colour = kDim,
+             .fontSize = 22},
+            [](MenuManager& m) { m.MainMenuButton(); });
     for (int i = 0; i < 10; ++i) {
         const glm::vec2 pos{-440.0f + static_cast<float>(i % 5) * 220.0f,
                             -70.0f + static_cast<float>(i / 5) * 240.0f};
@@ -340,9 +447,16 @@ void buildLoadingScreen(const Build& b) {
     b.m.LoadingBar = fill;
     b.m.LoadingText =
         boldLabel("LoadingText", t, "Loading 0", 30, AnchorPreset::BottomCenter, {0, -168}, {600, 40});
-    eng::GameObject* tap = control(
-        b, "TapToPlay", t, "TAP TO PLAY", AnchorPreset::BottomCenter, {0, -28}, {360, 84},
-        [](MenuManager& m) { m.AllowSceneActivation(); }, kGreen, 36);
+    eng::GameObject* tap = control(b,
+                                   {.name = "TapToPlay",
+                                    .parent = t,
+                                    .caption = "TAP TO PLAY",
+                                    .preset = AnchorPreset::BottomCenter,
+                                    .pos = {0, -28},
+                                    .size = {360, 84},
+                                    .colour = kGreen,
+                                    .fontSize = 36},
+                                   [](MenuManager& m) { m.AllowSceneActivation(); });
     frame(tap->transform(), kGold, 3);
     tap->setActive(false);
     b.m.TapToPlay = tap;

@@ -20,8 +20,8 @@ const glm::vec4 kOpenLevel{0.14f, 0.34f, 0.2f, 0.95f};
 eng::GameObject* pictureCard(const Build& b, const std::string& name, eng::Transform& parent, glm::vec2 pos,
                              glm::vec2 size, const Texture& art, const std::string& title,
                              const std::string& text, Op op) {
-    eng::GameObject* card =
-        control(b, name, parent, "", AnchorPreset::Center, pos, size, std::move(op), kCard);
+    eng::GameObject* card = control(
+        b, {.name = name, .parent = parent, .pos = pos, .size = size, .colour = kCard}, std::move(op));
     // The choices are the screen's content: the keyboard and gamepad focus starts on the first.
     card->getComponent<eng::Button>()->setFocusStart(true);
     const float artHeight = size.y - 96.0f;
@@ -61,9 +61,16 @@ void buildThemePanel(const Build& b) {
         choice->setFocusStart(false); // a look is only chosen here; the focus starts on NEXT
         cards->emplace_back(card);
     }
-    control(
-        b, "DinoThemeSelected", t, "NEXT  \u25B6", AnchorPreset::BottomRight, {-24, -24}, {260, 72},
-        [](MenuManager& m) { m.DinoThemeSelected(); }, kGreen, 28);
+    control(b,
+            {.name = "DinoThemeSelected",
+             .parent = t,
+             .caption = "NEXT  \u25B6",
+             .preset = AnchorPreset::BottomRight,
+             .pos = {-24, -24},
+             .size = {260, 72},
+             .colour = kGreen,
+             .fontSize = 28},
+            [](MenuManager& m) { m.DinoThemeSelected(); });
     b.m.DinoThemePanel = p;
 }
 
@@ -167,8 +174,15 @@ void buildModePanel(const Build& b) {
             (*mode.count)->setColour(kGold);
             ui::label("Videos", need->transform(), "videos to unlock", 20, AnchorPreset::MiddleLeft, {58, 0},
                       {170, 40}, eng::TextAlign::MiddleLeft);
-            control(b, mode.unlock, locked->transform(), "\u25B6  WATCH", AnchorPreset::Center, {0, 80},
-                    {220, 60}, mode.watch, kVideo, 24);
+            control(b,
+                    {.name = mode.unlock,
+                     .parent = locked->transform(),
+                     .caption = "\u25B6  WATCH",
+                     .pos = {0, 80},
+                     .size = {220, 60},
+                     .colour = kVideo,
+                     .fontSize = 24},
+                    mode.watch);
         }
         frame(locked->transform(), {0.5f, 0.5f, 0.5f, 0.6f}, 2);
         locked->setActive(false);
@@ -211,9 +225,13 @@ void buildLevelPanels(const Build& b) {
                 (static_cast<float>(i % 5) - 2.0f) * 224.0f,
                 (static_cast<float>(i / 5) - static_cast<float>(rows - 1) * 0.5f) * (size.y + 16.0f) + 56.0f};
             const auto select = mode.select;
-            eng::GameObject* level = control(
-                b, std::string(mode.op) + ":" + std::to_string(i), t, "", AnchorPreset::Center, pos, size,
-                [select, i](MenuManager& m) { (m.*select)(i); }, kOpenLevel);
+            eng::GameObject* level = control(b,
+                                             {.name = std::string(mode.op) + ":" + std::to_string(i),
+                                              .parent = t,
+                                              .pos = pos,
+                                              .size = size,
+                                              .colour = kOpenLevel},
+                                             [select, i](MenuManager& m) { (m.*select)(i); });
             level->getComponent<eng::Button>()->setFocusStart(true); // the first open level, for the keys
             eng::Transform& lt = level->transform();
             // Children: 0 the caption and art, 1 the lock cover, 2 the next-level marker, 3 the label.
@@ -230,9 +248,13 @@ void buildLevelPanels(const Build& b) {
             picture("Padlock", lock->transform(), b.art.padlock, AnchorPreset::Center, {0, -14}, {48, 48});
             eng::GameObject* next =
                 ui::box("NextLevel", lt, AnchorPreset::StretchFull, {0, 0}, {0, 0}, {0, 0, 0, 0});
-            eng::GameObject* skip =
-                control(b, "ShowPopUp_Panel:1", next->transform(), "", AnchorPreset::StretchFull, {0, 0},
-                        {0, 0}, [](MenuManager& m) { m.ShowPopUp_Panel(1); }, {0.3f, 0.16f, 0.45f, 0.92f});
+            eng::GameObject* skip = control(b,
+                                            {.name = "ShowPopUp_Panel:1",
+                                             .parent = next->transform(),
+                                             .preset = AnchorPreset::StretchFull,
+                                             .size = {0, 0},
+                                             .colour = {0.3f, 0.16f, 0.45f, 0.92f}},
+                                            [](MenuManager& m) { m.ShowPopUp_Panel(1); });
             picture("Video", skip->transform(), b.art.video, AnchorPreset::Center, {-46, -14}, {44, 44});
             boldLabel("Skip", skip->transform(), "SKIP", 24, AnchorPreset::Center, {22, -14}, {90, 36})
                 ->setColour(kGold);

@@ -57,9 +57,16 @@ void buildGunPanel(const Build& b, MenuLiveLabels& live) {
     // Child 0 holds everything but the four action controls, which must be children 1 to 4.
     eng::Transform& t = group("Frame", panel)->transform();
     picture("Shade", t, b.art.bottomFade, AnchorPreset::StretchBottom, {0, 0}, {0, 340});
-    control(
-        b, "MainMenuButton", t, kBackCaption, AnchorPreset::TopLeft, {24, 20}, {160, 56},
-        [](MenuManager& m) { m.MainMenuButton(); }, kDim, 22);
+    control(b,
+            {.name = "MainMenuButton",
+             .parent = t,
+             .caption = kBackCaption,
+             .preset = AnchorPreset::TopLeft,
+             .pos = {24, 20},
+             .size = {160, 56},
+             .colour = kDim,
+             .fontSize = 22},
+            [](MenuManager& m) { m.MainMenuButton(); });
     boldLabel("Heading", t, "ARMORY", 40, AnchorPreset::TopLeft, {206, 18}, {400, 52},
               eng::TextAlign::MiddleLeft)
         ->setColour(kGold);
@@ -67,18 +74,45 @@ void buildGunPanel(const Build& b, MenuLiveLabels& live) {
               {400, 30}, eng::TextAlign::MiddleLeft)
         ->setColour(kTextMuted);
     b.m.GunName = boldLabel("GunName", t, "", 46, AnchorPreset::TopCenter, {0, 112}, {760, 60});
-    control(
-        b, "PreviousGun", t, "\u25C0", AnchorPreset::MiddleLeft, {28, -50}, {76, 120},
-        [](MenuManager& m) { m.PreviousGun(); }, {0.1f, 0.12f, 0.12f, 0.7f}, 44);
-    control(
-        b, "NextGun", t, "\u25B6", AnchorPreset::MiddleRight, {-28, -50}, {76, 120},
-        [](MenuManager& m) { m.NextGun(); }, {0.1f, 0.12f, 0.12f, 0.7f}, 44);
-    control(
-        b, "SkinSelection_Panel", t, "SKINS", AnchorPreset::TopRight, {-458, 20}, {200, 56},
-        [](MenuManager& m) { m.SkinSelection_Panel(); }, kAmber, 24);
-    control(
-        b, "GunEquiped", t, "NEXT  \u25B6", AnchorPreset::TopRight, {-246, 20}, {200, 56},
-        [](MenuManager& m) { m.GunEquiped(); }, kGreen, 24);
+    control(b,
+            {.name = "PreviousGun",
+             .parent = t,
+             .caption = "\u25C0",
+             .preset = AnchorPreset::MiddleLeft,
+             .pos = {28, -50},
+             .size = {76, 120},
+             .colour = {0.1f, 0.12f, 0.12f, 0.7f},
+             .fontSize = 44},
+            [](MenuManager& m) { m.PreviousGun(); });
+    control(b,
+            {.name = "NextGun",
+             .parent = t,
+             .caption = "\u25B6",
+             .preset = AnchorPreset::MiddleRight,
+             .pos = {-28, -50},
+             .size = {76, 120},
+             .colour = {0.1f, 0.12f, 0.12f, 0.7f},
+             .fontSize = 44},
+            [](MenuManager& m) { m.NextGun(); });
+    control(b,
+            {.name = "SkinSelection_Panel",
+             .parent = t,
+             .caption = "SKINS",
+             .preset = AnchorPreset::TopRight,
+             .pos = {-458, 20},
+             .size = {200, 56},
+             .fontSize = 24},
+            [](MenuManager& m) { m.SkinSelection_Panel(); });
+    control(b,
+            {.name = "GunEquiped",
+             .parent = t,
+             .caption = "NEXT  \u25B6",
+             .preset = AnchorPreset::TopRight,
+             .pos = {-246, 20},
+             .size = {200, 56},
+             .colour = kGreen,
+             .fontSize = 24},
+            [](MenuManager& m) { m.GunEquiped(); });
 
     eng::GameObject* stats = ui::box("Stats", t, AnchorPreset::BottomLeft, {24, -128}, {440, 194}, kCard);
     frame(stats->transform(), {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.5f}, 2);
@@ -107,26 +141,50 @@ void buildGunPanel(const Build& b, MenuLiveLabels& live) {
                             }});
     eng::GameObject* offer = ui::box("RewardedIntGuns_Panel", card->transform(), AnchorPreset::BottomCenter,
                                      {0, -12}, {400, 50}, {0, 0, 0, 0});
-    control(
-        b, "GunAd:2", offer->transform(), "\u26A1 UNLOCK NOW WITH ONE AD", AnchorPreset::StretchFull, {0, 0},
-        {0, 0}, [](MenuManager& m) { m.GunAd(2); }, {0.3f, 0.16f, 0.45f, 1.0f}, 20);
+    control(b,
+            {.name = "GunAd:2",
+             .parent = offer->transform(),
+             .caption = "\u26A1 UNLOCK NOW WITH ONE AD",
+             .preset = AnchorPreset::StretchFull,
+             .size = {0, 0},
+             .colour = {0.3f, 0.16f, 0.45f, 1.0f},
+             .fontSize = 20},
+            [](MenuManager& m) { m.GunAd(2); });
     b.m.RewardedIntGuns_Panel = offer;
 
     // Children 1 to 4: equip, buy, equipped marker, watch videos (all over the action card).
     const glm::vec2 row{-44, -192};
-    control(
-        b, "Selected", panel, "EQUIP", AnchorPreset::BottomRight, row, {392, 64},
-        [](MenuManager& m) { m.Selected(); }, kGreen, 30);
-    control(
-        b, "Buy", panel, "BUY", AnchorPreset::BottomRight, {-240, -192}, {196, 64},
-        [](MenuManager& m) { m.Buy(); }, kAmber, 30);
+    control(b,
+            {.name = "Selected",
+             .parent = panel,
+             .caption = "EQUIP",
+             .preset = AnchorPreset::BottomRight,
+             .pos = row,
+             .size = {392, 64},
+             .colour = kGreen,
+             .fontSize = 30},
+            [](MenuManager& m) { m.Selected(); });
+    control(b,
+            {.name = "Buy",
+             .parent = panel,
+             .caption = "BUY",
+             .preset = AnchorPreset::BottomRight,
+             .pos = {-240, -192},
+             .size = {196, 64},
+             .fontSize = 30},
+            [](MenuManager& m) { m.Buy(); });
     eng::GameObject* equipped =
         ui::box("Equipped", panel, AnchorPreset::BottomRight, row, {392, 64}, {0.1f, 0.3f, 0.15f, 0.95f});
     picture("Check", equipped->transform(), b.art.check, AnchorPreset::MiddleLeft, {80, 0}, {40, 40});
     boldLabel("Text", equipped->transform(), "EQUIPPED", 30, AnchorPreset::StretchFull, {24, 0}, {0, 0});
-    eng::GameObject* watch = control(
-        b, "WatchVideoToUnlockGuns", panel, "", AnchorPreset::BottomRight, row, {188, 64},
-        [](MenuManager& m) { m.WatchVideoToUnlockGuns(); }, kVideo);
+    eng::GameObject* watch = control(b,
+                                     {.name = "WatchVideoToUnlockGuns",
+                                      .parent = panel,
+                                      .preset = AnchorPreset::BottomRight,
+                                      .pos = row,
+                                      .size = {188, 64},
+                                      .colour = kVideo},
+                                     [](MenuManager& m) { m.WatchVideoToUnlockGuns(); });
     picture("Video", watch->transform(), b.art.video, AnchorPreset::MiddleLeft, {10, 0}, {44, 44});
     b.m.GunsRVConter = boldLabel("GunsRVConter", watch->transform(), "0", 30, AnchorPreset::MiddleLeft,
                                  {62, -8}, {50, 36}, eng::TextAlign::MiddleLeft);
@@ -212,14 +270,28 @@ void buildSkinPanel(const Build& b, MenuLiveLabels& live) {
     boldLabel("Text", offer->transform(), "LOCKED SKIN", 24, AnchorPreset::TopLeft, {18, 10}, {240, 34},
               eng::TextAlign::MiddleLeft)
         ->setColour(kGold);
-    control(
-        b, "GunAd:1", offer->transform(), "\u25B6  WATCH", AnchorPreset::BottomLeft, {14, -14}, {170, 52},
-        [](MenuManager& m) { m.GunAd(1); }, kVideo, 20);
+    control(b,
+            {.name = "GunAd:1",
+             .parent = offer->transform(),
+             .caption = "\u25B6  WATCH",
+             .preset = AnchorPreset::BottomLeft,
+             .pos = {14, -14},
+             .size = {170, 52},
+             .colour = kVideo,
+             .fontSize = 20},
+            [](MenuManager& m) { m.GunAd(1); });
     offer->setActive(false);
     b.m.RewardedInt_Panel = offer;
-    b.m.SkinpanelNextBtn = control(
-        b, "GunEquiped", t, "NEXT  \u25B6", AnchorPreset::TopRight, {-246, 20}, {200, 56},
-        [](MenuManager& m) { m.GunEquiped(); }, kGreen, 24);
+    b.m.SkinpanelNextBtn = control(b,
+                                   {.name = "GunEquiped",
+                                    .parent = t,
+                                    .caption = "NEXT  \u25B6",
+                                    .preset = AnchorPreset::TopRight,
+                                    .pos = {-246, 20},
+                                    .size = {200, 56},
+                                    .colour = kGreen,
+                                    .fontSize = 24},
+                                   [](MenuManager& m) { m.GunEquiped(); });
     b.m.SkinSelectionPanel = p;
 }
 
@@ -235,10 +307,16 @@ void buildCharacterPanel(const Build& b, MenuLiveLabels& live) {
     auto tabs = std::make_shared<std::vector<eng::Ref<eng::GameObject>>>();
     for (const bool male : {true, false}) {
         const std::string gender = male ? "Male" : "Female";
-        eng::GameObject* tab = control(
-            b, "GenderSelection:" + gender, c, male ? "MEN" : "WOMEN", AnchorPreset::TopLeft,
-            {male ? 20.0f : 240.0f, 18.0f}, {210, 56},
-            [gender](MenuManager& m) { m.GenderSelection(gender); }, kDim, 24);
+        eng::GameObject* tab = control(b,
+                                       {.name = "GenderSelection:" + gender,
+                                        .parent = c,
+                                        .caption = male ? "MEN" : "WOMEN",
+                                        .preset = AnchorPreset::TopLeft,
+                                        .pos = {male ? 20.0f : 240.0f, 18.0f},
+                                        .size = {210, 56},
+                                        .colour = kDim,
+                                        .fontSize = 24},
+                                       [gender](MenuManager& m) { m.GenderSelection(gender); });
         const eng::Ref<eng::GameObject> self(tab);
         tab->getComponent<eng::Button>()->onClick.addListener([tabs, self] { highlight(*tabs, self.get()); });
         tabs->emplace_back(tab);
@@ -254,10 +332,17 @@ void buildCharacterPanel(const Build& b, MenuLiveLabels& live) {
         const bool male = isMaleSlot(i);
         const int slot = slotInView[male ? 1 : 0]++;
         eng::Transform& view = (male ? maleView : femaleView)->transform();
-        eng::GameObject* tile = control(
-            b, "CharacterSelected:" + std::to_string(i), view, ch.name, AnchorPreset::TopLeft,
-            {20.0f + static_cast<float>(slot % 2) * 220.0f, 96.0f + static_cast<float>(slot / 2) * 84.0f},
-            {210, 72}, [i](MenuManager& m) { m.CharacterSelected(i); }, kDim, 24);
+        eng::GameObject* tile = control(b,
+                                        {.name = "CharacterSelected:" + std::to_string(i),
+                                         .parent = view,
+                                         .caption = ch.name,
+                                         .preset = AnchorPreset::TopLeft,
+                                         .pos = {20.0f + static_cast<float>(slot % 2) * 220.0f,
+                                                 96.0f + static_cast<float>(slot / 2) * 84.0f},
+                                         .size = {210, 72},
+                                         .colour = kDim,
+                                         .fontSize = 24},
+                                        [i](MenuManager& m) { m.CharacterSelected(i); });
         const eng::Ref<MenuManager> ref = b.ref;
         live.marks.push_back({eng::Ref<eng::Image>(tile->getComponent<eng::Image>()),
                               [ref, i] {
@@ -293,9 +378,16 @@ void buildCharacterPanel(const Build& b, MenuLiveLabels& live) {
                                 }
                                 return {};
                             }});
-    control(
-        b, "CharacterSelectedNext", t, "NEXT  \u25B6", AnchorPreset::BottomRight, {-24, -24}, {260, 72},
-        [](MenuManager& m) { m.CharacterSelectedNext(); }, kGreen, 28);
+    control(b,
+            {.name = "CharacterSelectedNext",
+             .parent = t,
+             .caption = "NEXT  \u25B6",
+             .preset = AnchorPreset::BottomRight,
+             .pos = {-24, -24},
+             .size = {260, 72},
+             .colour = kGreen,
+             .fontSize = 28},
+            [](MenuManager& m) { m.CharacterSelectedNext(); });
     b.m.CharacterSelection = p;
 }
 

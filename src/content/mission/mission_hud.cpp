@@ -135,44 +135,71 @@ void buildTopBar(GameManager& m, eng::Transform& canvas, const eng::Ref<GameMana
     buildHealthBar(m, canvas);
 
     // A round control: the white disc tinted dark, a gold ring over it.
-    eng::GameObject* pause = boldButton(
-        "PauseBtn", canvas, "II", AnchorPreset::TopRight, {-20, 14}, ref, [](GameManager& g) { g.Pause(); },
-        kInk, {64, 64}, 28);
+    eng::GameObject* pause = boldButton({.name = "PauseBtn",
+                                         .parent = canvas,
+                                         .caption = "II",
+                                         .preset = AnchorPreset::TopRight,
+                                         .pos = {-20, 14},
+                                         .size = {64, 64},
+                                         .colour = kInk,
+                                         .fontSize = 28},
+                                        ref, [](GameManager& g) { g.Pause(); });
     pause->getComponent<eng::Image>()->setSprite(paintIcon(Icon::Disc));
     ui::picture("Ring", pause->transform(), paintIcon(Icon::Ring), AnchorPreset::StretchFull, {0, 0}, {0, 0},
                 kCardEdge);
     // While driving, the get-out control stands in for the hidden touch controls. Both sit left of the
     // zoom controls.
-    m.CarInBtn = boldButton(
-        "CarInBtn", canvas, "GET IN", AnchorPreset::MiddleRight, {-170, -40}, ref,
-        [](GameManager& g) {
-            g.CarIn();
-            if (g.CarOutBtn) {
-                g.CarOutBtn->setActive(true);
-            }
-        },
-        kGreen, {200, 60}, 24);
-    m.CarOutBtn = boldButton(
-        "CarOutBtn", canvas, "GET OUT", AnchorPreset::MiddleRight, {-170, 30}, ref,
-        [](GameManager& g) {
-            g.CarOut();
-            if (g.CarOutBtn) {
-                g.CarOutBtn->setActive(false);
-            }
-        },
-        kAmber, {200, 60}, 24);
+    m.CarInBtn = boldButton({.name = "CarInBtn",
+                             .parent = canvas,
+                             .caption = "GET IN",
+                             .preset = AnchorPreset::MiddleRight,
+                             .pos = {-170, -40},
+                             .size = {200, 60},
+                             .colour = kGreen,
+                             .fontSize = 24},
+                            ref, [](GameManager& g) {
+                                g.CarIn();
+                                if (g.CarOutBtn) {
+                                    g.CarOutBtn->setActive(true);
+                                }
+                            });
+    m.CarOutBtn = boldButton({.name = "CarOutBtn",
+                              .parent = canvas,
+                              .caption = "GET OUT",
+                              .preset = AnchorPreset::MiddleRight,
+                              .pos = {-170, 30},
+                              .size = {200, 60},
+                              .fontSize = 24},
+                             ref, [](GameManager& g) {
+                                 g.CarOut();
+                                 if (g.CarOutBtn) {
+                                     g.CarOutBtn->setActive(false);
+                                 }
+                             });
     frame(m.CarInBtn->transform(), kGold, 2);
     m.CarInBtn->setActive(false);
     m.CarOutBtn->setActive(false);
     // Reward 9 of the rewarded-video table is the gun change.
-    eng::GameObject* gun = boldButton(
-        "ChangeGunBtn", canvas, "NEXT GUN", AnchorPreset::MiddleLeft, {20, -110}, ref,
-        [](GameManager& g) { g.WatchVideoForGunChange(9); }, kVideo, {212, 60}, 22);
+    eng::GameObject* gun = boldButton({.name = "ChangeGunBtn",
+                                       .parent = canvas,
+                                       .caption = "NEXT GUN",
+                                       .preset = AnchorPreset::MiddleLeft,
+                                       .pos = {20, -110},
+                                       .size = {212, 60},
+                                       .colour = kVideo,
+                                       .fontSize = 22},
+                                      ref, [](GameManager& g) { g.WatchVideoForGunChange(9); });
     iconInControl(*gun, Icon::Video, 38);
     frame(gun->transform(), kGold, 2);
-    m.MainMenuBTN = boldButton(
-        "MainMenuBTN", canvas, "MAIN MENU", AnchorPreset::BottomRight, {-24, -24}, ref,
-        [](GameManager& g) { g.MainMenu(); }, kDim, {220, 60}, 24);
+    m.MainMenuBTN = boldButton({.name = "MainMenuBTN",
+                                .parent = canvas,
+                                .caption = "MAIN MENU",
+                                .preset = AnchorPreset::BottomRight,
+                                .pos = {-24, -24},
+                                .size = {220, 60},
+                                .colour = kDim,
+                                .fontSize = 24},
+                               ref, [](GameManager& g) { g.MainMenu(); });
     m.MainMenuBTN->setActive(false);
 }
 
@@ -205,9 +232,15 @@ void buildDinoClaim(GameManager& m, const eng::Ref<GameManager>& ref) {
     if (!info || info->winFollowUp != WinFollowUp::AchievementPanels || !m.WinText) {
         return;
     }
-    eng::GameObject* claim = boldButton(
-        "ClaimBtn", m.WinText->transform(), "COLLECT", AnchorPreset::BottomCenter, {0, 96}, ref,
-        [](GameManager& g) { g.OpenDoubleCoinPanel(); }, kGreen, {260, 68}, 30);
+    eng::GameObject* claim = boldButton({.name = "ClaimBtn",
+                                         .parent = m.WinText->transform(),
+                                         .caption = "COLLECT",
+                                         .preset = AnchorPreset::BottomCenter,
+                                         .pos = {0, 96},
+                                         .size = {260, 68},
+                                         .colour = kGreen,
+                                         .fontSize = 30},
+                                        ref, [](GameManager& g) { g.OpenDoubleCoinPanel(); });
     iconInControl(*claim, Icon::Coin, 40);
     frame(claim->transform(), kGold, 2);
     m.WinText->addComponent<eng::ModalPanel>(); // with a control to press, the banner wants the pointer
@@ -221,54 +254,108 @@ void message(eng::Transform& card, const char* text, float y) {
 // The two answers of a video offer: watch (purple, the video mark) or decline (dim).
 void offerAnswers(eng::Transform& t, const eng::Ref<GameManager>& ref, int reward,
                   std::function<void(GameManager&)> decline) {
-    eng::GameObject* accept = boldButton(
-        "AcceptBtn", t, "WATCH", AnchorPreset::Center, {-130, 124}, ref,
-        [reward](GameManager& g) { g.WatchVideMethod(reward); }, kVideo, {240, 68}, 26);
+    eng::GameObject* accept = boldButton({.name = "AcceptBtn",
+                                          .parent = t,
+                                          .caption = "WATCH",
+                                          .pos = {-130, 124},
+                                          .size = {240, 68},
+                                          .colour = kVideo},
+                                         ref, [reward](GameManager& g) { g.WatchVideMethod(reward); });
     iconInControl(*accept, Icon::Video, 40);
     frame(accept->transform(), kGold, 2);
-    boldButton("DeclineBtn", t, "NO THANKS", AnchorPreset::Center, {130, 124}, ref, std::move(decline), kDim,
-               {220, 60}, 22);
+    boldButton({.name = "DeclineBtn",
+                .parent = t,
+                .caption = "NO THANKS",
+                .pos = {130, 124},
+                .size = {220, 60},
+                .colour = kDim,
+                .fontSize = 22},
+               ref, std::move(decline));
 }
 
 void buildPanels(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref) {
     eng::GameObject* pause = card("PausePanel", canvas, "PAUSED");
-    boldButton(
-        "ResumeBtn", pause->transform(), "RESUME", AnchorPreset::Center, {0, -30}, ref,
-        [](GameManager& g) { g.Resume(); }, kGreen, {464, 68}, 30);
-    boldButton(
-        "RestartBtn", pause->transform(), "RESTART", AnchorPreset::Center, {-122, 60}, ref,
-        [](GameManager& g) { g.Restart(); }, kAmber, {220, 60}, 24);
-    boldButton(
-        "MainMenuBtn", pause->transform(), "MAIN MENU", AnchorPreset::Center, {122, 60}, ref,
-        [](GameManager& g) { g.MainMenu(); }, kDim, {220, 60}, 24);
-    boldButton(
-        "PopupShow", pause->transform(), "?  HUNTING TIPS", AnchorPreset::Center, {0, 140}, ref,
-        [](GameManager& g) { g.PopupShow(); }, kDim, {464, 52}, 20);
+    boldButton({.name = "ResumeBtn",
+                .parent = pause->transform(),
+                .caption = "RESUME",
+                .pos = {0, -30},
+                .size = {464, 68},
+                .colour = kGreen,
+                .fontSize = 30},
+               ref, [](GameManager& g) { g.Resume(); });
+    boldButton({.name = "RestartBtn",
+                .parent = pause->transform(),
+                .caption = "RESTART",
+                .pos = {-122, 60},
+                .size = {220, 60},
+                .fontSize = 24},
+               ref, [](GameManager& g) { g.Restart(); });
+    boldButton({.name = "MainMenuBtn",
+                .parent = pause->transform(),
+                .caption = "MAIN MENU",
+                .pos = {122, 60},
+                .size = {220, 60},
+                .colour = kDim,
+                .fontSize = 24},
+               ref, [](GameManager& g) { g.MainMenu(); });
+    boldButton({.name = "PopupShow",
+                .parent = pause->transform(),
+                .caption = "?  HUNTING TIPS",
+                .pos = {0, 140},
+                .size = {464, 52},
+                .colour = kDim,
+                .fontSize = 20},
+               ref, [](GameManager& g) { g.PopupShow(); });
     finishCard(*pause);
     m.PausePanel = pause;
 
     eng::GameObject* win = card("WinPanel", canvas, "LEVEL COMPLETE");
-    boldButton(
-        "NextBtn", win->transform(), "NEXT  \u25B6", AnchorPreset::Center, {-122, 120}, ref,
-        [](GameManager& g) { g.Next(); }, kGreen, {220, 68}, 28);
-    boldButton(
-        "MainMenuBtn", win->transform(), "MAIN MENU", AnchorPreset::Center, {122, 120}, ref,
-        [](GameManager& g) { g.MainMenu(); }, kDim, {220, 60}, 24);
+    boldButton({.name = "NextBtn",
+                .parent = win->transform(),
+                .caption = "NEXT  \u25B6",
+                .pos = {-122, 120},
+                .size = {220, 68},
+                .colour = kGreen,
+                .fontSize = 28},
+               ref, [](GameManager& g) { g.Next(); });
+    boldButton({.name = "MainMenuBtn",
+                .parent = win->transform(),
+                .caption = "MAIN MENU",
+                .pos = {122, 120},
+                .size = {220, 60},
+                .colour = kDim,
+                .fontSize = 24},
+               ref, [](GameManager& g) { g.MainMenu(); });
     ui::picture("Medal", win->transform(), paintIcon(Icon::Check), AnchorPreset::Center, {0, -54}, {80, 80});
     message(win->transform(), "Well hunted! The next beast is waiting.", 30);
     finishCard(*win);
     m.WinPanel = win;
 
     eng::GameObject* lose = card("LosePanel", canvas, "MISSION FAILED");
-    boldButton(
-        "RestartBtn", lose->transform(), "RESTART", AnchorPreset::Center, {-122, 40}, ref,
-        [](GameManager& g) { g.Restart(); }, kGreen, {220, 68}, 28);
-    boldButton(
-        "MainMenuBtn", lose->transform(), "MAIN MENU", AnchorPreset::Center, {122, 40}, ref,
-        [](GameManager& g) { g.MainMenu(); }, kDim, {220, 60}, 24);
-    boldButton(
-        "PopupShow", lose->transform(), "?  HUNTING TIPS", AnchorPreset::Center, {0, 128}, ref,
-        [](GameManager& g) { g.PopupShow(); }, kDim, {464, 52}, 20);
+    boldButton({.name = "RestartBtn",
+                .parent = lose->transform(),
+                .caption = "RESTART",
+                .pos = {-122, 40},
+                .size = {220, 68},
+                .colour = kGreen,
+                .fontSize = 28},
+               ref, [](GameManager& g) { g.Restart(); });
+    boldButton({.name = "MainMenuBtn",
+                .parent = lose->transform(),
+                .caption = "MAIN MENU",
+                .pos = {122, 40},
+                .size = {220, 60},
+                .colour = kDim,
+                .fontSize = 24},
+               ref, [](GameManager& g) { g.MainMenu(); });
+    boldButton({.name = "PopupShow",
+                .parent = lose->transform(),
+                .caption = "?  HUNTING TIPS",
+                .pos = {0, 128},
+                .size = {464, 52},
+                .colour = kDim,
+                .fontSize = 20},
+               ref, [](GameManager& g) { g.PopupShow(); });
     message(lose->transform(), "The hunt got the better of you this time.", -40);
     finishCard(*lose);
     m.LosePanel = lose;
@@ -345,9 +432,15 @@ void buildDinoBriefing(GameManager& m, eng::Transform& t, const eng::Ref<GameMan
     label("ListenHint", t, "Listening...", 22, AnchorPreset::BottomCenter, {0, -48}, {220, 30})
         ->setColour(kTextMuted);
     if (m.CheckFirstLevelCompleted()) {
-        boldButton(
-            "ShowCompletedLevelsButton", t, "MY HUNTS", AnchorPreset::BottomLeft, {40, -30}, ref,
-            [](GameManager& g) { g.ShowCompletedLevelsButton(); }, kDim, {190, 56}, 22);
+        boldButton({.name = "ShowCompletedLevelsButton",
+                    .parent = t,
+                    .caption = "MY HUNTS",
+                    .preset = AnchorPreset::BottomLeft,
+                    .pos = {40, -30},
+                    .size = {190, 56},
+                    .colour = kDim,
+                    .fontSize = 22},
+                   ref, [](GameManager& g) { g.ShowCompletedLevelsButton(); });
     }
 }
 
@@ -381,14 +474,19 @@ void buildBriefing(GameManager& m, eng::Transform& canvas, const eng::Ref<GameMa
         m.ObjectiveAudio = voice;
     }
     m.ObjectiveClips = data.objectiveClips;
-    eng::GameObject* go = boldButton(
-        "ObjectiveContinueBtn", t, "CONTINUE  \u25B6", AnchorPreset::BottomCenter, {0, -26}, ref,
-        [](GameManager& g) {
-            if (g.ObjectivePanel) {
-                g.ObjectivePanel->setActive(false);
-            }
-        },
-        kGreen, {280, 68}, 28);
+    eng::GameObject* go = boldButton({.name = "ObjectiveContinueBtn",
+                                      .parent = t,
+                                      .caption = "CONTINUE  \u25B6",
+                                      .preset = AnchorPreset::BottomCenter,
+                                      .pos = {0, -26},
+                                      .size = {280, 68},
+                                      .colour = kGreen,
+                                      .fontSize = 28},
+                                     ref, [](GameManager& g) {
+                                         if (g.ObjectivePanel) {
+                                             g.ObjectivePanel->setActive(false);
+                                         }
+                                     });
     // The dinosaur mission shows the control when the spoken briefing ends; the others at once.
     go->setActive(!dino);
     m.ObjectiveContinueBtn = go;

@@ -71,18 +71,23 @@ void fact(eng::Transform& parent, const char* caption, const std::string& value,
 void rewardControl(eng::Transform& panelTransform, const eng::Ref<GameManager>& ref, AnchorPreset preset,
                    glm::vec2 at) {
     eng::Ref<eng::GameObject> self(&panelTransform.gameObject());
-    eng::GameObject* control = boldButton(
-        "OpenDoubleCoinPanel", panelTransform, "COLLECT REWARD", preset, at, ref,
-        [self](GameManager& g) {
-            if (g.WinPanel && g.WinPanel->activeSelf()) {
-                if (self) {
-                    self->setActive(false);
-                }
-                return;
-            }
-            g.OpenDoubleCoinPanel();
-        },
-        kGreen, {300, 64}, 24);
+    eng::GameObject* control = boldButton({.name = "OpenDoubleCoinPanel",
+                                           .parent = panelTransform,
+                                           .caption = "COLLECT REWARD",
+                                           .preset = preset,
+                                           .pos = at,
+                                           .size = {300, 64},
+                                           .colour = kGreen,
+                                           .fontSize = 24},
+                                          ref, [self](GameManager& g) {
+                                              if (g.WinPanel && g.WinPanel->activeSelf()) {
+                                                  if (self) {
+                                                      self->setActive(false);
+                                                  }
+                                                  return;
+                                              }
+                                              g.OpenDoubleCoinPanel();
+                                          });
     frame(control->transform(), kGold, 2);
 }
 
@@ -145,9 +150,15 @@ eng::Prefab trophyPopupTemplate() {
         eng::GameObject* picture =
             box("Picture", root.transform(), AnchorPreset::TopCenter, {0, 80}, {200, 200}, glm::vec4(1));
         picture->getComponent<eng::Image>()->setRaycastTarget(false);
-        boldButton(
-            "ClosePopup", root.transform(), "CLOSE", AnchorPreset::BottomCenter, {0, -16}, [] {}, kDim,
-            {180, 56}, 22);
+        boldButton({.name = "ClosePopup",
+                    .parent = root.transform(),
+                    .caption = "CLOSE",
+                    .preset = AnchorPreset::BottomCenter,
+                    .pos = {0, -16},
+                    .size = {180, 56},
+                    .colour = kDim,
+                    .fontSize = 22},
+                   [] {});
         frame(root.transform(), kCardEdge, 2);
     });
 }
@@ -272,16 +283,25 @@ void buildTipPopups(GameManager& m, eng::Transform& canvas, const eng::Ref<GameM
         label("Body", t, kTips[k].body, 26, AnchorPreset::TopCenter, {0, 120}, {560, 130});
         const Op hide = e.hide;
         const Op show = next.show;
-        boldButton(
-            e.hideName, t, "CLOSE", AnchorPreset::BottomCenter, {-130, -26}, ref,
-            [hide](GameManager& g) { (g.*hide)(); }, kDim, ui::kButtonSize, 24);
-        boldButton(
-            next.showName, t, "NEXT TIP  \u25B6", AnchorPreset::BottomCenter, {130, -26}, ref,
-            [hide, show](GameManager& g) {
-                (g.*hide)();
-                (g.*show)();
-            },
-            kGreen, ui::kButtonSize, 24);
+        boldButton({.name = e.hideName,
+                    .parent = t,
+                    .caption = "CLOSE",
+                    .preset = AnchorPreset::BottomCenter,
+                    .pos = {-130, -26},
+                    .colour = kDim,
+                    .fontSize = 24},
+                   ref, [hide](GameManager& g) { (g.*hide)(); });
+        boldButton({.name = next.showName,
+                    .parent = t,
+                    .caption = "NEXT TIP  \u25B6",
+                    .preset = AnchorPreset::BottomCenter,
+                    .pos = {130, -26},
+                    .colour = kGreen,
+                    .fontSize = 24},
+                   ref, [hide, show](GameManager& g) {
+                       (g.*hide)();
+                       (g.*show)();
+                   });
         finishCard(*go);
         *e.slot = go;
     }
@@ -300,9 +320,14 @@ void buildCompletedHunts(GameManager& m, eng::Transform& canvas, const eng::Ref<
                   {340, 32}, eng::TextAlign::MiddleLeft)
             ->setColour(kGold);
     }
-    boldButton(
-        "HideCompletedLevelsButton", t, "CLOSE", AnchorPreset::BottomCenter, {0, -26}, ref,
-        [](GameManager& g) { g.HideCompletedLevelsButton(); }, kDim, ui::kButtonSize, 24);
+    boldButton({.name = "HideCompletedLevelsButton",
+                .parent = t,
+                .caption = "CLOSE",
+                .preset = AnchorPreset::BottomCenter,
+                .pos = {0, -26},
+                .colour = kDim,
+                .fontSize = 24},
+               ref, [](GameManager& g) { g.HideCompletedLevelsButton(); });
     finishCard(*go);
     m.Level1stCompleted = go;
 }
@@ -333,12 +358,22 @@ eng::GameObject* buildDroneTutorial(eng::Transform& canvas) {
         tutorial->steps.emplace_back(step);
     }
     const eng::Ref<DroneTutorial> ref(tutorial);
-    boldButton(
-        "CloseTutorial", t, "SKIP", AnchorPreset::BottomCenter, {-130, -26}, ref,
-        [](DroneTutorial& d) { d.CloseTutorial(); }, kDim, ui::kButtonSize, 24);
-    boldButton(
-        "NextStep", t, "NEXT  \u25B6", AnchorPreset::BottomCenter, {130, -26}, ref,
-        [](DroneTutorial& d) { d.NextStep(); }, kGreen, ui::kButtonSize, 24);
+    boldButton({.name = "CloseTutorial",
+                .parent = t,
+                .caption = "SKIP",
+                .preset = AnchorPreset::BottomCenter,
+                .pos = {-130, -26},
+                .colour = kDim,
+                .fontSize = 24},
+               ref, [](DroneTutorial& d) { d.CloseTutorial(); });
+    boldButton({.name = "NextStep",
+                .parent = t,
+                .caption = "NEXT  \u25B6",
+                .preset = AnchorPreset::BottomCenter,
+                .pos = {130, -26},
+                .colour = kGreen,
+                .fontSize = 24},
+               ref, [](DroneTutorial& d) { d.NextStep(); });
     finishCard(*go);
     return go;
 }
