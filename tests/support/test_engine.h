@@ -1,6 +1,7 @@
-// The engine a test runs on, set up in one place for every test folder: a deterministic engine (one fixed
-// real step per frame) with the systems the test asks for, saved progress in memory, and a capture of the
-// log lines. FakeServices (fake_services.h) adds the three platform services as scripted fakes.
+// The engine a test runs on, set up in one place for every test folder above the engine: BareEngine
+// (bare_engine.h: a deterministic engine with the systems the test names and a capture of the log
+// lines) with saved progress in memory. FakeServices (fake_services.h) adds the three platform services
+// as scripted fakes.
 //
 // A fixture derives from the pieces it needs, services first:
 //
@@ -12,11 +13,8 @@
 // the engine: objects destroyed with it still find them.
 #pragma once
 
-#include "engine/core/engine.h"
-#include "engine/log/log.h"
 #include "engine/prefs/memory_prefs.h"
-
-#include <memory>
+#include "support/bare_engine.h"
 
 namespace test_support {
 
@@ -26,23 +24,12 @@ struct MemoryProgress {
     eng::ScopedPrefsStore prefsScope{prefs};
 };
 
-// The engine, with Systems installed in the order given (physics before navigation, as the game does),
-// stepping frameStep seconds of real time per frame.
+// The engine with Systems (see BareEngine), stepping frameStep seconds of real time per frame, over
+// saved progress in memory.
 template <class... Systems>
-class TestEngine : public MemoryProgress {
+class TestEngine : public MemoryProgress, public BareEngine<Systems...> {
 public:
-    explicit TestEngine(double frameStep = 1.0 / 60.0) : engine({.fixedRealStep = frameStep}) {
-        (engine.addSystem(std::make_unique<Systems>()), ...);
-    }
-
-    // One of the installed systems.
-    template <class T>
-    T& system() {
-        return *engine.system<T>();
-    }
-
-    eng::log::LogCapture log;
-    eng::Engine engine;
+    using BareEngine<Systems...>::BareEngine;
 };
 
 } // namespace test_support

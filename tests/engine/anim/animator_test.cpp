@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,8 @@ namespace {
 
 // A little two-legged skeleton: hips 1 m up with a leg on each side (hip, knee a little forward,
 // ankle, toe), a neck, a head with a jaw, a tail.
-class AnimatorTest : public ::testing::Test {
+class AnimatorTest : public ::testing::Test, protected test_support::BareEngine<> {
 protected:
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
     eng::GameObject* root = eng::GameObject::create("Creature");
     eng::Animator* animator = root->addComponent<eng::Animator>();
     eng::Transform& model = part("Model", root->transform(), {0, 0, 0});

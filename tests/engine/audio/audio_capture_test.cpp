@@ -12,6 +12,7 @@
 #include "engine/audio/sound_repeater.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -27,23 +28,21 @@ using eng::GameObject;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class AudioCaptureTest : public ::testing::Test {
+class AudioCaptureTest : public ::testing::Test, protected test_support::BareEngine<> {
 protected:
-    AudioCaptureTest() {
+    AudioCaptureTest() : BareEngine(kFrame) {
         eng::SoundBank::makeAll();
-        engine = std::make_unique<eng::Engine>(eng::EngineOptions{.fixedRealStep = kFrame});
-        system = &engine->addSystem(std::make_unique<AudioSystem>(eng::AudioSystemOptions{.capture = true}));
+        system = &engine.addSystem(std::make_unique<AudioSystem>(eng::AudioSystemOptions{.capture = true}));
         GameObject::create("ears")->addComponent<eng::AudioListener>();
     }
 
     // Runs `seconds` and gives the levels of what they recorded.
     eng::AudioLevels record(double seconds) {
         system->clearCapture();
-        engine->runFor(seconds, kFrame);
+        engine.runFor(seconds, kFrame);
         return eng::measureLevels(system->capturedSamples());
     }
 
-    std::unique_ptr<eng::Engine> engine;
     AudioSystem* system = nullptr;
 };
 
@@ -126,12 +125,12 @@ TEST_F(AudioCaptureTest, FootstepsFollowTheDistanceWalked) {
     // Ten metres at 3 m/s, a frame at a time.
     for (int frame = 0; frame < 200; ++frame) {
         walker->transform().translate({0.05f, 0.0f, 0.0f});
-        engine->runFrame();
+        engine.runFrame();
     }
     EXPECT_EQ(steps->stepsTaken(), 10);
     EXPECT_GT(eng::measureLevels(system->capturedSamples()).rms, 0.002);
     walker->transform().translate({50.0f, 0.0f, 0.0f});
-    engine->runFrame();
+    engine.runFrame();
     EXPECT_EQ(steps->stepsTaken(), 10) << "a jump is not a walk";
 }
 

@@ -8,19 +8,20 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace {
 
 using eng::AudioClip;
 using eng::AudioListener;
 using eng::AudioSource;
-using eng::AudioSystem;
 using eng::GameObject;
 
 const bool kQuietOpenAl = [] {
@@ -42,10 +43,11 @@ class AudioSystemTest : public ::testing::TestWithParam<bool> {
 protected:
     AudioSystemTest() { restart(48); }
 
+    // A fresh engine whose audio system has a pool of `voices`: the pool is fixed when the system is made.
     void restart(int voices) {
-        engineHolder.reset();
-        engineHolder = std::make_unique<eng::Engine>(eng::EngineOptions{.fixedRealStep = kFrame});
-        system = &engineHolder->addSystem(std::make_unique<AudioSystem>(
+        stage.reset();
+        stage.emplace(kFrame);
+        system = &engine().addSystem(std::make_unique<eng::AudioSystem>(
             eng::AudioSystemOptions{.nullDevice = GetParam(), .voiceCount = voices}));
     }
 
@@ -58,9 +60,9 @@ protected:
     // Frames whose real time adds up to `seconds`.
     static int framesFor(double seconds) { return static_cast<int>(std::floor(seconds / kFrame)); }
 
-    std::unique_ptr<eng::Engine> engineHolder;
-    eng::Engine& engine() { return *engineHolder; }
-    AudioSystem* system = nullptr;
+    std::optional<test_support::BareEngine<>> stage;
+    eng::Engine& engine() { return stage->engine; }
+    eng::AudioSystem* system = nullptr;
 };
 
 TEST_P(AudioSystemTest, PlaysForClipLengthOverPitch) {
@@ -104,7 +106,7 @@ TEST_P(AudioSystemTest, OneShotsOverlapUpToTheSourcesShare) {
     for (int i = 0; i < 10; ++i) {
         source->playOneShot(clip);
     }
-    EXPECT_EQ(system->playingVoiceCount(), AudioSystem::kMaxOneShotsPerSource);
+    EXPECT_EQ(system->playingVoiceCount(), eng::AudioSystem::kMaxOneShotsPerSource);
     engine().runFor(0.3 + kFrame);
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(system->playingVoiceCount(), 0);
@@ -223,30 +225,29 @@ TEST_P(AudioSystemTest, ListenerFollowsTheActiveListener) {
 INSTANTIATE_TEST_SUITE_P(Devices, AudioSystemTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Null" : "OpenAl"; });
 
-TEST(AudioSystem, NullDeviceSaysSoOnce) {
-    eng::log::LogCapture capture;
-    eng::Engine engine({.fixedRealStep = kFrame});
+// The engine alone; each case adds the audio system when it needs it.
+class AudioSystem : public ::testing::Test, protected test_support::BareEngine<> {};
+
+TEST_F(AudioSystem, NullDeviceSaysSoOnce) {
     auto& system =
-        engine.addSystem(std::make_unique<AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
+        engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
     EXPECT_FALSE(system.hasOutputDevice());
     EXPECT_EQ(system.deviceName(), "null");
-    EXPECT_EQ(capture.count(eng::log::Level::Info), 1);
-    EXPECT_TRUE(capture.contains(eng::log::Level::Info, "null device"));
+    EXPECT_EQ(log.count(eng::log::Level::Info), 1);
+    EXPECT_TRUE(log.contains(eng::log::Level::Info, "null device"));
 }
 
-TEST(AudioSystem, FindsListenersMadeBeforeIt) {
-    eng::Engine engine({.fixedRealStep = kFrame});
+TEST_F(AudioSystem, FindsListenersMadeBeforeIt) {
     GameObject* camera = GameObject::create("camera");
     camera->transform().setPosition({4.0f, 0.0f, 0.0f});
     camera->addComponent<AudioListener>();
     auto& system =
-        engine.addSystem(std::make_unique<AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
+        engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
     engine.runFrame();
     EXPECT_EQ(system.listenerPosition(), glm::vec3(4.0f, 0.0f, 0.0f));
 }
 
-TEST(AudioSystem, SourcesWithoutASystemStaySilent) {
-    eng::Engine engine({.fixedRealStep = kFrame});
+TEST_F(AudioSystem, SourcesWithoutASystemStaySilent) {
     auto* source = GameObject::create("speaker")->addComponent<AudioSource>(tone(1.0));
     source->play();
     EXPECT_FALSE(source->isPlaying());

@@ -1,6 +1,7 @@
 // The device: seeded random numbers and the local clock encoding.
 #include "engine/core/device.h"
 #include "engine/core/engine.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -31,20 +32,20 @@ TEST(Random, IntegerRangeExcludesTheMaximumAndSeedsRepeat) {
     }
 }
 
-TEST(Device, LocalDateTimeTicksMeasureRealDifferences) {
+class Device : public ::testing::Test, protected test_support::BareEngine<> {};
+
+TEST_F(Device, LocalDateTimeTicksMeasureRealDifferences) {
     const std::int64_t a = eng::Device::ticksFromCivil(2026, 12, 31, 23, 0, 0);
     const std::int64_t b = eng::Device::ticksFromCivil(2027, 1, 1, 1, 0, 0);
     EXPECT_EQ((b - a) / eng::Device::kTicksPerSecond, 7200) << "across a year end";
     EXPECT_EQ(eng::Device::ticksFromCivil(1, 1, 1, 0, 0, 0), 0);
-    eng::Engine engine;
     const std::int64_t now = eng::Device::current().localDateTime();
     EXPECT_GT(now, eng::Device::ticksFromCivil(2020, 1, 1, 0, 0, 0));
     eng::Device::current().setClockOverride(a);
     EXPECT_EQ(eng::Device::current().localDateTime(), a);
 }
 
-TEST(Device, RequestsAreRecorded) {
-    eng::Engine engine;
+TEST_F(Device, RequestsAreRecorded) {
     eng::Device& d = eng::Device::current();
     std::string opened;
     d.onOpenUrl = [&](const std::string& url) { opened = url; };

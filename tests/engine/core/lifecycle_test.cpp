@@ -2,6 +2,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefab.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-using eng::Engine;
 using eng::GameObject;
 
 std::vector<std::string>* g_events = nullptr;
@@ -42,12 +42,12 @@ protected:
     void onDestroy() override { record("destroy"); }
 };
 
-class Lifecycle : public ::testing::Test {
+class Lifecycle : public ::testing::Test, protected test_support::BareEngine<> {
 protected:
+    Lifecycle() : BareEngine(0.02) {}
     void SetUp() override { g_events = &events; }
     void TearDown() override { g_events = nullptr; }
     std::vector<std::string> events;
-    Engine engine{{.fixedRealStep = 0.02}};
 };
 
 TEST_F(Lifecycle, OneFrameRunsHooksInTheFixedOrder) {

@@ -2,6 +2,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,11 @@
 
 namespace {
 
-using eng::Engine;
 using eng::GameObject;
 
-class SceneLoading : public ::testing::Test {
+class SceneLoading : public ::testing::Test, protected test_support::BareEngine<> {
 protected:
+    SceneLoading() : BareEngine(0.01) {}
     void SetUp() override {
         engine.scenes().registerScene("Splash", [](eng::Scene&, std::any&) { GameObject::create("logo"); });
         engine.scenes().registerScene(
@@ -28,7 +29,6 @@ protected:
                 return 42;
             });
     }
-    Engine engine{{.fixedRealStep = 0.01}};
     int builtWith = 0;
 };
 
@@ -89,7 +89,6 @@ TEST_F(SceneLoading, AsyncPreparationRunsOffTheMainThread) {
 }
 
 TEST_F(SceneLoading, UnknownScenesAreRefusedWithTheirName) {
-    eng::log::LogCapture log;
     eng::log::setEcho(false, false);
     EXPECT_FALSE(engine.scenes().loadScene("Nowhere"));
     EXPECT_FALSE(engine.scenes().loadScene(7));

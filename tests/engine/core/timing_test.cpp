@@ -2,6 +2,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-using eng::Engine;
 using eng::GameObject;
 
 class Caller : public eng::Component {
@@ -22,9 +22,10 @@ public:
     }
 };
 
-class TimedCall : public ::testing::Test {
+// Frames of 0.01 s, so that a delay lands within one frame of its time.
+class TimedCall : public ::testing::Test, protected test_support::BareEngine<> {
 protected:
-    Engine engine{{.fixedRealStep = 0.01}};
+    TimedCall() : BareEngine(0.01) {}
 };
 
 TEST_F(TimedCall, FiresAfterItsScaledDelayAndIsHeldAtTimeScaleZero) {
@@ -77,6 +78,11 @@ TEST_F(TimedCall, SceneLoadCancelsTheOldScenesCalls) {
     EXPECT_EQ(engine.timedCalls().size(), 0u);
 }
 
+class Routines : public ::testing::Test, protected test_support::BareEngine<> {
+protected:
+    Routines() : BareEngine(0.01) {}
+};
+
 class Waiter : public eng::Component {
 public:
     std::vector<float> scaledMarks;
@@ -110,8 +116,7 @@ public:
     }
 };
 
-TEST(Routines, ScaledWaitIsHeldAtTimeScaleZeroWhileRealWaitIsNot) {
-    Engine engine({.fixedRealStep = 0.01});
+TEST_F(Routines, ScaledWaitIsHeldAtTimeScaleZeroWhileRealWaitIsNot) {
     Waiter* w = GameObject::create("w")->addComponent<Waiter>();
     engine.clock().setTimeScale(0.0);
     w->startRoutine(w->scaledWait());
@@ -126,8 +131,7 @@ TEST(Routines, ScaledWaitIsHeldAtTimeScaleZeroWhileRealWaitIsNot) {
     EXPECT_NEAR(w->scaledMarks[0], 4.0f, 0.011f) << "1 s of game time at half speed takes 2 s";
 }
 
-TEST(Routines, NestedRoutineRunsToItsEndBeforeTheOuterGoesOn) {
-    Engine engine({.fixedRealStep = 0.01});
+TEST_F(Routines, NestedRoutineRunsToItsEndBeforeTheOuterGoesOn) {
     Waiter* w = GameObject::create("w")->addComponent<Waiter>();
     w->startRoutine(w->outer());
     EXPECT_EQ(w->steps, 1) << "runs at once up to its first wait";
@@ -138,8 +142,7 @@ TEST(Routines, NestedRoutineRunsToItsEndBeforeTheOuterGoesOn) {
     EXPECT_EQ(engine.routines().size(), 0u);
 }
 
-TEST(Routines, StopOnDeactivationAndOnStop) {
-    Engine engine({.fixedRealStep = 0.01});
+TEST_F(Routines, StopOnDeactivationAndOnStop) {
     GameObject* go = GameObject::create("w");
     Waiter* w = go->addComponent<Waiter>();
     w->startRoutine(w->forever());
@@ -161,8 +164,7 @@ TEST(Routines, StopOnDeactivationAndOnStop) {
     EXPECT_EQ(engine.routines().size(), 0u);
 }
 
-TEST(Routines, DestroyedOwnerDropsItsRoutine) {
-    Engine engine({.fixedRealStep = 0.01});
+TEST_F(Routines, DestroyedOwnerDropsItsRoutine) {
     GameObject* go = GameObject::create("w");
     Waiter* w = go->addComponent<Waiter>();
     w->startRoutine(w->forever());
@@ -171,7 +173,9 @@ TEST(Routines, DestroyedOwnerDropsItsRoutine) {
     EXPECT_EQ(engine.routines().size(), 0u);
 }
 
-TEST(Clock, FixedStepsFollowScaledTime) {
+class Clock : public ::testing::Test, protected test_support::BareEngine<> {};
+
+TEST_F(Clock, FixedStepsFollowScaledTime) {
     struct Counter : eng::Component {
         int fixed = 0;
         float seenDelta = 0;
@@ -180,7 +184,6 @@ TEST(Clock, FixedStepsFollowScaledTime) {
             seenDelta = eng::Time::deltaTime();
         }
     };
-    Engine engine({.fixedRealStep = 1.0 / 60.0});
     Counter* c = GameObject::create("c")->addComponent<Counter>();
     engine.runFor(1.0);
     EXPECT_NEAR(c->fixed, 50, 1);

@@ -1,6 +1,7 @@
 // Transform conventions: +Z forward, +X right, +Y up; Euler degrees applied Z, X, Y.
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,15 @@ namespace {
 
 using eng::GameObject;
 
+class Transform : public ::testing::Test, protected test_support::BareEngine<> {};
+
 void expectNear(const glm::vec3& a, const glm::vec3& b, float tol = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
 }
 
-TEST(Transform, AxesAndEulerConventions) {
-    eng::Engine engine;
+TEST_F(Transform, AxesAndEulerConventions) {
     eng::Transform& t = GameObject::create("t")->transform();
     expectNear(t.forward(), {0, 0, 1});
     t.setEulerAngles({0, 90, 0});
@@ -31,8 +33,7 @@ TEST(Transform, AxesAndEulerConventions) {
     }
 }
 
-TEST(Transform, HierarchyKeepsWorldPlacementOnReparent) {
-    eng::Engine engine;
+TEST_F(Transform, HierarchyKeepsWorldPlacementOnReparent) {
     GameObject* parent = GameObject::create("p");
     parent->transform().setPosition({10, 0, 0});
     parent->transform().setEulerAngles({0, 90, 0});
@@ -54,8 +55,7 @@ TEST(Transform, HierarchyKeepsWorldPlacementOnReparent) {
     expectNear(child->transform().position(), {-2, 0, 0}); // without keepWorld the local values stay
 }
 
-TEST(Transform, LookAtAndRotate) {
-    eng::Engine engine;
+TEST_F(Transform, LookAtAndRotate) {
     eng::Transform& t = GameObject::create("t")->transform();
     t.setPosition({1, 1, 1});
     t.lookAt(glm::vec3(1, 1, -9));

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,11 @@ using eng::Input;
 using eng::Key;
 using eng::TouchPhase;
 
-class InputTest : public ::testing::Test {
+class InputTest : public ::testing::Test, protected test_support::BareEngine<Input> {
 protected:
-    InputTest() : input(engine.addSystem(std::make_unique<Input>())) {}
-
     void frame() { engine.runFrame(); }
 
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    Input& input;
+    Input& input = system<Input>();
 };
 
 TEST_F(InputTest, MoveAxesFromKeys) {
@@ -154,11 +152,11 @@ TEST_F(InputTest, InjectedAxisHoldsUntilChanged) {
     frame();
     EXPECT_EQ(Input::getAxisRaw("Horizontal"), 0.0f);
 
-    eng::log::LogCapture capture;
+    log.clear();
     input.injectAxis("Strafe", 1.0f);
     EXPECT_EQ(Input::getAxis("Strafe"), 0.0f);
-    EXPECT_EQ(capture.count(eng::log::Level::Error), 1) << "reported once per name";
-    EXPECT_TRUE(capture.contains(eng::log::Level::Error, "\"Strafe\""));
+    EXPECT_EQ(log.count(eng::log::Level::Error), 1) << "reported once per name";
+    EXPECT_TRUE(log.contains(eng::log::Level::Error, "\"Strafe\""));
 }
 
 TEST_F(InputTest, VirtualButtonsCombineMouseAndTriggers) {

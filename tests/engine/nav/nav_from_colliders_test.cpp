@@ -5,6 +5,7 @@
 #include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 #include "nav_test_support.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,11 @@ namespace {
 constexpr int kWaterLayer = 4;
 constexpr int kDecorationLayer = 5;
 
-class NavFromColliders : public ::testing::Test {
+class NavFromColliders : public ::testing::Test,
+                         protected test_support::BareEngine<eng::PhysicsWorld, eng::NavSystem> {
 protected:
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::PhysicsWorld& physics = engine.addSystem(std::make_unique<eng::PhysicsWorld>());
-    eng::NavSystem& nav = engine.addSystem(std::make_unique<eng::NavSystem>());
+    eng::PhysicsWorld& physics = system<eng::PhysicsWorld>();
+    eng::NavSystem& nav = system<eng::NavSystem>();
 
     void box(const glm::vec3& lo, const glm::vec3& hi, int layer = 0) {
         eng::GameObject* go = eng::GameObject::create("Block");
@@ -80,7 +81,6 @@ TEST_F(NavFromColliders, WaterLayerIsNotWalkableAndMaskedLayersAreIgnored) {
 
 TEST_F(NavFromColliders, NoCollidersOnTheMaskIsAnError) {
     buildLevel();
-    eng::log::LogCapture log;
     EXPECT_FALSE(nav.buildFromStaticColliders(eng::layerBit(30), testSettings()));
     EXPECT_FALSE(nav.hasNavMesh());
     EXPECT_TRUE(log.contains(eng::log::Level::Error, "the geometry is empty"));

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -58,10 +59,9 @@ inline eng::NavMeshBuildSettings testSettings() {
     return s;
 }
 
-class NavFixture : public ::testing::Test {
+class NavFixture : public ::testing::Test, protected test_support::BareEngine<eng::NavSystem> {
 protected:
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::NavSystem& nav = engine.addSystem(std::make_unique<eng::NavSystem>());
+    eng::NavSystem& nav = system<eng::NavSystem>();
 
     void useLevel(const eng::TriangleSoup& soup, const std::vector<std::uint8_t>& notWalkable = {},
                   const eng::NavMeshBuildSettings& settings = testSettings()) {

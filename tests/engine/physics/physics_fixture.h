@@ -5,16 +5,16 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/physics_world.h"
-#include "support/test_engine.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-class PhysicsFixture : public ::testing::Test, protected test_support::TestEngine<eng::PhysicsWorld> {
+class PhysicsFixture : public ::testing::Test, protected test_support::BareEngine<eng::PhysicsWorld> {
 protected:
-    PhysicsFixture() : TestEngine(0.02) {}
+    PhysicsFixture() : BareEngine(0.02) {}
 
     eng::GameObject* makeBox(const std::string& name, const glm::vec3& position,
                              const glm::vec3& size = glm::vec3(1.0f), int layer = 0, bool trigger = false) {

@@ -249,8 +249,13 @@ TEST_F(Triggers, ATriggerCarriedByAFallingBodyPassesThroughTheFloorOnce) {
     EXPECT_EQ(floorHooks->collisions + probeHooks->collisions, 0);
 }
 
-TEST(PhysicsWorldInstall, ComponentsEnabledBeforeTheWorldJoinIt) {
-    eng::Engine engine({.fixedRealStep = 0.02});
+// The engine without a physics world until the case adds one.
+class PhysicsWorldInstall : public ::testing::Test, protected test_support::BareEngine<> {
+protected:
+    PhysicsWorldInstall() : BareEngine(0.02) {}
+};
+
+TEST_F(PhysicsWorldInstall, ComponentsEnabledBeforeTheWorldJoinIt) {
     GameObject* floor = GameObject::create("floor");
     floor->transform().setPosition({0, -0.5f, 0});
     floor->addComponent<eng::BoxCollider>(glm::vec3(20, 1, 20));

@@ -3,16 +3,16 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/quality_settings.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
 namespace eng {
 namespace {
 
-class CameraMaths : public ::testing::Test {
+class CameraMaths : public ::testing::Test, protected test_support::BareEngine<> {
 protected:
     void SetUp() override { Camera::setScreenSize({1280, 720}); }
-    Engine m_engine{{.fixedRealStep = 1.0 / 60.0}};
 };
 
 TEST_F(CameraMaths, ScreenPointsAndRaysRoundTrip) {

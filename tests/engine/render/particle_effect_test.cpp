@@ -6,16 +6,14 @@
 #include "engine/render/particle_effect.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/text_3d.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
 namespace eng {
 namespace {
 
-class Particles : public ::testing::Test {
-protected:
-    Engine m_engine{{.fixedRealStep = 1.0 / 60.0}};
-};
+class Particles : public ::testing::Test, protected test_support::BareEngine<> {};
 
 TEST_F(Particles, BurstsPlayAtAPositionAndDieOut) {
     const ParticlePreset presets[] = {ParticlePreset::Blood, ParticlePreset::Dust,
@@ -23,7 +21,7 @@ TEST_F(Particles, BurstsPlayAtAPositionAndDieOut) {
     for (ParticlePreset preset : presets) {
         SCOPED_TRACE(static_cast<int>(preset));
         auto* fx = GameObject::create("Fx")->addComponent<ParticleEffect>(preset);
-        m_engine.runFrames(3);
+        engine.runFrames(3);
         EXPECT_FALSE(fx->isPlaying()) << "bursts wait for play()";
         fx->playAt({5.0f, 1.0f, -2.0f});
         ASSERT_FALSE(fx->particles().empty());
@@ -31,7 +29,7 @@ TEST_F(Particles, BurstsPlayAtAPositionAndDieOut) {
         std::vector<SpriteVertex> sprites;
         fx->appendSprites(sprites, {1, 0, 0}, {0, 1, 0});
         EXPECT_EQ(sprites.size(), fx->particles().size() * 6);
-        m_engine.runFor(3.0);
+        engine.runFor(3.0);
         EXPECT_FALSE(fx->isPlaying());
     }
 }
@@ -41,10 +39,10 @@ TEST_F(Particles, SimulationFollowsScaledTime) {
     fx->play();
     const glm::vec3 start = fx->particles().front().position;
     Time::setTimeScale(0.0f);
-    m_engine.runFrames(30);
+    engine.runFrames(30);
     EXPECT_EQ(fx->particles().front().position, start) << "paused";
     Time::setTimeScale(1.0f);
-    m_engine.runFrames(5);
+    engine.runFrames(5);
     EXPECT_NE(fx->particles().front().position, start);
 }
 
@@ -58,13 +56,13 @@ TEST_F(Particles, RainFallsAroundTheMainCameraUntilStopped) {
     const std::size_t drops = rain->particles().size();
     EXPECT_GT(drops, 500u);
     cam->transform().setPosition({-100.0f, 20.0f, 50.0f});
-    m_engine.runFor(3.0);
+    engine.runFor(3.0);
     EXPECT_EQ(rain->particles().size(), drops) << "a steady shower";
     for (const Particle& p : rain->particles()) {
         ASSERT_LT(glm::distance(glm::vec2(p.position.x, p.position.z), glm::vec2(-100.0f, 50.0f)), 30.0f);
     }
     rain->stop();
-    m_engine.runFor(3.0);
+    engine.runFor(3.0);
     EXPECT_FALSE(rain->isPlaying());
 }
 
@@ -80,7 +78,7 @@ TEST_F(Particles, SnowDriftsDownSlowlyWithTheWindAndSettlesOnTheGround) {
     const std::size_t flakes = snow->particles().size();
     EXPECT_GT(flakes, 500u);
     const std::vector<Particle> before = snow->particles();
-    m_engine.runFor(0.5);
+    engine.runFor(0.5);
     glm::vec3 travel{0.0f};
     int moving = 0;
     for (std::size_t i = 0; i < before.size(); ++i) {
@@ -96,7 +94,7 @@ TEST_F(Particles, SnowDriftsDownSlowlyWithTheWindAndSettlesOnTheGround) {
     EXPECT_GT(-travel.y, 0.5f);
     EXPECT_GT(travel.x, 0.5f) << "and drift with the wind";
 
-    m_engine.runFor(6.0);
+    engine.runFor(6.0);
     int lying = 0;
     for (const Particle& p : snow->particles()) {
         ASSERT_GE(p.position.y, 17.0f) << "nothing falls through the ground";
@@ -105,7 +103,7 @@ TEST_F(Particles, SnowDriftsDownSlowlyWithTheWindAndSettlesOnTheGround) {
     }
     EXPECT_GT(lying, 20) << "some flakes lie on the ground";
     EXPECT_LT(lying, static_cast<int>(flakes) / 2) << "and melt away to fall again";
-    m_engine.runFor(10.0);
+    engine.runFor(10.0);
     EXPECT_EQ(snow->particles().size(), flakes) << "a steady snowfall";
     RenderSettings::reset();
 }

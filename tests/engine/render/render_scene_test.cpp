@@ -329,8 +329,9 @@ TEST(Shaders, EsVariantSwapsTheHeaderAndCompilesWhereEsExists) {
     EXPECT_EQ(RenderSystem::checkBuiltInShaders(ShaderDialect::GlslEs300), "");
 }
 
-TEST(RenderSystemHeadless, DrawsNothingAndResetsSettingsOnSceneUnload) {
-    Engine engine({.fixedRealStep = 1.0 / 60.0});
+class RenderSystemHeadless : public ::testing::Test, protected test_support::BareEngine<> {};
+
+TEST_F(RenderSystemHeadless, DrawsNothingAndResetsSettingsOnSceneUnload) {
     auto& render = engine.addSystem(std::make_unique<RenderSystem>(nullptr));
     engine.scenes().registerScene("Night", [](Scene&, std::any&) {});
     RenderSettings::active().skybox->setFloat("_Exposure", 0.03f);

@@ -1,6 +1,7 @@
 // A small offscreen stage for render tests: one hidden window for the whole test program, and per test
-// an engine with a RenderSystem, a camera at the origin looking along +Z and a sky that is plain blue
-// all round.
+// the test engine (support/bare_engine.h) with a RenderSystem drawing into that window, a camera at the
+// origin looking along +Z and a sky that is plain blue all round. A test skips when no GL context can
+// be made offscreen.
 #pragma once
 
 #include "engine/core/engine.h"
@@ -9,6 +10,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/window/window.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,7 @@
 
 namespace eng::test {
 
-class OffscreenRenderTest : public ::testing::Test {
+class OffscreenRenderTest : public ::testing::Test, protected test_support::BareEngine<> {
 protected:
     static void SetUpTestSuite() {
         if (!s_window) {
@@ -31,8 +33,7 @@ protected:
             GTEST_SKIP() << "no GL context could be made offscreen (see the log for the reason)";
         }
         s_window->handleResize(320, 180);
-        m_engine = std::make_unique<Engine>(EngineOptions{.fixedRealStep = 1.0 / 60.0});
-        m_render = &m_engine->addSystem(std::make_unique<RenderSystem>(s_window.get()));
+        m_render = &engine.addSystem(std::make_unique<RenderSystem>(s_window.get()));
         ASSERT_TRUE(m_render->hasGl());
         RenderSettings::reset();
         RenderSettings::active().skybox->setColour({0.1f, 0.3f, 0.95f, 1.0f});
@@ -43,18 +44,14 @@ protected:
         m_camera = m_cameraObject->addComponent<Camera>();
     }
 
-    void TearDown() override {
-        m_engine.reset();
-        RenderSettings::reset();
-    }
+    void TearDown() override { RenderSettings::reset(); }
 
     FrameImage frame() {
-        m_engine->runFrame();
+        engine.runFrame();
         return m_render->lastFrame();
     }
 
     static std::unique_ptr<Window> s_window;
-    std::unique_ptr<Engine> m_engine;
     RenderSystem* m_render = nullptr;
     GameObject* m_cameraObject = nullptr;
     Camera* m_camera = nullptr;

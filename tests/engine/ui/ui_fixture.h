@@ -1,4 +1,5 @@
-// A headless engine with a UiSystem and small builders for canvases, panels, images and buttons.
+// The test engine (support/bare_engine.h) with a UiSystem, and small builders for canvases, panels,
+// images and buttons.
 #pragma once
 
 #include "engine/core/engine.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +20,9 @@
 
 namespace ui_test {
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public ::testing::Test, protected test_support::BareEngine<eng::UiSystem> {
 protected:
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::UiSystem& ui = engine.addSystem(std::make_unique<eng::UiSystem>());
+    eng::UiSystem& ui = system<eng::UiSystem>();
 
     eng::GameObject* makeCanvas(int sortOrder = 0, std::string name = "Canvas") {
         eng::GameObject* go = eng::GameObject::create(std::move(name));

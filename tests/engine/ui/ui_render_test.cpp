@@ -13,6 +13,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
 #include "engine/window/window.h"
+#include "support/bare_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ using eng::GameObject;
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
-class UiRender : public ::testing::Test {
+class UiRender : public ::testing::Test, protected test_support::BareEngine<eng::UiSystem> {
 protected:
     static void SetUpTestSuite() {
         s_window = eng::Window::create(
@@ -39,9 +40,8 @@ protected:
         if (!s_window) {
             GTEST_SKIP() << "no GL context could be made offscreen";
         }
-        engine = std::make_unique<eng::Engine>(eng::EngineOptions{.fixedRealStep = 1.0 / 60.0});
-        ui = &engine->addSystem(std::make_unique<eng::UiSystem>());
-        render = &engine->addSystem(std::make_unique<eng::RenderSystem>(s_window.get()));
+        ui = &system<eng::UiSystem>();
+        render = &engine.addSystem(std::make_unique<eng::RenderSystem>(s_window.get()));
         render->setOverlay(&ui->drawList());
         ui->setScreenSize(kWidth, kHeight);
 
@@ -61,10 +61,7 @@ protected:
         canvas->addComponent<eng::Canvas>();
     }
 
-    void TearDown() override {
-        engine.reset();
-        eng::RenderSettings::reset();
-    }
+    void TearDown() override { eng::RenderSettings::reset(); }
 
     // A UI object under parent at canvas pixels (x, y) of size (w, h).
     GameObject* node(const char* name, GameObject* parent, float x, float y, float w, float h) {
@@ -74,7 +71,7 @@ protected:
     }
 
     eng::FrameImage frame() {
-        engine->runFrame();
+        engine.runFrame();
         return render->lastFrame();
     }
 
@@ -91,7 +88,6 @@ protected:
     }
 
     static inline std::unique_ptr<eng::Window> s_window;
-    std::unique_ptr<eng::Engine> engine;
     eng::UiSystem* ui = nullptr;
     eng::RenderSystem* render = nullptr;
     GameObject* canvas = nullptr;

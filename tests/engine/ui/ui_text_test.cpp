@@ -224,10 +224,9 @@ TEST(UiFont, AtlasGrowsAndKeepsPlacedGlyphs) {
 }
 
 TEST_F(UiText, MissingFontIsReportedAndTextShowsEmptyBoxes) {
-    eng::log::LogCapture capture;
     const auto missing = eng::Font::loadUnshared("/nonexistent/NoSuchFont.ttf");
     EXPECT_FALSE(missing->valid());
-    EXPECT_TRUE(capture.contains(eng::log::Level::Error, "/nonexistent/NoSuchFont.ttf"));
+    EXPECT_TRUE(log.contains(eng::log::Level::Error, "/nonexistent/NoSuchFont.ttf"));
 
     eng::Text* text =
         makeNode("Label", makeCanvas(), 0, 0, 400, 100)->addComponent<eng::Text>("Hi there", 20);
@@ -240,7 +239,7 @@ TEST_F(UiText, MissingFontIsReportedAndTextShowsEmptyBoxes) {
     for (const eng::DrawCommand2D& cmd : ui.drawList().commands) {
         EXPECT_EQ(cmd.texture, nullptr);
     }
-    EXPECT_EQ(capture.count(eng::log::Level::Error), 1); // reported once, not per frame
+    EXPECT_EQ(log.count(eng::log::Level::Error), 1); // reported once, not per frame
 }
 
 } // namespace
