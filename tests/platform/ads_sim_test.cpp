@@ -1,6 +1,7 @@
 // The simulated ad network: latency, seeded fill, refusals, the countdown that a reward depends on,
 // banners on the overlay, and application-state relays — all delivered at a later frame.
 #include "platform/ads_sim/ads_sim.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,10 @@ eng::AdUnitSettings unit(double fillRate, double latency,
     return u;
 }
 
-class AdsSimTest : public ::testing::Test {
+class AdsSimTest : public ::testing::Test, protected test_support::TestEngine<> {
 protected:
-    eng::Engine engine{{.fixedRealStep = 0.05}};
+    AdsSimTest() : TestEngine(0.05) {}
+
     RecordingOverlay::State overlay;
 
     // A simulation that the test pumps itself (see step), so each case can choose how ads close.

@@ -11,6 +11,7 @@
 #include "engine/ui/ui_system.h"
 #include "platform/consent_sim/ui_consent_dialog.h"
 #include "platform_test_support.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,12 @@ constexpr const char* kDevice = "this-device";
 
 class ConsentSimTest : public ::testing::Test {
 protected:
-    // A fresh engine with a UI and the simulation (the one before, if any, goes first).
+    // A fresh launch: a new test engine with a UI and the simulation (the one before, if any, goes
+    // first). The answer file in `dir` is what carries over between launches.
     eng::ConsentSim& start(eng::ConsentSimSettings settings, bool online = true) {
         sim = nullptr;
-        engineSlot.reset();
-        engineSlot = std::make_unique<eng::Engine>(eng::EngineOptions{.fixedRealStep = 0.05});
+        launch.reset();
+        launch.emplace(0.05);
         engine().device().setInternetReachableOverride(online);
         ui = &engine().addSystem(std::make_unique<eng::UiSystem>());
         settings.deviceId = kDevice;
@@ -41,7 +43,7 @@ protected:
         return *sim;
     }
 
-    eng::Engine& engine() { return *engineSlot; }
+    eng::Engine& engine() { return launch->engine; }
 
     // Requests an update and runs frames until it completes; the error it reported, if any.
     std::optional<eng::ConsentError> update(const eng::ConsentRequestParameters& request = {}) {
@@ -82,8 +84,9 @@ protected:
     }
 
     platform_test::ScratchDir dir;
+    // The log of every launch of the case.
     eng::log::LogCapture log;
-    std::unique_ptr<eng::Engine> engineSlot;
+    std::optional<test_support::TestEngine<>> launch;
     eng::UiSystem* ui = nullptr;
     eng::ConsentSim* sim = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "engine/log/log.h"
 #include "platform_test_support.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,11 +12,11 @@ namespace {
 
 using eng::LocalAnalytics;
 
-class LocalAnalyticsTest : public ::testing::Test {
+class LocalAnalyticsTest : public ::testing::Test,
+                           protected platform_test::WithScratchDir,
+                           protected test_support::TestEngine<> {
 protected:
-    platform_test::ScratchDir dir;
     const std::string path = dir.file("analytics.jsonl");
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
 
     LocalAnalytics& client(const std::string& file) {
         return engine.addSystem(std::make_unique<LocalAnalytics>(file, [] { return std::string("T"); }));
@@ -50,7 +51,6 @@ TEST_F(LocalAnalyticsTest, DependencyCheckAnswersAtTheNextFrame) {
         {path, eng::AnalyticsDependencyStatus::Available},
         {dir.file("missing/dir/analytics.jsonl"), eng::AnalyticsDependencyStatus::UnavailableOther},
     };
-    eng::log::LogCapture log;
     std::vector<eng::AnalyticsDependencyStatus> answers;
     for (const auto& c : cases) {
         LocalAnalytics analytics(c.file);

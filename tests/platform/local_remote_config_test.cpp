@@ -4,6 +4,7 @@
 
 #include "engine/log/log.h"
 #include "platform_test_support.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,12 @@ namespace {
 using eng::LocalRemoteConfig;
 using platform_test::writeFile;
 
-class LocalRemoteConfigTest : public ::testing::Test {
+class LocalRemoteConfigTest : public ::testing::Test,
+                              protected platform_test::WithScratchDir,
+                              protected test_support::TestEngine<> {
 protected:
-    platform_test::ScratchDir dir;
     const std::string configPath = dir.file("remote_config.json");
     const std::string cachePath = dir.file("remote_config_cache.json");
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::log::LogCapture log;
 
     // A client added to the engine, counting the fetch-completed notifications it gives.
     LocalRemoteConfig& client() {

@@ -8,6 +8,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "platform/ads_sim/ads_sim.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,9 @@
 
 namespace {
 
-class UiAdOverlayTest : public ::testing::Test {
+class UiAdOverlayTest : public ::testing::Test, protected test_support::TestEngine<> {
 protected:
-    UiAdOverlayTest() {
+    UiAdOverlayTest() : TestEngine(0.05) {
         eng::AdsSimOptions options;
         eng::AdUnitSettings video;
         video.fillRate = 1.0;
@@ -40,7 +41,25 @@ protected:
         return go.getComponent<eng::UiRect>()->rect().center();
     }
 
-    eng::Engine engine{{.fixedRealStep = 0.05}};
+    // Loads the rewarded video and shows it, its events recorded in `events`; null if it did not load.
+    std::unique_ptr<eng::FullScreenAd> showVideo() {
+        std::unique_ptr<eng::FullScreenAd> ad;
+        sim->load(
+            eng::AdFormat::Rewarded, "video", {},
+            [&](std::unique_ptr<eng::FullScreenAd> a, std::optional<eng::AdError>) { ad = std::move(a); });
+        engine.runFrame();
+        if (!ad) {
+            return nullptr;
+        }
+        eng::FullScreenAdEvents handlers;
+        handlers.fullScreenContentClosed = [this] { events.push_back("closed"); };
+        handlers.clicked = [this] { events.push_back("clicked"); };
+        ad->setEventHandlers(handlers);
+        ad->show([this](const eng::AdReward&) { events.push_back("reward"); });
+        engine.runFrame();
+        return ad;
+    }
+
     eng::AdsSim* sim = nullptr;
     eng::UiSystem* uiSystem = nullptr;
     eng::UiAdOverlay* ui = nullptr;
@@ -48,17 +67,8 @@ protected:
 };
 
 TEST_F(UiAdOverlayTest, TheCardCountsDownAndItsCloseControlClosesTheAd) {
-    std::unique_ptr<eng::FullScreenAd> ad;
-    sim->load(eng::AdFormat::Rewarded, "video", {},
-              [&](std::unique_ptr<eng::FullScreenAd> a, std::optional<eng::AdError>) { ad = std::move(a); });
-    engine.runFrame();
+    const std::unique_ptr<eng::FullScreenAd> ad = showVideo();
     ASSERT_TRUE(ad);
-    eng::FullScreenAdEvents handlers;
-    handlers.fullScreenContentClosed = [&] { events.push_back("closed"); };
-    handlers.clicked = [&] { events.push_back("clicked"); };
-    ad->setEventHandlers(handlers);
-    ad->show([&](const eng::AdReward&) { events.push_back("reward"); });
-    engine.runFrame();
     ASSERT_TRUE(ui->closeButton());
     EXPECT_EQ(ui->countdownText(), "Reward in 2 s - closing now forfeits it");
 
@@ -132,17 +142,8 @@ TEST_F(UiAdOverlayTest, TheKeysReachTheCloseControlAndNeverTheAdsOwnClickAreas) 
     engine.runFrames(2);
     EXPECT_FALSE(uiSystem->moveFocus(eng::FocusMove::Next)) << "a banner alone gives the focus nothing";
 
-    std::unique_ptr<eng::FullScreenAd> ad;
-    sim->load(eng::AdFormat::Rewarded, "video", {},
-              [&](std::unique_ptr<eng::FullScreenAd> a, std::optional<eng::AdError>) { ad = std::move(a); });
-    engine.runFrame();
+    const std::unique_ptr<eng::FullScreenAd> ad = showVideo();
     ASSERT_TRUE(ad);
-    eng::FullScreenAdEvents handlers;
-    handlers.fullScreenContentClosed = [&] { events.push_back("closed"); };
-    handlers.clicked = [&] { events.push_back("clicked"); };
-    ad->setEventHandlers(handlers);
-    ad->show([&](const eng::AdReward&) { events.push_back("reward"); });
-    engine.runFrame();
     ASSERT_TRUE(ui->closeButton());
     EXPECT_EQ(uiSystem->focusedControl(), ui->closeButton());
     for (eng::FocusMove move : {eng::FocusMove::Next, eng::FocusMove::Down, eng::FocusMove::Left}) {

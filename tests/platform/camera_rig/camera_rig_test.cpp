@@ -2,6 +2,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "platform/camera_rig.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ void expectNear(const glm::vec3& a, const glm::vec3& b, float eps = kEps) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
-class CameraRig : public ::testing::Test {
+class CameraRig : public ::testing::Test, protected test_support::TestEngine<> {
 protected:
     eng::SmoothPath* makePath(std::vector<glm::vec3> points, eng::Transform* parent = nullptr) {
         auto* path = eng::GameObject::create("Path", parent)->addComponent<eng::SmoothPath>();
@@ -30,8 +31,6 @@ protected:
         cam->fieldOfView = fov;
         return cam;
     }
-
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
 };
 
 TEST_F(CameraRig, PathLengthAndPointsFollowTheCurve) {

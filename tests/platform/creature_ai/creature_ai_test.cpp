@@ -9,11 +9,11 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/physics_world.h"
-#include "engine/prefs/memory_prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/text_3d.h"
 #include "engine/ui/ui_modal_panel.h"
 #include "platform/hunt_gate.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -84,13 +84,11 @@ void addFloor(eng::TriangleSoup& s, float half) {
 }
 
 // An 80 x 80 m flat navmesh, a player standing at the origin, saved progress in memory.
-class CreatureTest : public ::testing::Test {
+class CreatureTest : public ::testing::Test,
+                     protected test_support::TestEngine<eng::PhysicsWorld, eng::NavSystem> {
 protected:
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::PhysicsWorld& physics = engine.addSystem(std::make_unique<eng::PhysicsWorld>());
-    eng::NavSystem& nav = engine.addSystem(std::make_unique<eng::NavSystem>());
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scopedPrefs{prefs};
+    eng::PhysicsWorld& physics = system<eng::PhysicsWorld>();
+    eng::NavSystem& nav = system<eng::NavSystem>();
     eng::FirstPersonPlayer* player = nullptr;
 
     CreatureTest() {

@@ -10,7 +10,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/prefs/memory_prefs.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +28,9 @@ eng::CreatureKind kindOf(const char* name, eng::CreatureShape shape, float size)
 }
 
 // Creatures standing on a 25-degree hillside that falls away along +X.
-class RagdollTest : public ::testing::Test {
+class RagdollTest : public ::testing::Test, protected test_support::TestEngine<eng::PhysicsWorld> {
 protected:
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::PhysicsWorld* physics = &engine.addSystem(std::make_unique<eng::PhysicsWorld>());
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scopedPrefs{prefs};
+    eng::PhysicsWorld* physics = &system<eng::PhysicsWorld>();
 
     RagdollTest() {
         eng::GameObject* hill = eng::GameObject::create("Hillside");

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "platform/creature_ai.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@ namespace {
 using eng::StepWeight;
 using eng::VoiceFamily;
 
-TEST(CreatureSounds, EveryKindHasAFittingVoiceAndFeet) {
+class CreatureSounds : public ::testing::Test, protected test_support::TestEngine<> {};
+
+TEST_F(CreatureSounds, EveryKindHasAFittingVoiceAndFeet) {
     std::string error;
     const auto kinds = eng::loadCreatureKinds(std::string(ZK_DATA_DIR) + "/creatures.json", error);
     ASSERT_TRUE(kinds) << error;
@@ -56,8 +59,7 @@ TEST(CreatureSounds, EveryKindHasAFittingVoiceAndFeet) {
     EXPECT_GT(pitchOf("Rabbit"), pitchOf("Elk")) << "the small one of the family sounds higher";
 }
 
-TEST(CreatureSounds, TheLastCrySilencesTheSoundObjectsButLeavesThemShown) {
-    eng::Engine engine({.fixedRealStep = 1.0 / 60.0});
+TEST_F(CreatureSounds, TheLastCrySilencesTheSoundObjectsButLeavesThemShown) {
     engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
     eng::CreatureKind wolf;
     wolf.name = "Wolf";

@@ -18,6 +18,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "platform/touch_controls.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,11 @@
 namespace {
 
 // A drone hovering 10 m over a large flat ground whose top is at y = 0, heading +Z.
-class DroneFlightTest : public ::testing::Test {
+class DroneFlightTest : public ::testing::Test,
+                        protected test_support::TestEngine<eng::PhysicsWorld, eng::Input> {
 protected:
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::PhysicsWorld& physics = engine.addSystem(std::make_unique<eng::PhysicsWorld>());
-    eng::Input& input = engine.addSystem(std::make_unique<eng::Input>());
+    eng::PhysicsWorld& physics = system<eng::PhysicsWorld>();
+    eng::Input& input = system<eng::Input>();
     eng::AudioSystem& audio =
         engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
     eng::DroneRig rig;
@@ -285,10 +286,11 @@ namespace {
 
 // The motors as a listener beside the drone hears them, recorded through the mixer: audible at a hover
 // and louder while climbing.
-TEST(DroneMotorRecording, HumIsHeardAndSwellsWithThrust) {
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    engine.addSystem(std::make_unique<eng::PhysicsWorld>());
-    eng::Input& input = engine.addSystem(std::make_unique<eng::Input>());
+class DroneMotorRecording : public ::testing::Test,
+                            protected test_support::TestEngine<eng::PhysicsWorld, eng::Input> {};
+
+TEST_F(DroneMotorRecording, HumIsHeardAndSwellsWithThrust) {
+    eng::Input& input = system<eng::Input>();
     auto& audio =
         engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.capture = true}));
     if (!audio.capturing()) {

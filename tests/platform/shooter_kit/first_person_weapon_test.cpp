@@ -8,6 +8,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "platform/physics_layers.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -43,11 +44,10 @@ eng::GunStats testGun() {
 }
 
 // A rifle at eye height looking down +Z, with nothing in front of it unless a test puts it there.
-class WeaponTest : public ::testing::Test {
+class WeaponTest : public ::testing::Test, protected test_support::TestEngine<eng::PhysicsWorld, eng::Input> {
 protected:
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::PhysicsWorld& physics = engine.addSystem(std::make_unique<eng::PhysicsWorld>());
-    eng::Input& input = engine.addSystem(std::make_unique<eng::Input>());
+    eng::PhysicsWorld& physics = system<eng::PhysicsWorld>();
+    eng::Input& input = system<eng::Input>();
     eng::GameObject* view = eng::GameObject::create("FPS_Camera");
     eng::FirstPersonWeapon* weapon = nullptr;
     RecordingHandler* handler = nullptr;
@@ -219,8 +219,9 @@ TEST_F(WeaponTest, RecoilKicksTheLookUpByTheGunsRecoil) {
     EXPECT_GT(view->transform().forward().y, 0.01f); // now aiming a little higher
 }
 
-TEST(FirstPersonPlayer, TakesDamageDownToZeroAndNoFurther) {
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
+class FirstPersonPlayer : public ::testing::Test, protected test_support::TestEngine<> {};
+
+TEST_F(FirstPersonPlayer, TakesDamageDownToZeroAndNoFurther) {
     auto* player = eng::GameObject::create("Player")->addComponent<eng::FirstPersonPlayer>();
     EXPECT_NE(player->getComponent<eng::CapsuleCollider>(), nullptr);
     player->applyDamage(30.0f, nullptr, false);

@@ -7,6 +7,7 @@
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,11 @@
 namespace {
 
 // The built panel on a 1280 x 720 canvas (one screen pixel per canvas pixel).
-class TouchControlsTest : public ::testing::Test {
+class TouchControlsTest : public ::testing::Test,
+                          protected test_support::TestEngine<eng::Input, eng::UiSystem> {
 protected:
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::Input& input = engine.addSystem(std::make_unique<eng::Input>());
-    eng::UiSystem& ui = engine.addSystem(std::make_unique<eng::UiSystem>());
+    eng::Input& input = system<eng::Input>();
+    eng::UiSystem& ui = system<eng::UiSystem>();
     eng::GameObject* canvas = eng::GameObject::create("Canvas");
     eng::TouchControls* controls = nullptr;
 

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,11 @@
 namespace {
 
 // A jeep dropped onto a large flat ground whose top is at y = 0.
-class VehicleTest : public ::testing::Test {
+class VehicleTest : public ::testing::Test,
+                    protected test_support::TestEngine<eng::PhysicsWorld, eng::Input> {
 protected:
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::PhysicsWorld& physics = engine.addSystem(std::make_unique<eng::PhysicsWorld>());
-    eng::Input& input = engine.addSystem(std::make_unique<eng::Input>());
+    eng::PhysicsWorld& physics = system<eng::PhysicsWorld>();
+    eng::Input& input = system<eng::Input>();
     eng::VehicleController* jeep = nullptr;
     eng::Rigidbody* body = nullptr;
 
