@@ -8,16 +8,13 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class AchievementRecordsTest : public ::testing::Test {
-protected:
-    eng::log::LogCapture log;
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-};
+class AchievementRecordsTest : public ::testing::Test, protected test_support::TestEngine<> {};
 
 TEST_F(AchievementRecordsTest, BadgeCountsTheLevelAndOpensAClosableTrophyPopup) {
     eng::GameObject* wall = eng::GameObject::create("Wall");

@@ -5,7 +5,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
-#include "platform/fakes/fake_consent.h"
+#include "support/fake_services.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,9 @@ using eng::ConsentStatus;
 
 const std::string kUpdate = "update underAge=0 geography=EEA devices=test-device-1,test-device-2";
 
-class GdprScriptTest : public ::testing::Test {
+class GdprScriptTest : public ::testing::Test,
+                       protected test_support::FakeConsentService,
+                       protected test_support::TestEngine<> {
 protected:
     GdprScriptTest() {
         engine.scenes().registerScene("Consent", [](eng::Scene&, std::any&) {
@@ -46,11 +49,6 @@ protected:
     }
 
     std::string scene() { return engine.world().activeScene().name(); }
-
-    eng::log::LogCapture log;
-    eng::FakeConsent consent;
-    eng::ScopedService<eng::ConsentInformation> consentScope{consent};
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
 };
 
 ConsentError failure(ConsentErrorCode code) {

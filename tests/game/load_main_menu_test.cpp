@@ -5,13 +5,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/log/log.h"
-#include "engine/prefs/memory_prefs.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/loading.h"
 #include "game/loading_bar.h"
 #include "monetization/firebase_initializer.h"
-#include "platform/fakes/fake_analytics.h"
+#include "support/fake_services.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,9 @@
 
 namespace {
 
-class SplashTest : public ::testing::Test {
+class SplashTest : public ::testing::Test,
+                   protected test_support::FakeAnalyticsService,
+                   protected test_support::TestEngine<> {
 protected:
     SplashTest() {
         engine.scenes().setDeterministic(true);
@@ -63,12 +65,6 @@ protected:
     }
     int seconds(double s) { return static_cast<int>(s * 60.0 + 0.5); }
 
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore prefsScope{prefs};
-    eng::log::LogCapture log;
-    eng::FakeAnalytics analytics;
-    eng::ScopedService<eng::AnalyticsClient> analyticsScope{analytics};
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
     eng::Ref<game::LoadMainMenu> splash;
 };
 
@@ -137,8 +133,9 @@ TEST_F(SplashTest, WithoutAMenuSceneTheSplashSaysSoAndStays) {
     EXPECT_EQ(splashLoadingEvents(), 1);
 }
 
-TEST(Loading, LoadsBuildIndexOneTwoSecondsAfterItStarts) {
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
+class Loading : public ::testing::Test, protected test_support::TestEngine<> {};
+
+TEST_F(Loading, LoadsBuildIndexOneTwoSecondsAfterItStarts) {
     engine.scenes().registerScene("Boot", [](eng::Scene&, std::any&) {
         eng::GameObject::create("Loading")->addComponent<game::Loading>();
     });

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_text.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ struct Tune {
     bool beforeDelay = false;
 };
 
-class TypeWriter : public ::testing::Test {
+class TypeWriter : public ::testing::Test, protected test_support::TestEngine<> {
 protected:
     // Runs frames until `seconds` have passed, collecting every text the label showed, in order.
     std::vector<std::string> shownOver(const eng::Text& label, double seconds) {
@@ -44,7 +45,6 @@ protected:
         writer->leadingCharBeforeDelay = tune.beforeDelay;
         return go;
     }
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
 };
 
 TEST_F(TypeWriter, UnderscoreCursorShowsDuringTheDelayAndGoesAfterTheLastLetter) {

@@ -4,42 +4,28 @@
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
-#include "engine/prefs/memory_prefs.h"
 #include "monetization/adsmanager.h"
 #include "monetization/firebase_initializer.h"
 #include "monetization/remote_config_manager.h"
 #include "platform/ads_sim/ads_settings.h"
 #include "platform/ads_sim/ads_sim.h"
 #include "platform/remote_config_local/remote_config_file.h"
+#include "support/bare_engine.h"
+#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <any>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 namespace {
 
 const std::string kData = ZK_DATA_DIR;
-
-class DataDir {
-public:
-    DataDir() {
-        std::string pattern = testing::TempDir() + "zk_money_XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "mkdtemp failed";
-        }
-        path = pattern;
-    }
-    ~DataDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
 
 std::vector<std::string> eventNames(const std::string& file) {
     std::vector<std::string> names;
@@ -58,54 +44,63 @@ game::MonetizationConfig config(const std::string& dataDir, const std::string& a
     return c;
 }
 
-// One run of the game's start: two empty scenes, monetization installed, `seconds` of headless play.
-void run(const std::string& dataDir, double seconds) {
-    eng::Engine engine({.fixedRealStep = 1.0 / 60.0});
-    engine.device().setInternetReachableOverride(false);
-    engine.scenes().registerScene("Splash", [](eng::Scene&, std::any&) {});
-    engine.scenes().registerScene("MainMenu", [](eng::Scene&, std::any&) {});
-    game::installMonetization(config(dataDir, kData + "/ads_sim.json"));
-    engine.scenes().loadScene("Splash");
-    engine.runFor(seconds / 2);
-    engine.scenes().loadScene("MainMenu");
-    engine.runFor(seconds / 2);
+// The game started over one data directory and one saved progress, once or more.
+class MonetizationInstall : public ::testing::Test,
+                            protected test_support::WithScratchDir<>,
+                            protected test_support::MemoryProgress {
+protected:
+    // A fresh start of the engine (the one before, if any, goes first).
+    eng::Engine& start() {
+        launch.reset();
+        launch.emplace();
+        return launch->engine;
+    }
 
-    ASSERT_TRUE(game::Adsmanager::instance) << "kept across the scene load";
-    ASSERT_TRUE(game::RemoteConfigManager::instance);
-    ASSERT_TRUE(game::FirebaseInitializer::instance);
-    EXPECT_EQ(game::Adsmanager::instance->BannerID, "sim/banner-low") << "unit identifiers come from data";
-    EXPECT_EQ(game::Adsmanager::instance->RewardedInterstitialID, "sim/rewarded-interstitial");
-}
+    // One run of the game's start: two empty scenes, monetization installed, `seconds` of headless play.
+    void run(double seconds) {
+        eng::Engine& engine = start();
+        engine.device().setInternetReachableOverride(false);
+        engine.scenes().registerScene("Splash", [](eng::Scene&, std::any&) {});
+        engine.scenes().registerScene("MainMenu", [](eng::Scene&, std::any&) {});
+        game::installMonetization(config(dir.path(), kData + "/ads_sim.json"));
+        engine.scenes().loadScene("Splash");
+        engine.runFor(seconds / 2);
+        engine.scenes().loadScene("MainMenu");
+        engine.runFor(seconds / 2);
 
-TEST(MonetizationInstall, CountsEachRunInTheAnalyticsFile) {
-    DataDir dir;
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope(prefs);
+        ASSERT_TRUE(game::Adsmanager::instance) << "kept across the scene load";
+        ASSERT_TRUE(game::RemoteConfigManager::instance);
+        ASSERT_TRUE(game::FirebaseInitializer::instance);
+        EXPECT_EQ(game::Adsmanager::instance->BannerID, "sim/banner-low")
+            << "unit identifiers come from data";
+        EXPECT_EQ(game::Adsmanager::instance->RewardedInterstitialID, "sim/rewarded-interstitial");
+    }
+
+    // The log of every start of the case.
     eng::log::LogCapture log;
-    run(dir.path, 2.5);
-    EXPECT_EQ(eventNames(dir.path + "/analytics.jsonl"), std::vector<std::string>{"Session_1"});
+    std::optional<test_support::BareEngine<>> launch;
+};
+
+TEST_F(MonetizationInstall, CountsEachRunInTheAnalyticsFile) {
+    run(2.5);
+    EXPECT_EQ(eventNames(dir.file("analytics.jsonl")), std::vector<std::string>{"Session_1"});
     EXPECT_TRUE(log.has(eng::log::Level::Info, "Sub")) << "a fetch of the shipped configuration completed";
-    const auto cache = eng::loadRemoteConfigFile(dir.path + "/remote_config_cache.json");
+    const auto cache = eng::loadRemoteConfigFile(dir.file("remote_config_cache.json"));
     ASSERT_TRUE(cache.values) << cache.error;
     EXPECT_TRUE(cache.values->booleans.at("Banner_MainMenu"));
 
-    run(dir.path, 2.5);
-    EXPECT_EQ(eventNames(dir.path + "/analytics.jsonl"),
-              (std::vector<std::string>{"Session_1", "Session_2"}));
+    run(2.5);
+    EXPECT_EQ(eventNames(dir.file("analytics.jsonl")), (std::vector<std::string>{"Session_1", "Session_2"}));
 }
 
-TEST(MonetizationInstall, ABadAdsFileIsReportedAndTheGameRunsWithoutAdsEvenWhenInstalledLate) {
-    DataDir dir;
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope(prefs);
-    eng::log::LogCapture log;
-    const std::string bad = dir.path + "/ads.json";
+TEST_F(MonetizationInstall, ABadAdsFileIsReportedAndTheGameRunsWithoutAdsEvenWhenInstalledLate) {
+    const std::string bad = dir.file("ads.json");
     std::ofstream(bad) << R"({"units":{"u":{"fillRate":2,"latency":0,"adapter":"A"}}})";
-    eng::Engine engine({.fixedRealStep = 1.0 / 60.0});
+    eng::Engine& engine = start();
     engine.scenes().registerScene("Splash", [](eng::Scene&, std::any&) {});
     engine.scenes().loadScene("Splash");
     engine.runFrame();
-    game::installMonetization(config(dir.path, bad)); // late: the running scene gets the objects
+    game::installMonetization(config(dir.path(), bad)); // late: the running scene gets the objects
     EXPECT_TRUE(game::Adsmanager::instance);
     engine.runFor(0.5);
     EXPECT_TRUE(

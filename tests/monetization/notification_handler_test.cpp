@@ -4,7 +4,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "platform/fakes/fake_notifications.h"
+#include "support/fake_services.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +13,22 @@ namespace {
 
 using game::NotificationHandler;
 
-class NotificationHandlerTest : public ::testing::Test {
+class NotificationHandlerTest : public ::testing::Test,
+                                protected test_support::FakeNotificationsService,
+                                protected test_support::TestEngine<> {
 protected:
     NotificationHandlerTest() {
         eng::GameObject::create("NotificationHandler")->addComponent<NotificationHandler>();
         engine.runFrame();
     }
-
-    eng::FakeNotifications client;
-    eng::ScopedService<eng::NotificationClient> scope{client};
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
 };
 
 TEST_F(NotificationHandlerTest, LosingFocusSchedulesTheDailyReminderAndGainingFocusCancelsAll) {
-    EXPECT_EQ(client.calls, std::vector<std::string>{"initialize zembrak_reminders"})
+    EXPECT_EQ(notifications.calls, std::vector<std::string>{"initialize zembrak_reminders"})
         << "on first activation";
-    const std::int64_t leftAt = client.clock;
+    const std::int64_t leftAt = notifications.clock;
     engine.setApplicationFocus(false);
-    const auto pending = client.scheduled();
+    const auto pending = notifications.scheduled();
     ASSERT_EQ(pending.size(), 1u);
     const eng::Notification& n = pending[0].notification;
     EXPECT_EQ(n.title, "Unleash Your Inner Hunter!");
@@ -42,8 +41,8 @@ TEST_F(NotificationHandlerTest, LosingFocusSchedulesTheDailyReminderAndGainingFo
     EXPECT_EQ(n.channelId, "zembrak_reminders");
 
     engine.setApplicationFocus(true);
-    EXPECT_TRUE(client.scheduled().empty());
-    EXPECT_EQ(client.calls.back(), "cancelAll");
+    EXPECT_TRUE(notifications.scheduled().empty());
+    EXPECT_EQ(notifications.calls.back(), "cancelAll");
 }
 
 // A sequence of focus changes and time away: what the device shows and what stays pending.
@@ -67,11 +66,11 @@ TEST_P(AwayFromTheGame, ShowsOnlyWhatCameDue) {
     for (int i = 0; i < c.focusLosses; ++i) {
         engine.setApplicationFocus(false);
     }
-    EXPECT_EQ(client.advance(c.awaySeconds).size(), c.shown);
+    EXPECT_EQ(notifications.advance(c.awaySeconds).size(), c.shown);
     if (c.returns) {
         engine.setApplicationFocus(true);
     }
-    EXPECT_EQ(client.scheduled().size(), c.pendingAfter);
+    EXPECT_EQ(notifications.scheduled().size(), c.pendingAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(NotificationHandler, AwayFromTheGame,

@@ -3,15 +3,15 @@
 // --notifications description, and the direct ad manager created beside the others.
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
-#include "engine/prefs/memory_prefs.h"
 #include "monetization/ads_manager_admob.h"
 #include "monetization/monetization_install.h"
 #include "monetization/notification_handler.h"
+#include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
 #include <any>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -19,33 +19,19 @@ namespace {
 
 const std::string kData = ZK_DATA_DIR;
 
-class NotificationInstall : public ::testing::Test {
+class NotificationInstall : public ::testing::Test,
+                            protected test_support::WithScratchDir<>,
+                            protected test_support::TestEngine<> {
 protected:
-    NotificationInstall() {
-        std::string pattern = testing::TempDir() + "zk_notify_XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "mkdtemp failed";
-        }
-        dir = pattern;
-        schedule = dir + "/notifications.json";
-    }
-    ~NotificationInstall() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
     void install() {
         game::MonetizationConfig c;
-        c.dataDir = dir;
+        c.dataDir = dir.path();
         c.remoteConfigPath = kData + "/remote_config.json";
         c.adsSettingsPath = kData + "/ads_sim.json";
         game::installMonetization(std::move(c));
     }
 
-    std::string dir;
-    std::string schedule;
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore prefsScope{prefs};
-    eng::log::LogCapture log;
+    const std::string schedule = dir.file("notifications.json");
 };
 
 TEST_F(NotificationInstall, StartReportsTheAwayNotificationsAndFocusChangesReachTheFile) {
@@ -53,14 +39,13 @@ TEST_F(NotificationInstall, StartReportsTheAwayNotificationsAndFocusChangesReach
     std::ofstream(schedule) << R"({"nextId":3,"notifications":[
         {"id":1,"title":"Unleash Your Inner Hunter!","text":"Come back","fireTime":1000,"repeatInterval":0},
         {"id":2,"title":"Far","text":"Later","fireTime":253402300000,"repeatInterval":0}]})";
-    eng::Engine engine({.fixedRealStep = 1.0 / 60.0});
     engine.device().setInternetReachableOverride(false);
     engine.scenes().registerScene("Splash", [](eng::Scene&, std::any&) {});
     install();
     EXPECT_TRUE(log.has(eng::log::Level::Info,
                         "Notification delivered while away: \"Unleash Your Inner Hunter!\" - "
                         "\"Come back\" at 1970-01-01T00:16:40Z"));
-    std::string described = game::describeNotificationSchedule(dir);
+    std::string described = game::describeNotificationSchedule(dir.path());
     EXPECT_EQ(described.rfind(schedule + ": 1 notification scheduled\n  #2  9999-12-31T", 0), 0u)
         << described;
 
@@ -73,7 +58,7 @@ TEST_F(NotificationInstall, StartReportsTheAwayNotificationsAndFocusChangesReach
     ASSERT_NE(eng::findObjectOfType<game::NotificationHandler>(), nullptr);
 
     engine.setApplicationFocus(false);
-    described = game::describeNotificationSchedule(dir);
+    described = game::describeNotificationSchedule(dir.path());
     EXPECT_NE(described.find("2 notifications scheduled"), std::string::npos) << described;
     EXPECT_NE(described.find("  \"Unleash Your Inner Hunter!\"  \"Prehistoric Predators Await in "
                              "Zembrak. Click to Join the Adventure Now!\"  channel zembrak_reminders  data "
@@ -81,16 +66,16 @@ TEST_F(NotificationInstall, StartReportsTheAwayNotificationsAndFocusChangesReach
               std::string::npos)
         << described;
     engine.setApplicationFocus(true);
-    EXPECT_EQ(game::describeNotificationSchedule(dir), schedule + ": 0 notifications scheduled\n");
+    EXPECT_EQ(game::describeNotificationSchedule(dir.path()), schedule + ": 0 notifications scheduled\n");
 }
 
 TEST_F(NotificationInstall, DescribingAMalformedScheduleNamesTheFileAndChangesNothing) {
     std::ofstream(schedule) << R"({"nextId":"two","notifications":[]})";
-    EXPECT_EQ(game::describeNotificationSchedule(dir),
+    EXPECT_EQ(game::describeNotificationSchedule(dir.path()),
               schedule + ": \"nextId\" must be an integer from 1 to 9223372036854775807\n");
     EXPECT_TRUE(std::filesystem::exists(schedule));
-    EXPECT_EQ(game::describeNotificationSchedule(dir + "/missing"),
-              dir + "/missing/notifications.json: 0 notifications scheduled\n");
+    EXPECT_EQ(game::describeNotificationSchedule(dir.path() + "/missing"),
+              dir.path() + "/missing/notifications.json: 0 notifications scheduled\n");
 }
 
 } // namespace

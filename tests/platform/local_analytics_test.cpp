@@ -13,7 +13,7 @@ namespace {
 using eng::LocalAnalytics;
 
 class LocalAnalyticsTest : public ::testing::Test,
-                           protected platform_test::WithScratchDir,
+                           protected test_support::WithScratchDir<platform_test::ScratchDir>,
                            protected test_support::TestEngine<> {
 protected:
     const std::string path = dir.file("analytics.jsonl");

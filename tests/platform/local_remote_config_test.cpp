@@ -14,7 +14,7 @@ using eng::LocalRemoteConfig;
 using platform_test::writeFile;
 
 class LocalRemoteConfigTest : public ::testing::Test,
-                              protected platform_test::WithScratchDir,
+                              protected test_support::WithScratchDir<platform_test::ScratchDir>,
                               protected test_support::TestEngine<> {
 protected:
     const std::string configPath = dir.file("remote_config.json");

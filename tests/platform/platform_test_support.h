@@ -1,5 +1,4 @@
-// Helpers for the platform tests: a scratch directory, as a member or as a fixture's base, and whole-file
-// reads and writes.
+// Helpers for the platform tests: a scratch directory named after them, and whole-file reads and writes.
 #pragma once
 
 #include "support/scratch_dir.h"
@@ -22,12 +21,6 @@ using test_support::writeFile;
 class ScratchDir : public test_support::ScratchDir {
 public:
     ScratchDir() : test_support::ScratchDir("zk_platform") {}
-};
-
-// The scratch directory of a fixture, as a base placed before the test engine so that it outlives the
-// files the engine's systems still have open or write as they close.
-struct WithScratchDir {
-    ScratchDir dir;
 };
 
 inline std::vector<std::string> readLines(const std::string& path) {

@@ -1,7 +1,8 @@
 // The engine a test runs on, with nothing above the engine: a deterministic engine (one fixed real step
 // per frame) with the systems the test names, and a capture of the log lines. The engine's own floors,
-// which know nothing of saved progress, test on this; every other folder takes TestEngine
-// (test_engine.h), which adds saved progress in memory.
+// which know nothing of saved progress, test on this, and so does a fixture that starts the game more
+// than once over saved progress of its own; every other test takes TestEngine (test_engine.h), which
+// adds saved progress in memory.
 //
 //     class Lifecycle : public ::testing::Test, protected test_support::BareEngine<> { ... };
 //     class NavFixture : public ::testing::Test, protected test_support::BareEngine<eng::NavSystem> { ... };

@@ -1,4 +1,5 @@
-// Test support shared by the test programs: a scratch directory and whole-file reads and writes.
+// Test support shared by the test programs: a scratch directory, as a member or as a fixture's base, and
+// whole-file reads and writes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,6 +34,14 @@ public:
 
 private:
     std::string m_path;
+};
+
+// The scratch directory of a fixture, as a base placed before the test engine (test_engine.h) so that
+// it outlives the files the engine's systems still have open or write as they close. Dir is
+// ScratchDir or a folder's own kind of it.
+template <class Dir = ScratchDir>
+struct WithScratchDir {
+    Dir dir;
 };
 
 inline std::string readFile(const std::string& path) {
