@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ private:
     eng::PostTarget m_current{2, 2, 1920, 1080};
 };
 
-class DistortionTest : public ::testing::Test {
+class DistortionTest : public ::testing::Test, protected test_support::TestEngine<> {
 protected:
     DistortionTest() {
         eng::Camera::setScreenSize({1920, 1080});
@@ -85,7 +86,6 @@ protected:
         return context;
     }
 
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
     eng::Camera* camera = nullptr;
     std::shared_ptr<game::Distortion> settings = std::make_shared<game::Distortion>();
     game::DistortionRenderer renderer{settings};

@@ -9,17 +9,18 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // A target: Animator and the three reaction components on the root, two 2 kg body parts below it.
-class HitReactionTest : public ::testing::Test {
+class HitReactionTest : public ::testing::Test,
+                        protected test_support::TestEngine<eng::Input, eng::PhysicsWorld> {
 protected:
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::Input* input = &engine.addSystem(std::make_unique<eng::Input>());
-    eng::PhysicsWorld* physics = &engine.addSystem(std::make_unique<eng::PhysicsWorld>());
+    eng::Input* input = &system<eng::Input>();
+    eng::PhysicsWorld* physics = &system<eng::PhysicsWorld>();
     eng::GameObject* root = eng::GameObject::create("Target");
     eng::Rigidbody* chest = part("Chest", {0, 1.0f, 0});
     eng::Rigidbody* head = part("Head", {0, 1.6f, 0.3f});

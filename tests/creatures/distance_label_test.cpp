@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/text_3d.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,16 @@
 
 namespace {
 
-TEST(DistanceLabel, ShowsWholeUnitsTruncated) {
+class DistanceLabel : public ::testing::Test, protected test_support::TestEngine<> {};
+
+TEST_F(DistanceLabel, ShowsWholeUnitsTruncated) {
     EXPECT_EQ(game::distanceLabelText(137.9f), "(137)");
     EXPECT_EQ(game::distanceLabelText(99.99f), "(99)");
     EXPECT_EQ(game::distanceLabelText(0.0f), "(0)");
     EXPECT_EQ(game::distanceLabelText(1200.4f), "(1200)");
 }
 
-TEST(DistanceLabel, ScaleTableBandsAndGaps) {
+TEST_F(DistanceLabel, ScaleTableBandsAndGaps) {
     struct Case {
         float distance;
         std::optional<float> scale;
@@ -33,8 +36,7 @@ TEST(DistanceLabel, ScaleTableBandsAndGaps) {
     }
 }
 
-TEST(DistanceLabel, KeepsTheLastScaleInTheGapsAndFacesThePlayer) {
-    eng::Engine engine;
+TEST_F(DistanceLabel, KeepsTheLastScaleInTheGapsAndFacesThePlayer) {
     eng::GameObject* pivot = eng::GameObject::create("LabelPivot");
     eng::GameObject* labelObject = eng::GameObject::create("Distance", &pivot->transform());
     auto* label = labelObject->addComponent<eng::Text3D>();

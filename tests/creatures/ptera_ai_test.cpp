@@ -7,6 +7,7 @@
 #include "engine/audio/sound_bank.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -120,8 +121,9 @@ TEST(PteraAi, OnlyTheIslandNamedDINOISLANDSetsOnGround) {
     }
 }
 
-TEST(RexRoar, RoarPlaysTheSourcesOwnClipOverWhatItPlays) {
-    eng::Engine engine({.fixedRealStep = 1.0 / 60.0});
+class RexRoar : public ::testing::Test, protected test_support::TestEngine<> {};
+
+TEST_F(RexRoar, RoarPlaysTheSourcesOwnClipOverWhatItPlays) {
     engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
     eng::GameObject* rex = eng::GameObject::create("Rex");
     auto* source = rex->addComponent<eng::AudioSource>(eng::SoundBank::get("roar"));

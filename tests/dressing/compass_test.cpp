@@ -5,12 +5,13 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class CompassTest : public ::testing::Test {
+class CompassTest : public ::testing::Test, protected test_support::TestEngine<> {
 protected:
     CompassTest() {
         player = eng::GameObject::create("Player");
@@ -27,7 +28,6 @@ protected:
         return compass->CompassDirectionText->text();
     }
 
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
     eng::GameObject* player = nullptr;
     game::Compass* compass = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/device.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-class EnvironmentOptimizerTest : public ::testing::Test {
+class EnvironmentOptimizerTest : public ::testing::Test, protected test_support::TestEngine<> {
 protected:
     // Template i builds a root with one child named "model i", so a copy tells which template it is.
     static std::vector<eng::Prefab> templates(int count) {
@@ -29,8 +30,6 @@ protected:
     static std::string modelOf(const eng::Transform& copy) {
         return copy.childCount() == 1 ? copy.child(0)->gameObject().name() : "";
     }
-
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
 };
 
 TEST_F(EnvironmentOptimizerTest, ThreePlaceholdersFiveTemplatesMakeThreeRocksUnderTheFirstParent) {

@@ -11,6 +11,7 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -22,26 +23,26 @@ float angleBetween(const glm::quat& a, const glm::quat& b) {
 
 TEST(Rotation, TurnsSixtyDegreesInSixtyFramesWhateverTheFrameRate) {
     for (double step : {1.0 / 30.0, 1.0 / 60.0, 1.0 / 144.0}) {
-        eng::Engine engine({.fixedRealStep = step});
+        test_support::TestEngine<> world(step);
         eng::GameObject* fan = eng::GameObject::create("Fan");
         auto* spin = fan->addComponent<game::Rotation>();
         spin->y = true;
         spin->speed = 1.0f;
-        engine.runFrames(60);
+        world.engine.runFrames(60);
         EXPECT_NEAR(fan->transform().eulerAngles().y, 60.0f, 1e-2f) << "step " << step;
         EXPECT_NEAR(fan->transform().eulerAngles().x, 0.0f, 1e-3f);
     }
 }
 
 TEST(Rotation, TurnsAboutItsOwnAxesInTheOrderXYZ) {
-    eng::Engine engine({.fixedRealStep = 1.0 / 60.0});
+    test_support::TestEngine<> world;
     eng::GameObject* sign = eng::GameObject::create("Sign");
     sign->transform().setEulerAngles({0.0f, 0.0f, 30.0f});
     const glm::quat start = sign->transform().rotation();
     auto* spin = sign->addComponent<game::Rotation>();
     spin->x = spin->y = spin->z = true;
     spin->speed = 90.0f;
-    engine.runFrame();
+    world.engine.runFrame();
     const glm::vec3 xAxis(1, 0, 0), yAxis(0, 1, 0), zAxis(0, 0, 1);
     const float r = glm::radians(90.0f);
     const glm::quat expected =
@@ -52,8 +53,12 @@ TEST(Rotation, TurnsAboutItsOwnAxesInTheOrderXYZ) {
     EXPECT_LT(angleBetween(sign->transform().rotation(), expected), 0.05f);
 }
 
-TEST(WaterMotion, AddsItsSpeedToBothOffsetsEveryFrame) {
-    eng::Engine engine({.fixedRealStep = 1.0 / 30.0});
+class WaterMotion : public ::testing::Test, protected test_support::TestEngine<> {
+protected:
+    WaterMotion() : TestEngine(1.0 / 30.0) {}
+};
+
+TEST_F(WaterMotion, AddsItsSpeedToBothOffsetsEveryFrame) {
     auto water = eng::Material::create(eng::ShaderKind::Water);
     water->setMainTextureOffset({0.5f, 0.0f});
     eng::GameObject* pond = eng::GameObject::create("Pond");
@@ -65,8 +70,9 @@ TEST(WaterMotion, AddsItsSpeedToBothOffsetsEveryFrame) {
     EXPECT_NEAR(water->mainTextureOffset().y, 0.1f, 1e-5f);
 }
 
-TEST(DayNight, WritesSkyExposureAndBothLightsEveryFrameAndTheFirstIsTheInstance) {
-    eng::Engine engine({.fixedRealStep = 1.0 / 60.0});
+class DayNight : public ::testing::Test, protected test_support::TestEngine<> {};
+
+TEST_F(DayNight, WritesSkyExposureAndBothLightsEveryFrameAndTheFirstIsTheInstance) {
     eng::GameObject* sunObject = eng::GameObject::create("Sun");
     auto* sun = sunObject->addComponent<eng::Light>(glm::vec3(1.0f), 1.0f);
     auto* fill = eng::GameObject::create("DirectionalLight")->addComponent<eng::Light>(glm::vec3(1.0f), 1.0f);

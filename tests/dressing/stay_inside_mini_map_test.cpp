@@ -4,12 +4,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class MiniMapTest : public ::testing::Test {
+class MiniMapTest : public ::testing::Test, protected test_support::TestEngine<> {
 protected:
     MiniMapTest() {
         mapCam = eng::GameObject::create("MapCamera");
@@ -24,7 +25,6 @@ protected:
         return m;
     }
 
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
     eng::GameObject* mapCam = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include "menu/controls_menu.h"
 #include "menu/player_settings.h"
 #include "support/scratch_dir.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,14 @@ using game::ControlsMenu;
 using game::DesktopSettings;
 using game::PlayerSettings;
 
-class ControlsMenuTest : public testing::Test {
+class ControlsMenuTest : public testing::Test,
+                         protected test_support::WithScratchDir<>,
+                         protected test_support::TestEngine<Input> {
 protected:
     ControlsMenuTest()
-        : input(engine.addSystem(std::make_unique<Input>())),
-          audio(engine.addSystem(
+        : audio(engine.addSystem(
               std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}))) {
-        PlayerSettings::install(DesktopSettings{}, scratch.file("settings.json"));
+        PlayerSettings::install(DesktopSettings{}, dir.file("settings.json"));
         // As the scene builds it: the panel hidden while its slots are filled, then opened.
         auto* panel = eng::GameObject::create("ControlsPanel");
         panel->setActive(false);
@@ -64,13 +66,11 @@ protected:
     }
     static std::string caption(const eng::Ref<eng::Text>& t) { return t ? t->text() : "(none)"; }
     const eng::KeyBindings& saved() {
-        loaded = game::loadDesktopSettings(scratch.file("settings.json"));
+        loaded = game::loadDesktopSettings(dir.file("settings.json"));
         return loaded.settings.keyBindings;
     }
 
-    test_support::ScratchDir scratch{"zk_controls"};
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    Input& input;
+    Input& input = system<Input>();
     eng::AudioSystem& audio;
     ControlsMenu* menu = nullptr;
     game::DesktopSettingsLoad loaded;

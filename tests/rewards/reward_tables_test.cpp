@@ -1,10 +1,10 @@
 // The reward tables: what a paid-out reward number grants, and which numbers are cleared.
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
-#include "engine/prefs/memory_prefs.h"
 #include "game/saved_progress.h"
 #include "monetization/rewarded_data.h"
 #include "rewards/reward_tables.h"
+#include "support/test_engine.h"
 
 #include "game/mission_fixture.h"
 
@@ -16,17 +16,13 @@ namespace progress = game::progress;
 using game::RewardedData;
 using game::RewardedInterstitialData;
 
-class RewardTables : public ::testing::Test {
+class RewardTables : public ::testing::Test, protected test_support::TestEngine<> {
 protected:
     RewardTables() {
         game::installRewardTables();
         RewardedData::RewardedIndex = 0;
         RewardedInterstitialData::RewardedInterstitialIndex = 0;
     }
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope{prefs};
-    eng::log::LogCapture log;
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
 };
 
 TEST_F(RewardTables, NothingPendingGrantsNothing) {
