@@ -5,21 +5,10 @@
 // debugger's breakpoint there shows where each comes from:
 //   gdb -ex 'break bench::allocatedInMeasuredFrame' -ex run -ex bt --args bench_frame_alloc --gl --trace
 #include "allocation_counter.h"
+#include "mission_stage.h"
 
-#include "content/mission/mission_scenes.h"
-#include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
-#include "engine/core/game_object.h"
-#include "engine/input/input.h"
-#include "engine/log/log.h"
-#include "engine/nav/nav_system.h"
-#include "engine/physics/physics_world.h"
-#include "engine/prefs/memory_prefs.h"
 #include "engine/render/quality_settings.h"
-#include "engine/render/render_system.h"
-#include "engine/ui/ui_system.h"
 #include "engine/window/window.h"
-#include "platform/shooter_kit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,50 +16,20 @@
 #include <cstring>
 #include <memory>
 
-#ifndef ZK_DATA_DIR
-#define ZK_DATA_DIR "data"
-#endif
-
 namespace {
 
 std::unique_ptr<eng::Window> g_window;
 int g_settleFrames = 600;
 
-struct SteadyMission {
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope{prefs};
-    std::unique_ptr<eng::Engine> engine;
-    eng::FirstPersonPlayer* player = nullptr;
-
-    SteadyMission(const char* scene, int level) {
-        eng::log::setEcho(false, false);
-        engine = std::make_unique<eng::Engine>(eng::EngineOptions{.fixedRealStep = 1.0 / 60.0});
-        engine->addSystem(std::make_unique<eng::Input>());
-        engine->addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
-        engine->addSystem(std::make_unique<eng::PhysicsWorld>());
-        engine->addSystem(std::make_unique<eng::NavSystem>());
-        auto& ui = engine->addSystem(std::make_unique<eng::UiSystem>());
-        auto& render = engine->addSystem(std::make_unique<eng::RenderSystem>(g_window.get()));
-        render.setOverlay(&ui.drawList());
-        ui.setScreenSize(1280, 720);
-        game::registerMissionScenes(engine->scenes(), ZK_DATA_DIR);
+// The renderer always runs, drawing offscreen with --gl and nothing without.
+struct SteadyMission : bench::MissionStage {
+    SteadyMission(const char* scene, int level) : MissionStage({.renderer = true, .window = g_window.get()}) {
         game::selectMissionLevel(scene, level);
-        engine->scenes().loadScene(scene);
-        player = eng::findObjectOfType<eng::FirstPersonPlayer>();
+        load(scene);
         // The briefing, the first looks round and every cache the frames fill on their way.
         for (int i = 0; i < g_settleFrames; ++i) {
             frame();
         }
-    }
-    ~SteadyMission() {
-        engine.reset();
-        eng::log::setEcho(true, true);
-    }
-    void frame() {
-        if (player) {
-            player->hitPoints = player->maxHitPoints;
-        }
-        engine->runFrame();
     }
 };
 

@@ -2,20 +2,14 @@
 // animation, physics and the navmesh crowd, with the level's herd grown to N creatures. Every measured
 // frame is one of a live mission: the player stands and the clock never runs out; a mission that ends
 // anyway skips the benchmark with an error.
-#include "content/mission/mission_scenes.h"
+#include "mission_stage.h"
+
 #include "creatures/dino_ai.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefab.h"
-#include "engine/input/input.h"
-#include "engine/log/log.h"
 #include "engine/nav/nav_mesh_agent.h"
-#include "engine/nav/nav_system.h"
-#include "engine/physics/physics_world.h"
-#include "engine/prefs/memory_prefs.h"
 #include "engine/render/text_3d.h"
-#include "engine/ui/ui_system.h"
 #include "game/game_manager.h"
 #include "platform/creature_ai/creature_model.h"
 #include "platform/shooter_kit.h"
@@ -25,35 +19,17 @@
 #include <cmath>
 #include <memory>
 
-#ifndef ZK_DATA_DIR
-#define ZK_DATA_DIR "data"
-#endif
-
 namespace {
 
-struct Mission {
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope{prefs};
-    std::unique_ptr<eng::Engine> engine;
-    eng::FirstPersonPlayer* player = nullptr;
+struct Mission : bench::MissionStage {
     float timeLimit = 0.0f; // the level's clock as measuring begins
 
     explicit Mission(int creatures) {
-        eng::log::setEcho(false, false);
-        engine = std::make_unique<eng::Engine>(eng::EngineOptions{.fixedRealStep = 1.0 / 60.0});
-        engine->addSystem(std::make_unique<eng::Input>());
-        engine->addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
-        engine->addSystem(std::make_unique<eng::PhysicsWorld>());
-        engine->addSystem(std::make_unique<eng::NavSystem>());
-        engine->addSystem(std::make_unique<eng::UiSystem>());
-        game::registerMissionScenes(engine->scenes(), ZK_DATA_DIR);
-        engine->scenes().loadScene("Dino_Mode");
-        engine->runFrames(2);
+        load("Dino_Mode", 2);
 
         game::GameManager* manager = game::GameManager::instance.get();
         const auto& targets = manager->targets();
         auto* first = targets.empty() ? nullptr : targets.front()->getComponent<eng::CreatureAI>();
-        player = eng::findObjectOfType<eng::FirstPersonPlayer>();
         const glm::vec3 centre = player ? player->transform().position() : glm::vec3(0.0f);
         for (int i = static_cast<int>(targets.size()); i < creatures && first; ++i) {
             // A ring of creatures between 20 and 80 m out, so some chase and some wander.
@@ -68,21 +44,14 @@ struct Mission {
             timeLimit = live->c_Time;
         }
     }
-    ~Mission() {
-        engine.reset();
-        eng::log::setEcho(true, true);
-    }
-
     void frame() {
-        // The player is kept standing and the level's clock wound back, so the herd keeps hunting a live
-        // mission however many frames are measured; the clock still counts down in every frame.
-        if (player) {
-            player->hitPoints = player->maxHitPoints;
-        }
+        // The level's clock is wound back as the stage keeps the player standing, so the herd keeps
+        // hunting a live mission however many frames are measured; the clock still counts down in every
+        // frame.
         if (game::GameManager* manager = game::GameManager::instance.get()) {
             manager->c_Time = timeLimit;
         }
-        engine->runFrame();
+        MissionStage::frame();
     }
 
     // Why the frames measured were not those of a live mission, or null when they were.

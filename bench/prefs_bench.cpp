@@ -90,15 +90,25 @@ std::unique_ptr<eng::SqlitePrefs> openFilled(const std::string& path, const std:
     return store;
 }
 
-void BM_FileSetInt(benchmark::State& state) {
-    BenchDir dir;
+// The store in dir, filled with keys; null after skipping the benchmark with the reason when dir cannot
+// measure a disk write or the store does not open.
+std::unique_ptr<eng::SqlitePrefs> openFilledOrSkip(benchmark::State& state, const BenchDir& dir,
+                                                   const std::vector<std::string>& keys) {
     if (const std::string fault = dir.fault(); !fault.empty()) {
         state.SkipWithError(fault.c_str());
-        return;
+        return nullptr;
     }
-    auto store = openFilled(dir.file(), typicalKeys());
+    auto store = openFilled(dir.file(), keys);
     if (!store) {
         state.SkipWithError("cannot open the store");
+    }
+    return store;
+}
+
+void BM_FileSetInt(benchmark::State& state) {
+    BenchDir dir;
+    auto store = openFilledOrSkip(state, dir, typicalKeys());
+    if (!store) {
         return;
     }
     int coins = 0;
@@ -111,13 +121,8 @@ BENCHMARK(BM_FileSetInt)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_FileSetString(benchmark::State& state) {
     BenchDir dir;
-    if (const std::string fault = dir.fault(); !fault.empty()) {
-        state.SkipWithError(fault.c_str());
-        return;
-    }
-    auto store = openFilled(dir.file(), typicalKeys());
+    auto store = openFilledOrSkip(state, dir, typicalKeys());
     if (!store) {
-        state.SkipWithError("cannot open the store");
         return;
     }
     const std::string values[] = {"638400000000000000", "638400000000000001"};
@@ -131,14 +136,9 @@ BENCHMARK(BM_FileSetString)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_FileGetInt(benchmark::State& state) {
     BenchDir dir;
-    if (const std::string fault = dir.fault(); !fault.empty()) {
-        state.SkipWithError(fault.c_str());
-        return;
-    }
     const std::vector<std::string> keys = typicalKeys();
-    auto store = openFilled(dir.file(), keys);
+    auto store = openFilledOrSkip(state, dir, keys);
     if (!store) {
-        state.SkipWithError("cannot open the store");
         return;
     }
     std::size_t i = 0;
@@ -152,14 +152,9 @@ BENCHMARK(BM_FileGetInt)->UseRealTime();
 
 void BM_FileGetString(benchmark::State& state) {
     BenchDir dir;
-    if (const std::string fault = dir.fault(); !fault.empty()) {
-        state.SkipWithError(fault.c_str());
-        return;
-    }
     const std::vector<std::string> keys = typicalKeys();
-    auto store = openFilled(dir.file(), keys);
+    auto store = openFilledOrSkip(state, dir, keys);
     if (!store) {
-        state.SkipWithError("cannot open the store");
         return;
     }
     std::size_t i = 1;
@@ -173,12 +168,7 @@ BENCHMARK(BM_FileGetString)->UseRealTime();
 
 void BM_FileOpen(benchmark::State& state) {
     BenchDir dir;
-    if (const std::string fault = dir.fault(); !fault.empty()) {
-        state.SkipWithError(fault.c_str());
-        return;
-    }
-    if (!openFilled(dir.file(), typicalKeys())) {
-        state.SkipWithError("cannot open the store");
+    if (!openFilledOrSkip(state, dir, typicalKeys())) {
         return;
     }
     for (auto _ : state) {

@@ -5,12 +5,12 @@
 #include "app/scenes.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
-#include "engine/prefs/memory_prefs.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_modal_panel.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "platform/ads_sim/ui_ad_overlay.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -60,11 +60,9 @@ std::string describe(const eng::CanvasRect& r) {
                     "x", static_cast<int>(r.height), ")");
 }
 
-class AdOverlap : public ::testing::Test {
+// The program's own systems, headless, on the test engine.
+class AdOverlap : public ::testing::Test, protected test_support::TestEngine<> {
 protected:
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scopedPrefs{prefs};
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
     game::EngineSetup setup{engine, {.headless = true}};
     eng::UiAdOverlay overlay;
 

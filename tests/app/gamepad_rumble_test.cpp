@@ -3,6 +3,7 @@
 #include "engine/core/device.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,8 @@ struct FakeMotors final : eng::GamepadMotors {
     }
 };
 
-class GamepadRumble : public ::testing::Test {
+class GamepadRumble : public ::testing::Test, protected test_support::TestEngine<> {
 protected:
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
     game::EngineSetup setup{engine, {.headless = true}};
     FakeMotors motors;
 };

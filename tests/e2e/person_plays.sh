@@ -16,6 +16,8 @@
 # Bounded: the game quits after SECONDS (default 600) of its own time, and this script gives up after
 # three times that of wall-clock time (a game time step is at most a third of a second).
 set -u
+NAME=person_plays
+. "$(dirname "$0")/window_session.sh"
 PROGRAM=$1
 DIR=$2
 LIMIT=${3:-600}
@@ -25,62 +27,18 @@ DUMP=$DIR/dump.txt
 SNAP=$DIR/snap.txt
 ACTIONS=$DIR/actions.log
 
-# Xvfb picks a free display itself and names it on descriptor 3, so runs side by side never collide.
-# The screen's picture stays in DIR/Xvfb_screen0 (an XWD image) for a look after a failure.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -fbdir "$DIR" -nolisten tcp 3>"$DIR/display" >"$DIR/xvfb.log" 2>&1 &
-XVFB=$!
-GAME=""
 WALKING=0
-cleanup() {
-  [ "$WALKING" = 1 ] && xdotool keyup w 2>/dev/null
-  [ -n "$GAME" ] && kill "$GAME" 2>/dev/null
-  kill "$XVFB" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT INT TERM
-i=0
-while ! grep -q '[0-9]' "$DIR/display" 2>/dev/null; do
-  [ $i -lt 300 ] || { echo "person_plays: Xvfb did not start"; cat "$DIR/xvfb.log"; exit 1; }
-  sleep 0.1
-  i=$((i + 1))
-done
-export DISPLAY=:$(tr -dc '0-9' <"$DIR/display")
+before_cleanup() { [ "$WALKING" = 1 ] && xdotool keyup w 2>/dev/null; }
 
+# The screen's picture stays in DIR/Xvfb_screen0 (an XWD image) for a look after a failure.
+start_display -fbdir "$DIR"
 # Xvfb has no raw mouse input for a captured pointer: SDL then reads it by warping the cursor.
-ZK_UI_DUMP=$DUMP SDL_AUDIODRIVER=dummy SDL_MOUSE_RELATIVE_MODE_WARP=1 "$PROGRAM" --data-dir "$DIR/data" --seconds "$LIMIT" >"$DIR/game.log" 2>&1 &
-GAME=$!
+start_game "$PROGRAM" "$LIMIT" SDL_MOUSE_RELATIVE_MODE_WARP=1
 
 START=$(date +%s)
 elapsed() { echo $(($(date +%s) - START)); }
 # The action log: seconds, the screen's frame, what was done, and the quarry as it was drawn then.
 say() { echo "$(elapsed)s f${frame:-0} $* | $(grep -m 1 '^target' "$SNAP" 2>/dev/null)" >>"$ACTIONS"; }
-
-fail() {
-  echo "person_plays: $1"
-  echo "---- last dump"; cat "$DUMP" 2>/dev/null
-  echo "---- last actions"; tail -n 40 "$ACTIONS" 2>/dev/null
-  echo "---- game log (tail)"; tail -n 20 "$DIR/game.log"
-  exit 1
-}
-
-# Takes a copy of the screen's dump (the game replaces the file whole, so a copy is never torn).
-look() { cp "$DUMP" "$SNAP" 2>/dev/null; }
-field() { awk -v key="$1" '$1 == key { print $2; exit }' "$SNAP"; }
-
-# Waits until the screen shows frame `frames` or more after `since` (a frame count), so that what was
-# just done has been drawn; gives up quietly after 15 s.
-settle() {
-  since=$1
-  frames=$2
-  t=0
-  while [ $t -lt 150 ]; do
-    sleep 0.1
-    look
-    f=$(field frame)
-    [ -n "$f" ] && [ "$f" -ge $((since + frames)) ] && return 0
-    t=$((t + 1))
-  done
-}
 
 # What a new player presses on each screen: the forward control, the later steps first (a "back"
 # control may share a name with an earlier step's): the loss panel's restart, the mission's end-of-level

@@ -5,12 +5,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
-#include "engine/prefs/memory_prefs.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/gdpr_script.h"
 #include "game/load_main_menu.h"
-#include "platform/fakes/fake_consent.h"
+#include "support/fake_services.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,9 @@
 
 namespace {
 
-class BootScenesTest : public ::testing::Test {
+class BootScenesTest : public ::testing::Test,
+                       protected test_support::FakeConsentService,
+                       protected test_support::TestEngine<> {
 protected:
     BootScenesTest() {
         engine.scenes().setDeterministic(true);
@@ -38,13 +40,6 @@ protected:
             engine.runFrame();
         }
     }
-
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore prefsScope{prefs};
-    eng::log::LogCapture log;
-    eng::FakeConsent consent;
-    eng::ScopedService<eng::ConsentInformation> consentScope{consent};
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
 };
 
 TEST_F(BootScenesTest, RegisteredInBuildOrder) {

@@ -7,7 +7,6 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
-#include "engine/prefs/memory_prefs.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/draw_list_2d.h"
 #include "engine/render/material.h"
@@ -18,6 +17,7 @@
 #include "game/saved_progress.h"
 #include "menu/gun_description.h"
 #include "menu/menu_manager.h"
+#include "menu_scene_fixture.h"
 #include "platform/creature_ai.h"
 #include "rewards/rewarded_interstitial_manager.h"
 
@@ -52,26 +52,12 @@ glm::vec3 meanColour(const eng::TextureData& t) {
     return glm::vec3(sum / (static_cast<double>(t.rgba.size() / 4) * 255.0));
 }
 
-class MainMenuScene : public ::testing::Test {
+class MainMenuScene : public content_test::MenuSceneFixture {
 protected:
     MainMenuScene() {
-        engine.addSystem(std::make_unique<eng::Input>());
-        engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
-        ui = &engine.addSystem(std::make_unique<eng::UiSystem>());
-        game::registerMainMenuScene(engine.scenes(), ZK_DATA_DIR);
         // The mission stands in as an empty scene: only its arrival matters here.
         engine.scenes().registerScene("Dino_Mode", [this](eng::Scene&, std::any&) { missionBuilt = true; });
-        // Today's daily chest was already answered, so it does not cover the menu (see DailyChest...).
-        eng::Prefs::setInt("Firsttime", 1);
-        eng::Prefs::setString("LastIn", std::to_string(engine.device().localDateTime()));
-        engine.scenes().loadScene("MainMenu");
-        engine.runFrames(2);
-        menu = MenuManager::instance.get();
-    }
-    ~MainMenuScene() override {
-        eng::Time::setTimeScale(1.0f);
-        game::releaseCreatureLooks();
-        game::releaseGunLooks();
+        menu = openMenu();
     }
 
     // Taps the middle of the named control inside a shown panel, as a finger would; the tap must click.
@@ -85,11 +71,6 @@ protected:
         engine.runFrame();
     }
 
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope{prefs};
-    eng::log::LogCapture log;
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::UiSystem* ui = nullptr;
     MenuManager* menu = nullptr;
     bool missionBuilt = false;
 };

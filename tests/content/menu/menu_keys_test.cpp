@@ -10,12 +10,12 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
-#include "engine/prefs/memory_prefs.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_system.h"
 #include "menu/menu_manager.h"
 #include "menu/player_settings.h"
+#include "menu_scene_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,25 +27,11 @@ using eng::GamepadButton;
 using eng::Key;
 using game::MenuManager;
 
-class MenuKeys : public ::testing::Test {
+class MenuKeys : public content_test::MenuSceneFixture {
 protected:
     MenuKeys() {
-        input = &engine.addSystem(std::make_unique<eng::Input>());
-        engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.nullDevice = true}));
-        ui = &engine.addSystem(std::make_unique<eng::UiSystem>());
         engine.device().setInternetReachableOverride(true);
-        game::registerMainMenuScene(engine.scenes(), ZK_DATA_DIR);
-        // Today's daily chest was already answered, so it does not cover the menu.
-        eng::Prefs::setInt("Firsttime", 1);
-        eng::Prefs::setString("LastIn", std::to_string(engine.device().localDateTime()));
-        engine.scenes().loadScene("MainMenu");
-        engine.runFrames(2);
-        menu = MenuManager::instance.get();
-    }
-    ~MenuKeys() override {
-        eng::Time::setTimeScale(1.0f);
-        game::releaseCreatureLooks();
-        game::releaseGunLooks();
+        menu = openMenu();
     }
 
     void press(Key key) {
@@ -64,12 +50,6 @@ protected:
     }
     bool shown(const eng::Ref<eng::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
 
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope{prefs};
-    eng::log::LogCapture log;
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::Input* input = nullptr;
-    eng::UiSystem* ui = nullptr;
     MenuManager* menu = nullptr;
 };
 

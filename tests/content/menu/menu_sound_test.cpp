@@ -9,11 +9,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
-#include "engine/prefs/memory_prefs.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_system.h"
 #include "game/saved_progress.h"
 #include "menu/menu_manager.h"
+#include "menu_scene_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -44,35 +44,15 @@ std::vector<float> mono(const std::vector<std::int16_t>& stereo) {
     return out;
 }
 
-class MenuSound : public ::testing::Test {
+class MenuSound : public content_test::MenuSceneFixture {
 protected:
-    MenuSound() {
-        engine.addSystem(std::make_unique<eng::Input>());
-        audio =
-            &engine.addSystem(std::make_unique<eng::AudioSystem>(eng::AudioSystemOptions{.capture = true}));
-        engine.addSystem(std::make_unique<eng::UiSystem>());
-        game::registerMainMenuScene(engine.scenes(), ZK_DATA_DIR);
-        // Today's daily chest was already answered, so nothing covers the menu.
-        eng::Prefs::setInt("Firsttime", 1);
-        eng::Prefs::setString("LastIn", std::to_string(engine.device().localDateTime()));
-        engine.scenes().loadScene("MainMenu");
-        engine.runFrames(2);
-    }
-    ~MenuSound() override {
-        game::releaseCreatureLooks();
-        game::releaseGunLooks();
-    }
+    MenuSound() : MenuSceneFixture({.capture = true}) { openMenu(); }
 
     eng::AudioLevels record(double seconds) {
         audio->clearCapture();
         engine.runFor(seconds);
         return eng::measureLevels(audio->capturedSamples());
     }
-
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope{prefs};
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::AudioSystem* audio = nullptr;
 };
 
 TEST_F(MenuSound, TheThemePlaysInItsKeyAndFollowsTheSoundSetting) {

@@ -10,7 +10,6 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/prefs/memory_prefs.h"
 #include "game/game_manager.h"
 #include "game/saved_progress.h"
 #include "game/treasure_chest.h"
@@ -19,25 +18,19 @@
 
 #include "platform/physics_layers.h"
 #include "scene_systems.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class MissionCombat : public ::testing::Test {
+class MissionCombat : public content_test::MissionSceneFixture {
 protected:
     MissionCombat() {
-        content_test::addSceneSystems(engine);
-        game::registerMissionScenes(engine.scenes(), ZK_DATA_DIR);
-        engine.scenes().loadScene("Dino_Mode");
-        engine.runFrames(2);
+        load("Dino_Mode", 2);
         m = game::GameManager::instance.get();
     }
-    ~MissionCombat() override { eng::Time::setTimeScale(1.0f); }
 
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope{prefs};
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
     game::GameManager* m = nullptr;
 };
 

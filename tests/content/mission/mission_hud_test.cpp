@@ -5,7 +5,6 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
-#include "engine/prefs/memory_prefs.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
@@ -16,35 +15,18 @@
 #include "game/type_writer.h"
 
 #include "scene_systems.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class MissionHud : public ::testing::Test {
+class MissionHud : public content_test::MissionSceneFixture {
 protected:
-    MissionHud() {
-        content_test::addSceneSystems(engine);
-        game::registerMissionScenes(engine.scenes(), ZK_DATA_DIR);
-    }
-    ~MissionHud() override { eng::Time::setTimeScale(1.0f); }
-
-    game::GameManager& load(const char* scene) {
-        engine.scenes().loadScene(scene);
-        engine.runFrame();
-        game::GameManager* m = game::GameManager::instance.get();
-        EXPECT_NE(m, nullptr);
-        return *m;
-    }
     static bool click(eng::GameObject* parent, const char* name) {
         eng::Transform* control = parent ? parent->transform().find(name) : nullptr;
         return control && control->gameObject().getComponent<eng::Button>()->click();
     }
-
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope{prefs};
-    eng::log::LogCapture log;
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
 };
 
 TEST_F(MissionHud, DinoBriefingSpeaksTypesAndFillsOnePanelOfEachKindPerLevel) {

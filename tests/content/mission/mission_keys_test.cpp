@@ -4,12 +4,12 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
-#include "engine/prefs/memory_prefs.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_pointer_capture.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_manager.h"
 #include "scene_systems.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +19,8 @@ namespace {
 
 using eng::Key;
 
-class MissionKeys : public ::testing::Test {
+class MissionKeys : public content_test::MissionSceneFixture {
 protected:
-    MissionKeys() {
-        content_test::addSceneSystems(engine);
-        ui = engine.system<eng::UiSystem>();
-        input = engine.system<eng::Input>();
-        game::registerMissionScenes(engine.scenes(), ZK_DATA_DIR);
-    }
-    ~MissionKeys() override { eng::Time::setTimeScale(1.0f); }
-
     void press(Key key) {
         input->injectKey(key, true);
         input->injectKey(key, false);
@@ -38,13 +30,6 @@ protected:
         eng::Button* b = ui->focusedControl();
         return b ? b->gameObject().name() : "none";
     }
-
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope{prefs};
-    eng::log::LogCapture log;
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::UiSystem* ui = nullptr;
-    eng::Input* input = nullptr;
 };
 
 TEST_F(MissionKeys, TheBriefingAndThePausePanelByKeysAndTheAimKeepsThemBetween) {

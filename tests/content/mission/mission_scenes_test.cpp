@@ -33,6 +33,7 @@
 
 #include "platform/physics_layers.h"
 #include "scene_systems.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -40,21 +41,7 @@ namespace {
 
 using game::Mode;
 
-class MissionScenes : public ::testing::Test {
-protected:
-    MissionScenes() {
-        content_test::addSceneSystems(engine);
-        nav = engine.system<eng::NavSystem>();
-        game::registerMissionScenes(engine.scenes(), ZK_DATA_DIR);
-    }
-    ~MissionScenes() override { eng::Time::setTimeScale(1.0f); }
-
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope{prefs};
-    eng::log::LogCapture log;
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::NavSystem* nav = nullptr;
-};
+class MissionScenes : public content_test::MissionSceneFixture {};
 
 TEST_F(MissionScenes, EachModeSetsUpItsStoredLevel) {
     struct Case {
@@ -353,11 +340,10 @@ TEST_F(MissionScenes, TheDinosaurHuntsWildlifeRestsOnTheIslandAndTheTyrannosaurR
 
 namespace {
 
-TEST(MissionScenesData, MissingDataIsReportedAndTheSceneStillLoads) {
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope{prefs};
-    eng::log::LogCapture log;
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
+// A mission scene over no data, on the engine alone.
+class MissionScenesData : public ::testing::Test, protected test_support::TestEngine<> {};
+
+TEST_F(MissionScenesData, MissingDataIsReportedAndTheSceneStillLoads) {
     game::registerMissionScenes(engine.scenes(), "/nonexistent-zembrak-data");
     engine.scenes().loadScene("Animal_Mode");
     engine.runFrames(3);

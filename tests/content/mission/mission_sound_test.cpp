@@ -9,7 +9,6 @@
 #include "engine/audio/sound_loop.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/prefs/memory_prefs.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_button.h"
 #include "game/game_manager.h"
@@ -17,6 +16,7 @@
 #include "platform/shooter_kit.h"
 
 #include "scene_systems.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +30,10 @@ double energy(std::span<const std::int16_t> s) {
     return sum;
 }
 
-class MissionSound : public ::testing::Test {
+class MissionSound : public content_test::MissionSceneFixture {
 protected:
-    MissionSound() {
-        content_test::addSceneSystems(engine, {.capture = true});
-        audio = engine.system<eng::AudioSystem>();
-        game::registerMissionScenes(engine.scenes(), ZK_DATA_DIR);
-    }
-    ~MissionSound() override {
-        eng::Time::setTimeScale(1.0f);
-        game::releaseCreatureLooks();
-    }
+    MissionSound() : MissionSceneFixture({.capture = true}) {}
+    ~MissionSound() override { game::releaseCreatureLooks(); }
 
     void start(const char* weather) {
         game::progress::write(game::progress::kWeather, weather);
@@ -72,10 +65,6 @@ protected:
         return energy(audio->capturedSamples());
     }
 
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope{prefs};
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
-    eng::AudioSystem* audio = nullptr;
     std::size_t lastHits = 0;
 };
 

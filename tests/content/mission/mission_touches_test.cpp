@@ -13,7 +13,6 @@
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/physics/collider.h"
-#include "engine/prefs/memory_prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/post_process_volume.h"
@@ -24,6 +23,7 @@
 
 #include "platform/physics_layers.h"
 #include "scene_systems.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -31,26 +31,10 @@ namespace {
 
 using game::Mode;
 
-class MissionTouches : public ::testing::Test {
+class MissionTouches : public content_test::MissionSceneFixture {
 protected:
-    MissionTouches() {
-        content_test::addSceneSystems(engine);
-        game::registerMissionScenes(engine.scenes(), ZK_DATA_DIR);
-    }
-    ~MissionTouches() override { eng::Time::setTimeScale(1.0f); }
-
-    game::GameManager& load(Mode mode) {
-        engine.scenes().loadScene(game::modeName(mode));
-        engine.runFrames(2);
-        game::GameManager* m = game::GameManager::instance.get();
-        EXPECT_NE(m, nullptr);
-        return *m;
-    }
-
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope{prefs};
-    eng::log::LogCapture log;
-    eng::Engine engine{{.fixedRealStep = 1.0 / 60.0}};
+    // The mission of a mode, two frames in.
+    game::GameManager& load(Mode mode) { return MissionSceneFixture::load(game::modeName(mode), 2); }
 };
 
 TEST_F(MissionTouches, EveryModeHasKillShotSoundsMapMarkersTreeHiderAndHaze) {
