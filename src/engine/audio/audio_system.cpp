@@ -70,10 +70,11 @@ AudioSystem::AudioSystem(AudioSystemOptions options) {
     m_voices.resize(static_cast<std::size_t>(m_backend->voiceCount()));
     AudioListener::setVolume(1.0f);
     m_backend->setListenerGain(1.0f);
-    // A recording should come out the same on every run, so it waits for every clip from the start.
+    // A recording should come out the same on every run, so it waits for every clip from the start;
+    // where nothing is heard, clips are made only when asked for.
     if (m_backend->renders()) {
         SoundBank::makeAll();
-    } else {
+    } else if (m_backend->hasOutput()) {
         SoundBank::preload();
     }
     m_capturedFrames = std::llround(realNow() * AudioClip::kSampleRate);

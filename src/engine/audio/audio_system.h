@@ -10,6 +10,9 @@
 // listener volume, moves spatial voices to their sources, applies volume and pitch changes and ends
 // voices whose clip has run out or whose source is gone. Construction starts synthesizing the
 // SoundBank in the background and returns at once; the clips come ready while the first scenes run.
+// On the null device, where nothing is heard, nothing is made ahead (the whole bank is a second of
+// one core's time): a clip is made when something asks for it with SoundBank::get, and a sound that
+// plays only a clip already made (SoundBank::find) is left out, as it would be before the clip came.
 //
 // With the capture option the system mixes through OpenAL Soft's loopback device instead of a sound
 // card: nothing is heard, and after every late update the mix of the real time that passed is
