@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/prefab.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_cache.h"
 #include "engine/render/text_3d.h"
 #include "game/game_manager.h"
 #include "platform/creature_ai/creature_model.h"
@@ -17,7 +18,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -123,15 +127,52 @@ void BM_DinoMissionFrameWildlife(benchmark::State& state) {
 }
 BENCHMARK(BM_DinoMissionFrameWildlife)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
 
-// Loading the mission scene, terrain and navmesh included, as a level start does.
-void BM_DinoMissionLoad(benchmark::State& state) {
-    Mission mission(1);
-    for (auto _ : state) {
-        mission.engine->scenes().loadScene("Dino_Mode");
-        mission.engine->runFrame();
+// Loading a mission scene as a level start does: its map's land, terrain, water, scenery and navmesh,
+// the creatures, the player and the HUD, and the first frame. Each mode on each of its maps (the level
+// picks the map), the navmesh built as on the first play of a map ("built") or read from the cache
+// that every later play finds ("cached").
+struct MapLoad {
+    const char* scene;
+    int level;
+    const char* map;
+};
+constexpr MapLoad kMapLoads[] = {
+    {"Dino_Mode", 0, "Isla Bay"},        {"Dino_Mode", 1, "Fern Basin"},  {"Animal_Mode", 0, "Riverbend"},
+    {"Animal_Mode", 1, "Highland Lake"}, {"Safari_Mode", 0, "Riverbend"}, {"Safari_Mode", 1, "Highland Lake"},
+    {"Drone_Mode", 0, "Twin Forks"},     {"Drone_Mode", 1, "Crater Rim"},
+};
+
+void BM_MissionLoad(benchmark::State& state) {
+    const MapLoad& load = kMapLoads[state.range(0)];
+    const bool cached = state.range(1) != 0;
+    char pattern[] = "/tmp/zk_bench_navmesh_XXXXXX";
+    const char* dir = cached ? ::mkdtemp(pattern) : nullptr;
+    eng::setNavMeshCacheDirectory(dir ? dir : "");
+    {
+        bench::MissionStage stage;
+        game::selectMissionLevel(load.scene, load.level);
+        stage.load(load.scene, 2); // with a cache, this load fills it
+        for (auto _ : state) {
+            stage.engine->scenes().loadScene(load.scene);
+            stage.engine->runFrame();
+        }
+        const game::GameManager* manager = game::GameManager::instance.get();
+        if (!manager || manager->levelNumber() != load.level + 1) {
+            state.SkipWithError("the mission did not set up the level asked for");
+        }
     }
+    eng::setNavMeshCacheDirectory("");
+    if (dir) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    state.SetLabel(std::string(load.scene) + " " + load.map + (cached ? " cached" : " built"));
 }
-BENCHMARK(BM_DinoMissionLoad)->Unit(benchmark::kMillisecond);
+// The CPU column is the whole process's: the navmesh's tiles are built on worker threads.
+BENCHMARK(BM_MissionLoad)
+    ->MeasureProcessCPUTime()
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kMapLoads)) - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

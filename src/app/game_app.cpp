@@ -18,6 +18,7 @@
 #include "engine/core/text_file.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/nav/nav_mesh_cache.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/sqlite_prefs.h"
 #include "engine/render/quality_settings.h"
@@ -357,7 +358,10 @@ int runGame(const CommandLine& given) {
     eng::setFontFile(uiFontFile(gameData));
     eng::log::fileNote(eng::cat("    font: ", eng::fontFile()));
     if (auto error = ensureDirectory(cacheDir)) {
-        eng::log::error(eng::cat(*error, "; the remote configuration is not cached"));
+        eng::log::error(
+            eng::cat(*error, "; the remote configuration and the maps' navmeshes are not cached"));
+    } else {
+        eng::setNavMeshCacheDirectory(cacheDir);
     }
     eng::SqlitePrefs::OpenResult prefs = openSavedProgress(dataDir);
 

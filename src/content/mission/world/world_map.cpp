@@ -6,6 +6,7 @@
 #include "content/mission/world/terrain_surface.h"
 #include "dressing/water_motion.h"
 #include "engine/core/game_object.h"
+#include "engine/nav/nav_mesh_cache.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_instances.h"
 #include "engine/render/mesh_renderer.h"
@@ -174,8 +175,9 @@ PreparedWorld prepareWorldMap(const WorldRequest& request, const std::function<v
             appendBox({centre, size, false}, soup, notWalkable);
         }
     }
-    w.navMesh =
-        eng::buildNavMesh(soup, notWalkable, worldNavSettings(), [&](float f) { report(0.45f + 0.5f * f); });
+    // Kept between runs: building a map's navmesh is most of a mission load.
+    w.navMesh = eng::buildNavMeshCached(soup, notWalkable, worldNavSettings(),
+                                        [&](float f) { report(0.45f + 0.5f * f); });
     if (form.island) {
         glm::vec3 centre;
         w.islandGround = islandSoup(*land, *form.island, centre);
