@@ -47,7 +47,9 @@ public:
             word(w);
         }
         std::uint64_t tail = 0;
-        std::memcpy(&tail, p, size);
+        if (size > 0) {
+            std::memcpy(&tail, p, size);
+        }
         word(tail);
     }
     template <class T>
