@@ -76,7 +76,7 @@ public:
         if (m_ledger.watch(*m)) {
             m_after.reset();
         }
-        if (watchKillCamera(*input)) {
+        if (watchKillCamera(*m, *input)) {
             return;
         }
         if (handlePanels(*m, *input)) {
@@ -116,9 +116,32 @@ private:
         m_quit = true;
     }
 
+    // The mission's parts the bot looks at in every frame, found once per mission (each is built with the
+    // scene): looking through every object for them in each frame took a quarter of a headless run.
+    struct MissionParts {
+        eng::ObjectId manager;
+        eng::Ref<BulletTimeController> killCamera;
+        eng::Ref<DroneTutorial> tutorial;
+        eng::Ref<eng::TouchControls> controls;
+    };
+    const MissionParts& partsOf(const GameManager& m) {
+        if (m_parts.manager != m.id()) {
+            m_parts = {m.id(), eng::findObjectOfType<BulletTimeController>(true),
+                       eng::findObjectOfType<DroneTutorial>(true),
+                       eng::findObjectOfType<eng::TouchControls>(true)};
+        }
+        return m_parts;
+    }
+    // The part while its object is active in the scene, else null.
+    template <class T>
+    static T* whileActive(const eng::Ref<T>& part) {
+        T* t = part.get();
+        return t && t->gameObject().activeInHierarchy() ? t : nullptr;
+    }
+
     // The kill camera hides the HUD; the bot waits it out (or stops there for a screenshot).
-    bool watchKillCamera(eng::Input& input) {
-        const auto* camera = eng::findObjectOfType<BulletTimeController>(true);
+    bool watchKillCamera(const GameManager& m, eng::Input& input) {
+        const BulletTimeController* camera = partsOf(m).killCamera.get();
         const eng::CameraBrain* brain = camera ? camera->cameraBrain.get() : nullptr;
         if (!brain || !brain->gameObject().activeInHierarchy()) {
             m_killCameraFrames = 0;
@@ -213,7 +236,7 @@ private:
             return true;
         }
         // The drone tutorial stands in for the controls until the first drone win; the bot skips it.
-        if (auto* tutorial = eng::findObjectOfType<DroneTutorial>()) {
+        if (auto* tutorial = whileActive(partsOf(m).tutorial)) {
             tap(findActive(&tutorial->gameObject(), "CloseTutorial"));
             return true;
         }
@@ -314,7 +337,7 @@ private:
         eng::GameObject* body = m.player.get();
         eng::GameObject* weaponObject = m.FPS_Weapon.get();
         // Hidden controls (win, loss, driving) read neutral: nothing to do until they come back.
-        auto* controls = eng::findObjectOfType<eng::TouchControls>();
+        auto* controls = whileActive(partsOf(m).controls);
         auto* weapon = weaponObject ? weaponObject->getComponent<eng::FirstPersonWeapon>() : nullptr;
         eng::Camera* view = weapon ? weapon->viewCamera.get() : nullptr;
         if (!body || !body->activeInHierarchy() || !view || eng::Time::deltaTime() <= 0.0f) {
@@ -467,6 +490,7 @@ private:
     bool m_quit = false;
     int m_levelsWon = 0;
     eng::ObjectId m_leaving; // the manager of the level left through Next
+    MissionParts m_parts;
     int m_killCameraFrames = 0;
     std::vector<eng::ObjectId> m_chestsDone; // shot or given up
     eng::ObjectId m_chestAimed;              // the chest the held fire button aims at, if any
