@@ -344,14 +344,12 @@ void buildMission(Mode mode, std::any& preparedAny) {
         if (dinosaurs && world.island) {
             island = IslandSite{world.island, world.islandTop, world.islandRadius};
         }
-        // The wildlife's haunts are laid out round a spawn at (0, -60): on a map they move with the level's
-        // spawn (those on the island stay with it), and one that falls in a lake or on a cliff settles on
-        // the nearest dry, gentle ground.
-        const glm::vec2 shift = start - glm::vec2(0.0f, -60.0f);
-        const GroundAt groundAt = [&p, shift, island](glm::vec2 xz) {
+        // The haunts on the island stay with it; the rest move with the level's spawn onto the map's
+        // walkable ground (settleHaunt).
+        const GroundAt groundAt = [&p, nav, start, island](glm::vec2 xz) {
             const bool onIsland = island && glm::length(xz - glm::vec2(island->top.x, island->top.z)) <
                                                 island->radius * 2.0f + 8.0f;
-            return ground(p.world, onIsland ? xz : p.world.land->dryGroundNear(xz + shift));
+            return onIsland ? ground(p.world, xz) : settleHaunt(*p.world.land, nav, xz, start);
         };
         if (dinosaurs && !island) {
             island = buildIslandStandIn(groundAt, {-95.0f, 85.0f}, 16.0f);

@@ -4,6 +4,7 @@
 #include "combat/enemy_controller.h"
 #include "combat/ragdoll_controller.h"
 #include "content/creature_looks.h"
+#include "content/mission/world/landform.h"
 #include "creatures/animal_ai.h"
 #include "creatures/dino_ai.h"
 #include "creatures/king_kong_ai.h"
@@ -15,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_system.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
@@ -35,6 +37,24 @@ namespace game {
 namespace {
 
 constexpr glm::vec4 kLabelColour{1.0f, 0.86f, 0.45f, 1.0f};
+
+// The haunts on the ground, laid out round a spawn at kWildlifeLayoutSpawn (the scene moves them to the
+// level's spawn and settles them on its map, see GroundAt). The raptors range over the whole valley,
+// the spawn's side of it included; the tyrannosaur keeps to the north, the bear to its den in the
+// north-west and the deer to the meadow in the north-east.
+const std::vector<glm::vec2> kRaptorRange{{25.0f, -45.0f}, {-25.0f, -40.0f}, {20.0f, 40.0f},
+                                          {55.0f, -80.0f}, {-50.0f, -75.0f}, {-70.0f, 10.0f}};
+const std::vector<glm::vec2> kRaptorStarts{{48.0f, -5.0f}, {54.0f, 0.0f}};
+const std::vector<glm::vec2> kRexRange{
+    {-80.0f, 60.0f}, {-20.0f, 90.0f}, {40.0f, 80.0f}, {-60.0f, -10.0f}, {10.0f, 20.0f}};
+constexpr glm::vec2 kRexStart{-40.0f, 75.0f};
+const std::vector<glm::vec2> kWolfRange{{30.0f, -40.0f}, {-30.0f, -45.0f}, {10.0f, 30.0f},
+                                        {60.0f, -85.0f}, {-55.0f, -85.0f}, {-75.0f, 20.0f}};
+const std::vector<glm::vec2> kWolfStarts{{-50.0f, -5.0f}, {-55.0f, 0.0f}};
+const std::vector<glm::vec2> kBearRange{{-70.0f, 60.0f}, {-20.0f, 85.0f}, {-85.0f, 0.0f}, {-30.0f, 20.0f}};
+constexpr glm::vec2 kBearStart{-60.0f, 70.0f};
+const std::vector<glm::vec2> kDeerRange{{60.0f, 60.0f}, {90.0f, 40.0f}, {30.0f, 90.0f}, {80.0f, 95.0f}};
+const std::vector<glm::vec2> kDeerStarts{{65.0f, 70.0f}, {70.0f, 75.0f}};
 
 // The roaring dinosaur's attack object: each time the attack begins, the creature roars.
 class RoarWhenShown : public eng::Component {
@@ -225,20 +245,14 @@ private:
 };
 
 void buildDinosaurWildlife(WildlifeBuilder& w, const std::optional<IslandSite>& island) {
-    // The raptors range over the whole valley, the spawn's side of it included.
-    const auto valley = w.groundWaypoints("RaptorRange", {{25.0f, -45.0f},
-                                                          {-25.0f, -40.0f},
-                                                          {20.0f, 40.0f},
-                                                          {55.0f, -80.0f},
-                                                          {-50.0f, -75.0f},
-                                                          {-70.0f, 10.0f}});
+    const auto valley = w.groundWaypoints("RaptorRange", kRaptorRange);
     const WalkerNumbers raptor{50.0f, 2.8f, 70.0f, 7.0f};
-    w.dino("Raptor", {48.0f, -5.0f}, raptor, valley);
-    w.dino("Raptor", {54.0f, 0.0f}, raptor, valley);
+    for (glm::vec2 at : kRaptorStarts) {
+        w.dino("Raptor", at, raptor, valley);
+    }
 
-    const auto north = w.groundWaypoints(
-        "RexRange", {{-80.0f, 60.0f}, {-20.0f, 90.0f}, {40.0f, 80.0f}, {-60.0f, -10.0f}, {10.0f, 20.0f}});
-    if (DinoAI* rex = w.dino("TRex", {-40.0f, 75.0f}, {60.0f, 7.0f, 260.0f, 4.0f}, north)) {
+    const auto north = w.groundWaypoints("RexRange", kRexRange);
+    if (DinoAI* rex = w.dino("TRex", kRexStart, {60.0f, 7.0f, 260.0f, 4.0f}, north)) {
         auto* roarSource = rex->gameObject().addComponent<eng::AudioSource>(eng::SoundBank::get("roar"));
         roarSource->setPlayOnAwake(false);
         roarSource->setSpatialBlend(1.0f);
@@ -283,23 +297,17 @@ void buildDinosaurWildlife(WildlifeBuilder& w, const std::optional<IslandSite>& 
 }
 
 void buildAnimalWildlife(WildlifeBuilder& w) {
-    const auto woods = w.groundWaypoints("WolfRange", {{30.0f, -40.0f},
-                                                       {-30.0f, -45.0f},
-                                                       {10.0f, 30.0f},
-                                                       {60.0f, -85.0f},
-                                                       {-55.0f, -85.0f},
-                                                       {-75.0f, 20.0f}});
+    const auto woods = w.groundWaypoints("WolfRange", kWolfRange);
     const WalkerNumbers wolf{40.0f, 2.2f, 60.0f, 7.0f};
-    w.animal<AnimalAI>("Wolf", {-50.0f, -5.0f}, wolf, 5.0f, woods);
-    w.animal<AnimalAI>("Wolf", {-55.0f, 0.0f}, wolf, 5.0f, woods);
+    for (glm::vec2 at : kWolfStarts) {
+        w.animal<AnimalAI>("Wolf", at, wolf, 5.0f, woods);
+    }
 
-    const auto den =
-        w.groundWaypoints("BearRange", {{-70.0f, 60.0f}, {-20.0f, 85.0f}, {-85.0f, 0.0f}, {-30.0f, 20.0f}});
-    w.animal<AnimalAI>("Bear", {-60.0f, 70.0f}, {30.0f, 3.0f, 160.0f, 3.5f}, 9.0f, den);
+    const auto den = w.groundWaypoints("BearRange", kBearRange);
+    w.animal<AnimalAI>("Bear", kBearStart, {30.0f, 3.0f, 160.0f, 3.5f}, 9.0f, den);
 
-    const auto meadow =
-        w.groundWaypoints("DeerRange", {{60.0f, 60.0f}, {90.0f, 40.0f}, {30.0f, 90.0f}, {80.0f, 95.0f}});
-    for (glm::vec2 at : {glm::vec2(65.0f, 70.0f), glm::vec2(70.0f, 75.0f)}) {
+    const auto meadow = w.groundWaypoints("DeerRange", kDeerRange);
+    for (glm::vec2 at : kDeerStarts) {
         if (auto* deer = w.animal<AnimalAI>("Deer", at, {35.0f, 1.5f, 40.0f, 2.5f}, 0.0f, meadow)) {
             deer->isAttackingAnimal = false;
         }
@@ -320,6 +328,68 @@ IslandSite buildIslandStandIn(const GroundAt& ground, glm::vec2 at, float radius
     site.island->addComponent<eng::BoxCollider>(
         glm::vec3(2.0f * radius * 0.9f, kThickness, 2.0f * radius * 0.9f));
     return site;
+}
+
+std::vector<glm::vec2> wildlifeHaunts(Wildlife wildlife) {
+    std::vector<glm::vec2> out;
+    const auto add = [&out](const std::vector<glm::vec2>& points) {
+        out.insert(out.end(), points.begin(), points.end());
+    };
+    if (wildlife == Wildlife::Dinosaurs) {
+        add(kRaptorRange);
+        add(kRaptorStarts);
+        add(kRexRange);
+        out.push_back(kRexStart);
+    } else {
+        add(kWolfRange);
+        add(kWolfStarts);
+        add(kBearRange);
+        out.push_back(kBearStart);
+        add(kDeerRange);
+        add(kDeerStarts);
+    }
+    return out;
+}
+
+glm::vec3 settleHaunt(const LandGrid& land, const eng::NavSystem* nav, glm::vec2 haunt, glm::vec2 spawn) {
+    // A haunt moved with the spawn may land on the mountains round the hunting ground, beyond the
+    // navmesh; it comes back in toward the middle of the map first.
+    constexpr float kInnerGround = 0.8f;
+    constexpr float kMaxSlope = 0.3f;
+    constexpr float kReach = 60.0f;
+    glm::vec2 at = haunt + (spawn - kWildlifeLayoutSpawn);
+    const float inner = kInnerGround * land.playRadius;
+    if (const float r = glm::length(at); r > inner) {
+        at *= inner / r;
+    }
+    const auto onGround = [&land](glm::vec2 p) {
+        return glm::vec3(p.x, land.heights.heightAt(p.x, p.y), p.y);
+    };
+    const bool meshed = nav && nav->hasNavMesh();
+    // Dry, gentle ground with the navmesh on it (not on a rock's top beside it, nor round a trunk).
+    const auto fits = [&](glm::vec2 p) {
+        if (land.underWater(p, 0.5f) || land.slopeAt(p) > kMaxSlope) {
+            return false;
+        }
+        if (!meshed) {
+            return true;
+        }
+        const auto onMesh = nav->samplePosition(onGround(p), 1.5f);
+        return onMesh && glm::length(glm::vec2(onMesh->x, onMesh->z) - p) < 0.5f;
+    };
+    if (fits(at)) {
+        return onGround(at);
+    }
+    for (float r = 2.0f; r <= kReach; r += 2.0f) {
+        const int steps = static_cast<int>(r * 3.0f);
+        for (int k = 0; k < steps; ++k) {
+            const float a = static_cast<float>(k) / static_cast<float>(steps) * 6.2831853f;
+            if (const glm::vec2 p = at + r * glm::vec2(std::cos(a), std::sin(a)); fits(p)) {
+                return onGround(p);
+            }
+        }
+    }
+    return onGround(at);
 }
 
 WildlifeTally wildlifeTally() {

@@ -27,7 +27,8 @@
 
 namespace eng {
 class GameObject;
-}
+class NavSystem;
+} // namespace eng
 
 namespace game {
 
@@ -47,6 +48,20 @@ struct IslandSite {
 IslandSite buildIslandStandIn(const GroundAt& ground, glm::vec2 at, float radius);
 
 enum class Wildlife { Dinosaurs, Animals };
+
+struct LandGrid;
+
+// The spawn round which the wildlife's haunts on the ground are laid out.
+constexpr glm::vec2 kWildlifeLayoutSpawn{0.0f, -60.0f};
+
+// Every haunt of the wildlife on the ground — where a creature starts and the waypoints it walks to —
+// as laid out round kWildlifeLayoutSpawn. The island's haunts are placed round the island instead.
+std::vector<glm::vec2> wildlifeHaunts(Wildlife wildlife);
+
+// Where a haunt lies on a map whose level spawns at `spawn`: moved with the spawn, kept inside the
+// hunting ground, settled on the nearest dry, gentle ground and then on the navmesh point nearest to
+// that, when nav has a mesh. A point on the ground.
+glm::vec3 settleHaunt(const LandGrid& land, const eng::NavSystem* nav, glm::vec2 haunt, glm::vec2 spawn);
 
 // Builds the wildlife under a new root "Wildlife" and returns it. kinds are the creature kinds of
 // data/creatures.json (a missing kind leaves its creatures out, with an error naming it); island is where

@@ -1,14 +1,17 @@
 // The level check: every level of every mode is laid out on the map it names, in every environment
 // (the desert's dunes and each biome's scenery change the ground), and a hunter can play it — the
 // spawn, every creature and every chest on dry, walkable ground reachable on foot from the spawn,
-// every waypoint on the navmesh.
+// every waypoint on the navmesh; and the wildlife that roams the map beside the level's targets stands
+// and walks on the navmesh too, wherever the level's spawn has moved it.
 #include "content/mission/level_data.h"
+#include "content/mission/mission_wildlife.h"
 #include "content/mission/world/world_map.h"
 #include "engine/nav/nav_system.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -73,6 +76,19 @@ public:
         }
     }
 
+    // The wildlife's haunts as the scene settles them for this level's spawn. (A map's river may part
+    // a haunt from the spawn: the wildlife of the far bank need not come over.)
+    void checkWildlife(game::Wildlife wildlife, const LevelData& level, const std::string& where,
+                       Problems& out) const {
+        for (const glm::vec2 haunt : game::wildlifeHaunts(wildlife)) {
+            const glm::vec3 at = game::settleHaunt(*m_world.land, &m_nav, haunt, level.spawn);
+            const glm::vec2 p(at.x, at.z);
+            if (!dry(p) || !onNavMesh(p)) {
+                out.add(where, "wildlife haunt off the navmesh", p);
+            }
+        }
+    }
+
 private:
     game::PreparedWorld m_world;
     eng::NavSystem m_nav;
@@ -87,14 +103,18 @@ TEST(LevelCheck, EveryLevelIsPlayableOnItsMapInEveryEnvironment) {
     std::string error;
     const auto catalogue = game::loadLevels(ZK_DATA_DIR "/levels.json", {}, error);
     ASSERT_TRUE(catalogue) << error;
-    const std::pair<const char*, const std::vector<LevelData>*> modes[] = {
-        {"Dino_Mode", &catalogue->dino},
-        {"Animal_Mode", &catalogue->animal},
-        {"Drone_Mode", &catalogue->drone}};
+    struct ModeLevels {
+        const char* mode;
+        const std::vector<LevelData>* levels;
+        std::optional<game::Wildlife> wildlife; // the drone's scene has none
+    };
+    const ModeLevels modes[] = {{"Dino_Mode", &catalogue->dino, game::Wildlife::Dinosaurs},
+                                {"Animal_Mode", &catalogue->animal, game::Wildlife::Animals},
+                                {"Drone_Mode", &catalogue->drone, std::nullopt}};
 
     std::map<std::string, int> levelsPerMap;
     Problems problems;
-    for (const auto& [mode, levels] : modes) {
+    for (const auto& [mode, levels, wildlife] : modes) {
         std::vector<std::string> maps;
         for (const LevelData& level : *levels) {
             if (std::find(maps.begin(), maps.end(), level.map) == maps.end()) {
@@ -109,10 +129,12 @@ TEST(LevelCheck, EveryLevelIsPlayableOnItsMapInEveryEnvironment) {
                 ASSERT_TRUE(world.built()) << map << " in " << biomeName(biome) << ": no navmesh";
                 for (std::size_t i = 0; i < levels->size(); ++i) {
                     if ((*levels)[i].map == map) {
-                        world.check((*levels)[i],
-                                    std::string(mode) + " level " + std::to_string(i + 1) + " on " + map +
-                                        " (" + biomeName(biome) + ")",
-                                    problems);
+                        const std::string where = std::string(mode) + " level " + std::to_string(i + 1) +
+                                                  " on " + map + " (" + biomeName(biome) + ")";
+                        world.check((*levels)[i], where, problems);
+                        if (wildlife) {
+                            world.checkWildlife(*wildlife, (*levels)[i], where, problems);
+                        }
                         levelsPerMap[map] += biome == Biome::Forest;
                     }
                 }
