@@ -221,10 +221,16 @@ private:
     // Esc or the gamepad's Start pauses a hunt in progress and resumes a paused one.
     void handlePauseKeys();
     void pauseForTheAbsentPlayer();
+    // The win panel's wait for Next counts only while the player can see the panel: a full-screen ad
+    // over it (the win interstitial, the double-coin video) holds the wait, which starts again whole
+    // once the ad has closed, so MAIN MENU and RESTART stay within reach (game_manager_flows.cpp).
+    void holdTheWinPanelUnderAds();
     // Audio-listener hand-over when a panel replaces the player's view (game_manager_flows.cpp).
     void moveListenerTo(eng::GameObject* panel);
 
     ObjectList& mutableTargets();
+
+    bool m_nextHeldByAd = false;
 };
 
 // "playing", "won" or "lost", as the run's summary writes it.

@@ -32,6 +32,14 @@ RemoteConfigManager* switchboard() {
     return RemoteConfigManager::instance.get();
 }
 
+// How long the win panel stays before the next level loads by itself.
+constexpr float kWinPanelSeconds = 5.0f;
+
+bool fullScreenAdShown() {
+    const Adsmanager* ads = Adsmanager::instance.get();
+    return ads && ads->fullScreenAdShowing();
+}
+
 } // namespace
 
 void GameManager::moveListenerTo(eng::GameObject* panel) {
@@ -60,12 +68,24 @@ void GameManager::Win() {
         info && info->winFollowUp == WinFollowUp::AchievementPanels) {
         AchievementsPanelClose();
     }
-    invoke("Next", 5.0f, &GameManager::Next);
+    invoke("Next", kWinPanelSeconds, &GameManager::Next);
     if (RemoteConfigManager* rc = switchboard()) {
         rc->ShowRectangle_Complete();
     }
     if (FirebaseInitializer* analytics = FirebaseInitializer::instance.get()) {
         analytics->Win_Panel();
+    }
+}
+
+void GameManager::holdTheWinPanelUnderAds() {
+    if (fullScreenAdShown()) {
+        if (isInvoking("Next")) {
+            cancelInvoke("Next");
+            m_nextHeldByAd = true;
+        }
+    } else if (m_nextHeldByAd) {
+        m_nextHeldByAd = false;
+        invoke("Next", kWinPanelSeconds, &GameManager::Next);
     }
 }
 

@@ -103,6 +103,7 @@ float GameManager::playerHitPoints() const {
 
 void GameManager::update() {
     handlePauseKeys();
+    holdTheWinPanelUnderAds();
     const ModeInfo* info = modeInfo(Selected_Mode);
     const bool flies = info && info->flies;
     const float hitPoints = playerHitPoints();

@@ -95,6 +95,33 @@ TEST_F(MissionPanels, PastTheListsNoPanelShowsButTheAdsAndTheReportStillGo) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "Session_0_Achivement_Wall_"), 1);
 }
 
+// Declining the double coins shows the win panel and the win interstitial over it. The panel's five
+// seconds before the next level used to run out under the ad, so the player, closing it, met the
+// loading screen and never had the panel's MAIN MENU; now they start once the ad has closed.
+TEST_F(MissionPanels, TheWinPanelsWaitForTheNextLevelStartsWhenTheInterstitialCloses) {
+    startMission({.mode = Mode::Animal_Mode, .targetsPerLevel = {1, 1}});
+    makeAdStack({{"Int_Next", true}});
+    killCreature(0, 0);
+    engine.runFrame();
+    runSeconds(8.1);
+    ASSERT_TRUE(shown(gm().DoubleCoinPanel));
+
+    gm().CloseDoubleCoin();
+    gm().Win();
+    engine.runFrame();
+    ASSERT_EQ(adCalls("show interstitial-high"), 1);
+    ASSERT_TRUE(game::Adsmanager::instance->fullScreenAdShowing());
+    runSeconds(12.0);
+    EXPECT_FALSE(shown(gm().loadingScreen)) << "the next level waits while the ad covers the panel";
+    EXPECT_TRUE(shown(gm().WinPanel));
+
+    ads.ad("interstitial-high")->raiseClosed();
+    runSeconds(4.9);
+    EXPECT_FALSE(shown(gm().loadingScreen)) << "the panel has its whole five seconds after the ad";
+    runSeconds(0.2);
+    EXPECT_TRUE(shown(gm().loadingScreen));
+}
+
 TEST_F(MissionPanels, EachPopupOperationDrivesItsOwnPopupAndTheOfferHidesOnlyTheFirstSix) {
     using Op = void (GameManager::*)();
     struct Popup {
