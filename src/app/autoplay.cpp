@@ -68,6 +68,10 @@ public:
         if (m_campaign && stalled(*input)) {
             return;
         }
+        if (m_tapper.waitOutAd()) {
+            release(*input);
+            return;
+        }
         GameManager* m = GameManager::instance.get();
         if (!m) {
             m_menus.step(m_tapper); // before the mission: consent, splash, main menu

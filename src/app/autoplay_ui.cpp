@@ -6,6 +6,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "monetization/adsmanager.h"
+#include "platform/ads_sim/ads_sim.h"
 
 namespace game::autoplay {
 
@@ -26,6 +27,24 @@ Tap UiTapper::tap(eng::GameObject* control) {
     }
     m_nextTap = now + kInterval;
     return ui->clickAt(rect->rect().center() * ui->scale()) ? Tap::Clicked : Tap::Waiting;
+}
+
+bool UiTapper::waitOutAd() {
+    if (const Adsmanager* ads = Adsmanager::instance.get(); !ads || !ads->fullScreenAdShowing()) {
+        return false;
+    }
+    const eng::AdsSim* sim = eng::Engine::current().system<eng::AdsSim>();
+    eng::UiSystem* ui = eng::Engine::current().system<eng::UiSystem>();
+    const float now = eng::Time::realtimeSinceStartup();
+    if (!sim || !ui || sim->fullScreenSecondsLeft() > 0.0 || now < m_nextTap) {
+        return true;
+    }
+    eng::GameObject* close = findActive(eng::GameObject::find("AdsOverlay"), "Close");
+    if (const eng::UiRect* rect = close ? close->getComponent<eng::UiRect>() : nullptr) {
+        m_nextTap = now + kInterval;
+        ui->clickAt(rect->rect().center() * ui->scale());
+    }
+    return true;
 }
 
 eng::GameObject* findActive(eng::GameObject* root, std::string_view name) {

@@ -23,6 +23,10 @@ public:
     // covers the game (Adsmanager::fullScreenAdShowing), or the tap met no control (something covers it).
     Tap tap(eng::GameObject* control);
 
+    // True while a full-screen ad covers the game. Once the ad has run its course the finger taps the
+    // ad's close control, as a person would; a headless run's ads close by themselves and draw none.
+    bool waitOutAd();
+
 private:
     float m_nextTap = 0.0f;
 };
