@@ -115,8 +115,7 @@ bool UiSystem::moveFocus(FocusMove move) {
     }
     layout();
     if (!m_focusShown) {
-        m_focusShown = true;
-        updateFocus();
+        showFocus();
         return m_focus.get() != nullptr;
     }
     updateFocus();
@@ -151,8 +150,7 @@ bool UiSystem::activateFocus() {
     }
     layout();
     if (!m_focusShown) {
-        m_focusShown = true;
-        updateFocus();
+        showFocus();
         return false;
     }
     updateFocus();
@@ -299,6 +297,13 @@ void UiSystem::updateFocus() {
 }
 
 void UiSystem::setFocus(Button* button) {
+    rememberFocus(button);
+    if (button) {
+        button->setFocused(true);
+    }
+}
+
+void UiSystem::rememberFocus(Button* button) {
     Button* old = m_focus.get();
     if (old && old != button) {
         old->setFocused(false);
@@ -307,12 +312,19 @@ void UiSystem::setFocus(Button* button) {
     if (!button) {
         return;
     }
-    button->setFocused(true);
     std::erase_if(m_focusHistory, [button](const Ref<Button>& b) { return !b || b.get() == button; });
     if (m_focusHistory.size() >= kHistoryLength) {
         m_focusHistory.erase(m_focusHistory.begin());
     }
     m_focusHistory.emplace_back(button);
+}
+
+void UiSystem::showFocus() {
+    m_focusShown = true;
+    updateFocus();
+    if (Button* focused = m_focus.get()) {
+        focused->setFocused(true);
+    }
 }
 
 void UiSystem::drawFocusRing() {

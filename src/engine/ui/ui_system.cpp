@@ -286,8 +286,14 @@ bool UiSystem::pointerUp(const glm::vec2& screen, int pointerId) {
     p.over = Ref<Button>(target);
     p.pressed.reset();
     refreshLooks(oldOver, pressed, target, nullptr);
+    if (!pressed || pressed != target) {
+        return false;
+    }
+    if (pressed->focusable()) {
+        rememberFocus(pressed);
+    }
     // The click runs last: its operations may hide panels, load scenes or destroy this very button.
-    return pressed && pressed == target && pressed->click();
+    return pressed->click();
 }
 
 void UiSystem::pointerExit(int pointerId) {

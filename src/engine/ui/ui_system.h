@@ -29,7 +29,9 @@
 // control that way, Tab in reading order (see ui_focus_order.h), wrapping round. The focus is drawn
 // as a ring with corner marks over the focused control (setFocusStyle), which also shows its
 // highlighted look. It stays hidden until the first focus key or button (that press only shows it) and
-// hides again when a pointer presses (a click or a touch). When the focused control goes (hidden,
+// hides again when a pointer presses (a click or a touch); a control clicked by the pointer takes the
+// hidden focus, so the keys take up where the player was, and closing a panel that a click opened
+// brings the focus back to the control that opened it. When the focused control goes (hidden,
 // covered, disabled, another panel on top), the focus returns to the most recent focused control that
 // can take it again, or else to the panel's control marked Button::setFocusStart, or else to the
 // first control of the panel in hierarchy order that is not a back control. While the aim wants the pointer
@@ -174,6 +176,9 @@ private:
     int focusIndex() const;
     void updateFocus();
     void setFocus(Button* button);
+    // Moves the focus (and its history) without showing it on the button.
+    void rememberFocus(Button* button);
+    void showFocus();
     void drawFocusRing();
 
     FocusStyle m_focusStyle;

@@ -118,16 +118,43 @@ TEST_F(UiFocus, KeysShowMoveAndPressTheFocusAndAPointerHidesIt) {
     EXPECT_EQ(play, 3);
     EXPECT_EQ(back + left + right + low, 0);
 
-    // A tap elsewhere hides the focus; the next key brings it back where it was without moving it.
+    // A tap elsewhere hides the focus; the next key brings it back on the control tapped, where the
+    // player was, without pressing it.
     EXPECT_TRUE(ui.clickAt({200, 450}));
     EXPECT_EQ(low, 1);
     EXPECT_FALSE(ui.focusShown());
     EXPECT_FALSE(playButton->focused());
+    EXPECT_FALSE(lowButton->focused()) << "no highlight on the tapped control while the ring is hidden";
     engine.runFrame();
     EXPECT_EQ(ui.drawList().vertices.size(), plainQuads);
     press(Key::Return);
-    EXPECT_EQ(play, 3) << "the first press only shows the focus";
-    EXPECT_EQ(focused(), "Play");
+    EXPECT_EQ(low, 1) << "the first press only shows the focus";
+    EXPECT_EQ(focused(), "Low");
+    EXPECT_TRUE(lowButton->focused());
+}
+
+// A panel opened by a click and closed by Esc gives the keys back on the control that opened it (the
+// settings' CONTROLS), not on the first control of the screen below.
+TEST_F(UiFocus, APanelOpenedByAClickAndClosedByEscGivesTheFocusBackToItsOpener) {
+    eng::GameObject* card = makeNode("Card", canvas, 0, 0, 1280, 720);
+    card->addComponent<eng::Image>();
+    int cardBack = 0, volume = 0;
+    makeButton("CardBack", card, 20, 20, 120, 50, cardBack)->setBack(true);
+    makeButton("Volume", card, 100, 200, 400, 80, volume);
+    card->addComponent<eng::ModalPanel>();
+    card->setActive(false);
+    rightButton->onClick.addListener([card] { card->setActive(true); });
+    engine.runFrame();
+
+    EXPECT_TRUE(ui.clickAt({400, 350}));
+    ASSERT_TRUE(card->activeSelf());
+    engine.runFrame();
+    press(Key::Escape);
+    EXPECT_EQ(cardBack, 1);
+    card->setActive(false);
+    engine.runFrame();
+    press(Key::Tab);
+    EXPECT_EQ(focused(), "Right");
 }
 
 TEST_F(UiFocus, HiddenDisabledAndCoveredControlsAreSkippedAndAGoneFocusMovesOn) {
