@@ -14,13 +14,8 @@ set -u
 NAME=keys_plays
 . "$(dirname "$0")/window_session.sh"
 PROGRAM=$1
-DIR=$2
 LIMIT=${3:-300}
-rm -rf "$DIR"
-mkdir -p "$DIR"
-DUMP=$DIR/dump.txt
-SNAP=$DIR/snap.txt
-ACTIONS=$DIR/keys.log
+use_work_dir "$2" keys.log
 
 start_display
 export XDG_CONFIG_HOME=$DIR/config XDG_CACHE_HOME=$DIR/cache

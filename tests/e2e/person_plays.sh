@@ -19,13 +19,8 @@ set -u
 NAME=person_plays
 . "$(dirname "$0")/window_session.sh"
 PROGRAM=$1
-DIR=$2
 LIMIT=${3:-600}
-rm -rf "$DIR"
-mkdir -p "$DIR"
-DUMP=$DIR/dump.txt
-SNAP=$DIR/snap.txt
-ACTIONS=$DIR/actions.log
+use_work_dir "$2" actions.log
 
 WALKING=0
 before_cleanup() { [ "$WALKING" = 1 ] && xdotool keyup w 2>/dev/null; }

@@ -2,15 +2,23 @@
 # a real window on a virtual X display (Xvfb), its screen read from the game's own debug dump
 # (ZK_UI_DUMP), and everything it started ended when the script exits, however it exits.
 #
-# The sourcing script sets, before it calls these:
-#   NAME     its name, for the messages
-#   DIR      the work directory (emptied by the script, the display's and the game's files go there)
-#   DUMP     the file the game writes its screen to; SNAP the copy a look takes of it
-#   ACTIONS  the log of what the script did, shown on a failure
-# and may define before_cleanup(), run first when the script exits (to release a held key).
+# The sourcing script sets NAME (its name, for the messages), calls use_work_dir first, and may define
+# before_cleanup(), run first when the script exits (to release a held key).
 
 GAME=""
 XVFB=""
+
+# use_work_dir DIR ACTIONS_FILE: empties DIR, where the display's and the game's files go, and names in it
+# DUMP (the file the game writes its screen to), SNAP (the copy a look takes of it) and ACTIONS (the log
+# of what the script did, shown on a failure).
+use_work_dir() {
+  DIR=$1
+  rm -rf "$DIR"
+  mkdir -p "$DIR"
+  DUMP=$DIR/dump.txt
+  SNAP=$DIR/snap.txt
+  ACTIONS=$DIR/$2
+}
 
 cleanup() {
   command -v before_cleanup >/dev/null 2>&1 && before_cleanup
