@@ -1,5 +1,5 @@
-#include "engine/prefs/memory_prefs.h"
 #include "game/saved_progress.h"
+#include "support/test_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,8 @@ namespace {
 
 namespace progress = game::progress;
 
-class SavedProgress : public ::testing::Test {
-protected:
-    eng::MemoryPrefs prefs;
-    eng::ScopedPrefsStore scope{prefs};
-};
+// Saved progress in memory, with no engine: the readers and writers need none.
+class SavedProgress : public ::testing::Test, protected test_support::MemoryProgress {};
 
 TEST_F(SavedProgress, AbsentEntriesReadTheirReadersDefaults) {
     EXPECT_EQ(progress::read(progress::kMusic), 1);

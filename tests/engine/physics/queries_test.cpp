@@ -183,7 +183,6 @@ TEST_F(Terrain, HeightfieldAndMeshAreHitOnTheirSurfaces) {
 }
 
 TEST_F(Terrain, BadTerrainDataIsLoggedAndLeftOut) {
-    eng::log::LogCapture log;
     GameObject* go = GameObject::create("broken");
     auto* field = go->addComponent<eng::HeightfieldCollider>(3, 3, std::vector<float>(5, 0.0f), 1.0f);
     auto* mesh = go->addComponent<eng::MeshCollider>(eng::TriangleSoup{{{0, 0, 0}}, {0, 0, 7}});
