@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mip_chain.h"
 #include "engine/render/quality_settings.h"
 
 #include <algorithm>
@@ -336,7 +337,7 @@ bool GlRenderer::bindTexture(GLuint unit, const std::shared_ptr<const TextureDat
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, texture->rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        uploadMipChain(texture->rgba.data(), texture->width, texture->height);
         entry.revision = texture->revision;
         entry.owner = owner;
     } else {
@@ -344,6 +345,21 @@ bool GlRenderer::bindTexture(GLuint unit, const std::shared_ptr<const TextureDat
     }
     glBindSampler(unit, m_samplers[repeat][texture->smooth ? 2 : 0]);
     return false;
+}
+
+void GlRenderer::uploadMipChain(const std::uint8_t* rgba, int width, int height) {
+    const std::uint8_t* above = rgba;
+    int level = 0;
+    while (width > 1 || height > 1) {
+        std::vector<std::uint8_t>& below = m_mipScratch[level % 2];
+        halveRgba8(above, width, height, below);
+        width = mipBelow(width);
+        height = mipBelow(height);
+        glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     below.data());
+        above = below.data();
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
 }
 
 const GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<Mesh>& mesh) {

@@ -115,6 +115,8 @@ public:
     void drawElementsInstanced(GLsizei count, GLsizei instances);
     // Binds a texture (null: white) on a unit; returns whether it is a GPU-made (bottom-up) picture.
     bool bindTexture(GLuint unit, const std::shared_ptr<const TextureData>& texture, bool repeat);
+    // Uploads the levels below level 0 of the bound texture, made on the CPU (see mip_chain.h).
+    void uploadMipChain(const std::uint8_t* rgba, int width, int height);
     struct GpuMesh {
         std::weak_ptr<const Mesh> owner;
         std::uint64_t revision = 0;
@@ -180,6 +182,7 @@ private:
     };
     std::unordered_map<const Mesh*, GpuMesh> m_meshes;
     std::unordered_map<const TextureData*, GpuTexture> m_textures;
+    std::vector<std::uint8_t> m_mipScratch[2]; // the levels being made, each from the one before
     struct RenderTextureTarget {
         std::weak_ptr<RenderTexture> owner;
         GlTarget target;
