@@ -1,7 +1,9 @@
 // Start to the first menu frame, splash timers aside: building the title card, the consent and splash
 // scenes and the main menu (its preparer paints the gun skins, the creature hides and the menu art)
 // and drawing one frame of each, headless. The first run in a process paints everything; the pictures
-// are then kept for the run, so the warm figure is what every later return to the menu costs.
+// are then kept for the run, so the warm figure is what every later return to the menu costs. The menu's
+// pictures are painted on several threads, so the CPU column is the whole process's (the sound bank's
+// synthesis worker included); on one core (taskset) the wall time is the figure.
 #include "content/creature_looks.h"
 #include "content/menu/boot_scenes.h"
 #include "content/menu/main_menu_scene.h"
@@ -67,7 +69,7 @@ void BM_BootToFirstMenuFrameCold(benchmark::State& state) {
     }
 }
 // Once: only the first pass in a process paints the pictures.
-BENCHMARK(BM_BootToFirstMenuFrameCold)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BootToFirstMenuFrameCold)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
 
 void BM_BootToFirstMenuFrameWarm(benchmark::State& state) {
     Boot boot;
@@ -76,7 +78,7 @@ void BM_BootToFirstMenuFrameWarm(benchmark::State& state) {
         boot.throughTheScreens();
     }
 }
-BENCHMARK(BM_BootToFirstMenuFrameWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootToFirstMenuFrameWarm)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -28,10 +28,15 @@ std::map<std::string, Look>& looks() {
     return all;
 }
 
-// The hides may be painted on the scene loader's worker, so they have their own lock.
+// The hides may be painted on the scene loader's workers, so they have their own locks: one for the
+// cache and one for each kind's pair, so that several kinds can be painted at once.
+struct KindHides {
+    std::mutex mutex;
+    CreatureHides hides;
+};
 struct HideCache {
     std::mutex mutex;
-    std::map<std::string, CreatureHides> byKind;
+    std::map<std::string, std::shared_ptr<KindHides>> byKind;
 };
 HideCache& hideCache() {
     static HideCache cache;
@@ -136,14 +141,22 @@ Look& lookOf(const eng::CreatureKind& kind) {
 } // namespace
 
 CreatureHides creatureHides(const eng::CreatureKind& kind) {
-    HideCache& cache = hideCache();
-    const std::lock_guard<std::mutex> lock(cache.mutex);
-    CreatureHides& hides = cache.byKind[kind.name];
-    if (!hides.plain) {
-        hides.plain = plainHide(kind);
-        hides.armoured = armouredHide(kind);
+    std::shared_ptr<KindHides> slot;
+    {
+        HideCache& cache = hideCache();
+        const std::lock_guard<std::mutex> lock(cache.mutex);
+        auto& entry = cache.byKind[kind.name];
+        if (!entry) {
+            entry = std::make_shared<KindHides>();
+        }
+        slot = entry;
     }
-    return hides;
+    const std::lock_guard<std::mutex> lock(slot->mutex);
+    if (!slot->hides.plain) {
+        slot->hides.plain = plainHide(kind);
+        slot->hides.armoured = armouredHide(kind);
+    }
+    return slot->hides;
 }
 
 std::shared_ptr<eng::Material> creatureLookMaterial(const eng::CreatureKind& kind) {

@@ -137,9 +137,15 @@ SkinTextures makeSkinTextures(const SkinData& skin, std::uint32_t seed) {
 
 namespace {
 
+// One gun's pictures, painted under its own lock, so several guns can be painted at once while a
+// second request for the same gun waits for the first.
+struct GunPictures {
+    std::mutex mutex;
+    std::shared_ptr<const std::vector<SkinTextures>> pictures;
+};
 struct PictureCache {
     std::mutex mutex;
-    std::map<std::string, std::shared_ptr<const std::vector<SkinTextures>>> byGun;
+    std::map<std::string, std::shared_ptr<GunPictures>> byGun;
 };
 PictureCache& pictureCache() {
     static PictureCache cache;
@@ -149,18 +155,26 @@ PictureCache& pictureCache() {
 } // namespace
 
 std::shared_ptr<const std::vector<SkinTextures>> gunSkinPictures(const MenuGunData& gun, std::size_t index) {
-    PictureCache& cache = pictureCache();
-    const std::lock_guard<std::mutex> lock(cache.mutex);
-    auto& pictures = cache.byGun[gun.name];
-    if (!pictures) {
+    std::shared_ptr<GunPictures> slot;
+    {
+        PictureCache& cache = pictureCache();
+        const std::lock_guard<std::mutex> lock(cache.mutex);
+        auto& entry = cache.byGun[gun.name];
+        if (!entry) {
+            entry = std::make_shared<GunPictures>();
+        }
+        slot = entry;
+    }
+    const std::lock_guard<std::mutex> lock(slot->mutex);
+    if (!slot->pictures) {
         auto painted = std::make_shared<std::vector<SkinTextures>>();
         for (std::size_t j = 0; j < gun.skins.size(); ++j) {
             painted->push_back(
                 makeSkinTextures(gun.skins[j], static_cast<std::uint32_t>(index * 13 + j * 7 + 1)));
         }
-        pictures = std::move(painted);
+        slot->pictures = std::move(painted);
     }
-    return pictures;
+    return slot->pictures;
 }
 
 void releaseGunSkinPictures() {

@@ -8,6 +8,7 @@
 #include "content/menu/menu_stage.h"
 #include "engine/audio/sound_loop.h"
 #include "engine/core/game_object.h"
+#include "engine/core/parallel_for.h"
 #include "engine/core/scene_manager.h"
 #include "engine/log/log.h"
 #include "engine/ui/ui_canvas.h"
@@ -60,14 +61,22 @@ MenuFiles loadMenuFiles(const std::string& dataDir) {
     if (auto kinds = eng::loadCreatureKinds(dataDir + "/creatures.json", error)) {
         files.kinds = std::move(*kinds);
     }
-    // Painted ahead into the run-wide caches, which the builder then finds ready.
-    for (std::size_t i = 0; i < files.guns.size(); ++i) {
-        gunSkinPictures(files.guns[i], i);
-    }
-    for (const eng::CreatureKind& kind : files.kinds) {
-        creatureHides(kind);
-    }
-    files.art = menuArt(files.kinds);
+    // Painted and built ahead into the run-wide caches, which the builder then finds ready: the menu's
+    // cards (the longest job, itself spread over the cores), the backdrop's bodies, each gun's skins
+    // and each kind's hides, as separate jobs.
+    const std::size_t bodies = menuBackdropBodyCount();
+    const std::size_t guns = files.guns.size();
+    eng::parallelFor(1 + bodies + guns + files.kinds.size(), [&](std::size_t job) {
+        if (job == 0) {
+            files.art = menuArt(files.kinds);
+        } else if (job <= bodies) {
+            prepareMenuBackdropBody(files.kinds, job - 1);
+        } else if (job <= bodies + guns) {
+            gunSkinPictures(files.guns[job - 1 - bodies], job - 1 - bodies);
+        } else {
+            creatureHides(files.kinds[job - 1 - bodies - guns]);
+        }
+    });
     return files;
 }
 

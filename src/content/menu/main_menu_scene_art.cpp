@@ -2,9 +2,12 @@
 #include "content/menu/gun_skins.h"
 #include "content/menu/main_menu_scene_internal.h"
 #include "content/menu_stage_paint.h"
+#include "engine/core/parallel_for.h"
 #include "engine/render/draw_list_2d.h"
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 namespace game::menu_scene {
 namespace {
@@ -310,27 +313,37 @@ Texture loadingArt() {
 
 MenuArt paintMenuArt(const Texture& plainHide, const Texture& armouredHide) {
     MenuArt art;
-    art.coin = ui::paintIcon(ui::Icon::Coin);
-    art.check = ui::paintIcon(ui::Icon::Check);
-    art.video = ui::paintIcon(ui::Icon::Video);
-    art.medal = icon(3);
-    art.crosshair = icon(4);
-    art.padlock = padlockIcon(64);
-    art.sideFade = fade(true);
-    art.bottomFade = fade(false);
-    art.dinoMode = modeCard(0);
-    art.animalMode = modeCard(1);
-    art.safariMode = modeCard(2);
-    art.droneMode = modeCard(3);
-    art.sunny = weatherCard(0);
-    art.night = weatherCard(1);
-    art.rainy = weatherCard(2);
-    art.snow = environmentCard(0);
-    art.forest = environmentCard(1);
-    art.desert = environmentCard(2);
-    art.plainLook = lookCard(plainHide, false);
-    art.armouredLook = lookCard(armouredHide, true);
-    art.loading = loadingArt();
+    // Every picture is its own job, the larger cards first, spread over the cores.
+    const std::function<Texture()> pictures[] = {
+        loadingArt,
+        [] { return modeCard(0); },
+        [] { return modeCard(1); },
+        [] { return modeCard(2); },
+        [] { return modeCard(3); },
+        [] { return environmentCard(0); },
+        [] { return environmentCard(1); },
+        [] { return environmentCard(2); },
+        [] { return weatherCard(0); },
+        [] { return weatherCard(1); },
+        [] { return weatherCard(2); },
+        [&] { return lookCard(plainHide, false); },
+        [&] { return lookCard(armouredHide, true); },
+        [] { return fade(true); },
+        [] { return fade(false); },
+        [] { return ui::paintIcon(ui::Icon::Coin); },
+        [] { return ui::paintIcon(ui::Icon::Check); },
+        [] { return ui::paintIcon(ui::Icon::Video); },
+        [] { return icon(3); },
+        [] { return icon(4); },
+        [] { return padlockIcon(64); },
+    };
+    Texture* const into[] = {
+        &art.loading,      &art.dinoMode,  &art.animalMode, &art.safariMode, &art.droneMode, &art.snow,
+        &art.forest,       &art.desert,    &art.sunny,      &art.night,      &art.rainy,     &art.plainLook,
+        &art.armouredLook, &art.sideFade,  &art.bottomFade, &art.coin,       &art.check,     &art.video,
+        &art.medal,        &art.crosshair, &art.padlock};
+    static_assert(std::size(pictures) == std::size(into));
+    eng::parallelFor(std::size(pictures), [&](std::size_t i) { *into[i] = pictures[i](); });
     return art;
 }
 

@@ -14,10 +14,12 @@
 #include "engine/render/render_settings.h"
 #include "menu/gun_description.h"
 #include "platform/creature_ai.h"
+#include "platform/creature_ai/creature_body.h"
 #include "platform/creature_ai/creature_model.h"
 #include "platform/physics_layers.h"
 
 #include <cmath>
+#include <iterator>
 #include <map>
 
 namespace game {
@@ -190,6 +192,30 @@ void MenuDrift::lateUpdate() {
     transform().lookAt(centre + glm::vec3(0.0f, lookHeight, 0.0f));
 }
 
+// The dinosaurs of the backdrop, to the right of the screen: the main panel's buttons cover the left.
+struct BackdropCreature {
+    const char* kind;
+    float x, z, yaw;
+};
+constexpr BackdropCreature kBackdropHerd[] = {{"TRex", 9.0f, 22.0f, 235.0f},
+                                              {"Raptor", 4.0f, 10.0f, 200.0f},
+                                              {"Raptor", 7.0f, 13.5f, 215.0f},
+                                              {"Triceratops", 19.0f, 34.0f, 250.0f},
+                                              {"Stegosaurus", -6.0f, 42.0f, 120.0f}};
+
+std::size_t menuBackdropBodyCount() {
+    return std::size(kBackdropHerd);
+}
+
+void prepareMenuBackdropBody(const std::vector<eng::CreatureKind>& kinds, std::size_t body) {
+    if (body >= std::size(kBackdropHerd)) {
+        return;
+    }
+    if (const eng::CreatureKind* kind = eng::findCreatureKind(kinds, kBackdropHerd[body].kind)) {
+        eng::creatureBodyMesh(*kind, eng::designBody(*kind));
+    }
+}
+
 void buildMenuBackdrop(const std::vector<eng::CreatureKind>& kinds) {
     buildSkyAndLights();
     eng::TerrainOptions options;
@@ -208,12 +234,9 @@ void buildMenuBackdrop(const std::vector<eng::CreatureKind>& kinds) {
     const auto ground = [&terrain](float x, float z) {
         return glm::vec3(x, terrain.heights.heightAt(x, z), z);
     };
-    // To the right of the screen: the main panel's buttons cover the left.
-    placeCreature(kinds, "TRex", ground(9.0f, 22.0f), 235.0f);
-    placeCreature(kinds, "Raptor", ground(4.0f, 10.0f), 200.0f);
-    placeCreature(kinds, "Raptor", ground(7.0f, 13.5f), 215.0f);
-    placeCreature(kinds, "Triceratops", ground(19.0f, 34.0f), 250.0f);
-    placeCreature(kinds, "Stegosaurus", ground(-6.0f, 42.0f), 120.0f);
+    for (const BackdropCreature& c : kBackdropHerd) {
+        placeCreature(kinds, c.kind, ground(c.x, c.z), c.yaw);
+    }
 
     eng::GameObject* camera = eng::GameObject::create("MenuCamera");
     camera->setTag("MainCamera");

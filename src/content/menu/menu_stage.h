@@ -87,7 +87,13 @@ struct CharacterStage {
     std::vector<eng::GameObject*> characters;
 };
 
+// The backdrop behind the main panel: sky, hills and a few dinosaurs grazing.
 void buildMenuBackdrop(const std::vector<eng::CreatureKind>& kinds);
+// The backdrop's creature bodies, built ahead into the run-wide mesh cache so that buildMenuBackdrop
+// finds them made: one job for each body, by its index below menuBackdropBodyCount(). Pure CPU work;
+// any thread, several at once.
+std::size_t menuBackdropBodyCount();
+void prepareMenuBackdropBody(const std::vector<eng::CreatureKind>& kinds, std::size_t body);
 // The guns' skinned materials and skin pictures are made once per gun name and kept until
 // releaseGunLooks(), so a skin chosen in the menu stays on when the menu is loaded again.
 GunStage buildGunStage(const std::vector<MenuGunData>& guns);

@@ -175,14 +175,28 @@ std::shared_ptr<Mesh> buildBodyMesh(const BodyDesign& design) {
 }
 
 std::shared_ptr<Mesh> creatureBodyMesh(const CreatureKind& kind, const BodyDesign& design) {
+    // Each kind's mesh is built under its own lock, so that several kinds can be built at once while a
+    // second request for the same kind waits for the first.
+    struct Slot {
+        std::mutex mutex;
+        std::shared_ptr<Mesh> mesh;
+    };
     static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<Mesh>> cache;
-    const std::lock_guard<std::mutex> lock(mutex);
-    std::shared_ptr<Mesh>& mesh = cache[kind.name];
-    if (!mesh) {
-        mesh = buildBodyMesh(design);
+    static std::map<std::string, std::shared_ptr<Slot>> cache;
+    std::shared_ptr<Slot> slot;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        auto& entry = cache[kind.name];
+        if (!entry) {
+            entry = std::make_shared<Slot>();
+        }
+        slot = entry;
     }
-    return mesh;
+    const std::lock_guard<std::mutex> lock(slot->mutex);
+    if (!slot->mesh) {
+        slot->mesh = buildBodyMesh(design);
+    }
+    return slot->mesh;
 }
 
 } // namespace eng
