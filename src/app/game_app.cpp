@@ -12,6 +12,7 @@
 #include "app/ui_dump.h"
 #include "app/version.h"
 #include "content/creature_looks.h"
+#include "content/menu/main_menu_scene.h"
 #include "content/menu/menu_stage.h"
 #include "engine/core/asset_files.h"
 #include "engine/core/engine.h"
@@ -380,6 +381,11 @@ int runGame(const CommandLine& given) {
     eng::EngineOptions engineOptions;
     engineOptions.fixedRealStep = options.fixedDt.value_or(headless ? 1.0 / 60.0 : 0.0);
     engineOptions.seed = options.seed.value_or(1);
+    // The menu's pictures take a few hundred milliseconds of painting: a run on its way to the menu
+    // has them painted on other cores while its window opens and the first screens show.
+    if (!options.soak && leadsToMainMenu(options.scene.value_or(firstScene()))) {
+        prepareMainMenuAhead(gameData);
+    }
     int status = 0;
     {
         eng::Engine engine(engineOptions);
@@ -426,6 +432,7 @@ int runGame(const CommandLine& given) {
         prefs.store->setSaveTroubleHandler({}); // the notice needs the engine
     }
     // The run-wide creature and gun materials outlive every scene; they go with the engine.
+    waitForMainMenuAhead();
     releaseCreatureLooks();
     releaseGunLooks();
     eng::Prefs::setStore(nullptr);

@@ -16,6 +16,7 @@
 #include "platform/creature_ai.h"
 
 #include <any>
+#include <future>
 #include <mutex>
 
 namespace game {
@@ -78,6 +79,32 @@ MenuFiles loadMenuFiles(const std::string& dataDir) {
         }
     });
     return files;
+}
+
+// The files read ahead by prepareMainMenuAhead, for the menu's first preparation.
+struct AheadFiles {
+    std::mutex mutex;
+    std::string dataDir;
+    std::shared_future<MenuFiles> files;
+    bool taken = false;
+};
+AheadFiles& aheadFiles() {
+    static AheadFiles ahead;
+    return ahead;
+}
+
+// What was read ahead, the first time, else the files read now.
+MenuFiles takeMenuFiles(const std::string& dataDir) {
+    std::shared_future<MenuFiles> files;
+    {
+        AheadFiles& a = aheadFiles();
+        const std::lock_guard<std::mutex> lock(a.mutex);
+        if (a.files.valid() && !a.taken && a.dataDir == dataDir) {
+            a.taken = true;
+            files = a.files;
+        }
+    }
+    return files.valid() ? files.get() : loadMenuFiles(dataDir);
 }
 
 void buildMainMenu(std::any& prepared) {
@@ -146,11 +173,41 @@ void buildMainMenu(std::any& prepared) {
 
 } // namespace
 
+bool leadsToMainMenu(std::string_view firstScene) {
+    for (std::string_view scene : {"Boot", "Consent", "Splash", "MainMenu"}) {
+        if (firstScene == scene) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void prepareMainMenuAhead(const std::string& dataDir) {
+    AheadFiles& a = aheadFiles();
+    const std::lock_guard<std::mutex> lock(a.mutex);
+    if (!a.files.valid()) {
+        a.dataDir = dataDir;
+        a.files = std::async(std::launch::async, [dataDir] { return loadMenuFiles(dataDir); }).share();
+    }
+}
+
+void waitForMainMenuAhead() {
+    std::shared_future<MenuFiles> files;
+    {
+        AheadFiles& a = aheadFiles();
+        const std::lock_guard<std::mutex> lock(a.mutex);
+        files = a.files;
+    }
+    if (files.valid()) {
+        files.wait();
+    }
+}
+
 void registerMainMenuScene(eng::SceneManager& scenes, const std::string& dataDir) {
     scenes.registerScene(
         "MainMenu", [](eng::Scene&, std::any& prepared) { buildMainMenu(prepared); },
         [dataDir](eng::LoadProgress& progress) {
-            MenuFiles files = loadMenuFiles(dataDir);
+            MenuFiles files = takeMenuFiles(dataDir);
             progress.report(1.0f);
             return std::any(std::move(files));
         });

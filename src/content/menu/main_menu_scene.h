@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace eng {
 class SceneManager;
@@ -19,5 +20,15 @@ namespace game {
 
 // Registers the scene "MainMenu" (next build index).
 void registerMainMenuScene(eng::SceneManager& scenes, const std::string& dataDir);
+
+// Whether a run that starts at this scene is on its way to the menu: the boot screens and the menu.
+bool leadsToMainMenu(std::string_view firstScene);
+// Reads the menu's files, paints its pictures and builds its backdrop's bodies on other threads, ahead
+// of the menu's first preparation, which then takes what was made (waiting for it if need be): a run on
+// its way to the menu starts this before its window opens. Once a run; any thread.
+void prepareMainMenuAhead(const std::string& dataDir);
+// Returns once the work started by prepareMainMenuAhead is over (at once when none was started): call
+// it before the run-wide looks are released.
+void waitForMainMenuAhead();
 
 } // namespace game
