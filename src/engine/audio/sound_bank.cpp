@@ -12,6 +12,11 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace eng {
 namespace {
 
@@ -104,6 +109,16 @@ std::shared_ptr<AudioClip> make(const Recipe& r) {
     return AudioClip::create(r.name, synth::toPcm(b));
 }
 
+// The worker runs a little below the frame's threads: on a machine with one or two cores the boot
+// screens and the menu's preparation come first, and nothing waits for the worker (a clip asked for
+// before it is made is made by the asking thread).
+void yieldToTheFrame() {
+#ifdef __linux__
+    // On Linux a thread has its own nice value; raising it needs no privilege.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+#endif
+}
+
 class Bank {
 public:
     static Bank& instance() {
@@ -149,6 +164,7 @@ public:
         std::call_once(m_started, [this] {
             try {
                 m_worker = std::thread([this] {
+                    yieldToTheFrame();
                     for (std::size_t i = 0; i < m_clips.size() && !m_stop; ++i) {
                         get(static_cast<int>(i));
                     }
