@@ -187,9 +187,18 @@ float lattice(int x, int y, std::uint32_t seed) {
     return static_cast<float>(h & 0xffffffu) / static_cast<float>(0xffffff);
 }
 
+// v modulo n in [0, n); most lattice indices already lie there, which skips the division.
 int wrap(int v, int n) {
+    if (static_cast<unsigned>(v) < static_cast<unsigned>(n)) {
+        return v;
+    }
     const int m = v % n;
     return m < 0 ? m + n : m;
+}
+
+// The lattice index after a wrapped one.
+int nextWrapped(int wrapped, int n) {
+    return wrapped + 1 == n ? 0 : wrapped + 1;
 }
 
 } // namespace
@@ -197,11 +206,16 @@ int wrap(int v, int n) {
 float valueNoise(float x, float y, int cell, int period, std::uint32_t seed) {
     assert(cell > 0 && period >= cell);
     const int cells = std::max(period / cell, 1);
-    const float fx = x / static_cast<float>(cell), fy = y / static_cast<float>(cell);
+    // Dividing by a power of two is multiplying by its inverse, to the bit; the pictures' cells are.
+    const bool powerOfTwo = (cell & (cell - 1)) == 0;
+    const float inverse = 1.0f / static_cast<float>(cell);
+    const float fx = powerOfTwo ? x * inverse : x / static_cast<float>(cell);
+    const float fy = powerOfTwo ? y * inverse : y / static_cast<float>(cell);
     const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
     const float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
     const float sx = tx * tx * (3.0f - 2.0f * tx), sy = ty * ty * (3.0f - 2.0f * ty);
-    const int x0 = wrap(ix, cells), x1 = wrap(ix + 1, cells), y0 = wrap(iy, cells), y1 = wrap(iy + 1, cells);
+    const int x0 = wrap(ix, cells), x1 = nextWrapped(x0, cells), y0 = wrap(iy, cells),
+              y1 = nextWrapped(y0, cells);
     const float a = lattice(x0, y0, seed), b = lattice(x1, y0, seed);
     const float c = lattice(x0, y1, seed), d = lattice(x1, y1, seed);
     return glm::mix(glm::mix(a, b, sx), glm::mix(c, d, sx), sy);
