@@ -54,6 +54,35 @@ bool active(const eng::Ref<eng::GameObject>& object) {
     return object && object->activeInHierarchy();
 }
 
+// What findObjectsOfType<T>() would give, without walking the scene in every frame: the scene is
+// searched again only when objects were made since the last search, and in between the components
+// found are kept while they live and their objects are active.
+template <class T>
+class SceneSearch {
+public:
+    const std::vector<T*>& active() {
+        if (m_made != eng::Object::madeCount()) {
+            m_made = eng::Object::madeCount();
+            m_found.clear();
+            for (T* t : eng::findObjectsOfType<T>(true)) {
+                m_found.emplace_back(t);
+            }
+        }
+        m_active.clear();
+        for (const eng::Ref<T>& found : m_found) {
+            if (T* t = found.get(); t && t->gameObject().activeInHierarchy()) {
+                m_active.push_back(t);
+            }
+        }
+        return m_active;
+    }
+
+private:
+    std::uint64_t m_made = ~std::uint64_t{0};
+    std::vector<eng::Ref<T>> m_found;
+    std::vector<T*> m_active;
+};
+
 class AutoplayBot final : public eng::EngineSystem {
 public:
     explicit AutoplayBot(AutoplayOptions options)
@@ -259,10 +288,10 @@ private:
 
     // The nearest living creature of the scene's wildlife (no target of the level) within
     // kSelfDefenceDistance, or null.
-    static eng::GameObject* nearestIntruder(const glm::vec3& eye) {
+    eng::GameObject* nearestIntruder(const glm::vec3& eye) {
         eng::GameObject* best = nullptr;
         float bestDistance = kSelfDefenceDistance;
-        for (const CreatureBehaviour* creature : eng::findObjectsOfType<CreatureBehaviour>()) {
+        for (const CreatureBehaviour* creature : m_wildlife.active()) {
             eng::GameObject& root = creature->gameObject();
             const float d = glm::distance(eye, root.transform().position());
             if (!creature->dead() && d < bestDistance) {
@@ -295,7 +324,7 @@ private:
         // The chest: shot when it is in sight and no target is close; its marker shows where it is, so
         // while it is nearer than any target the bot walks towards it for a while.
         if (nearest > kComfortDistance) {
-            for (DestoryChest* chest : eng::findObjectsOfType<DestoryChest>()) {
+            for (DestoryChest* chest : m_chests.active()) {
                 eng::GameObject& root = chest->gameObject();
                 if (std::find(m_chestsDone.begin(), m_chestsDone.end(), root.id()) != m_chestsDone.end()) {
                     continue;
@@ -495,6 +524,8 @@ private:
     int m_levelsWon = 0;
     eng::ObjectId m_leaving; // the manager of the level left through Next
     MissionParts m_parts;
+    SceneSearch<CreatureBehaviour> m_wildlife;
+    SceneSearch<DestoryChest> m_chests;
     int m_killCameraFrames = 0;
     std::vector<eng::ObjectId> m_chestsDone; // shot or given up
     eng::ObjectId m_chestAimed;              // the chest the held fire button aims at, if any

@@ -15,6 +15,7 @@ struct Registry {
     std::vector<Slot> slots{Slot{}};
     std::vector<std::uint32_t> freeList;
     std::size_t live = 0;
+    std::uint64_t made = 0;
 };
 
 Registry& registry() {
@@ -37,6 +38,7 @@ Object::Object() {
     r.slots[index].object = this;
     m_id = {index, r.slots[index].generation};
     ++r.live;
+    ++r.made;
 }
 
 Object::~Object() {
@@ -67,6 +69,10 @@ Object* Object::lookup(ObjectId id) {
 
 std::size_t Object::liveCount() {
     return registry().live;
+}
+
+std::uint64_t Object::madeCount() {
+    return registry().made;
 }
 
 } // namespace eng

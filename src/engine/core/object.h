@@ -35,6 +35,9 @@ public:
     static Object* lookup(ObjectId id);
     // Number of live objects, for diagnostics and leak checks in tests.
     static std::size_t liveCount();
+    // Objects (game objects and components) made since the program started. It changes whenever one is
+    // made, so a search of the scene kept from before can tell when it must look again.
+    static std::uint64_t madeCount();
 
 protected:
     void markDestroyPending() { m_destroyPending = true; }
