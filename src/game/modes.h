@@ -29,12 +29,18 @@ enum class ModeIcon { DinoIcon, deerIcon };
 enum class WinFollowUp { AchievementPanels, Coins2xPanel, DoubleCoinPanel };
 enum class TerrainPalette { Forest, Desert };
 
+// The length of each level list of the level file (levelsKey "Dino_Mode", "Animal_Mode", "Drone_Mode").
+inline constexpr int kDinoLevelCount = 10;
+inline constexpr int kAnimalLevelCount = 10;
+inline constexpr int kDroneLevelCount = 20;
+
 struct ModeInfo {
     Mode mode;
     std::string_view sceneName;      // also the text of the member
     std::string_view prefix;         // "Dino", "Animal", "Safari", "Drone" (the saved "Mode" texts)
     LevelList levels;                // the target list follows: Dino_Levels -> Dino, Animal_Levels -> animal
     std::string_view levelsKey;      // the array of the level file the scene builds its levels from
+    int levelCount;                  // the levels in that array (one of the counts above)
     progress::IntKey levelKey;       // level the next mission sets up
     progress::IntKey unlockKey;      // wins in the mode
     std::string_view analyticsLabel; // first argument of the level-start event

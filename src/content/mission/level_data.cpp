@@ -4,6 +4,7 @@
 
 #include "engine/core/text_file.h"
 #include "engine/log/log.h"
+#include "game/modes.h"
 #include "platform/data_reader.h"
 
 #include <algorithm>

@@ -54,9 +54,6 @@ struct LevelCatalogue {
     const std::vector<LevelData>* find(std::string_view key) const;
 };
 
-inline constexpr int kDinoLevelCount = 10;
-inline constexpr int kAnimalLevelCount = 10;
-inline constexpr int kDroneLevelCount = 20;
 // A level is a hunt for a few creatures; fifty is the crowd the frame budget is measured with.
 inline constexpr std::size_t kMaxCreaturesPerLevel = 50;
 inline constexpr std::size_t kMaxWaypoints = 32;

@@ -63,12 +63,6 @@ struct MissionPlan {
     bool leanPlants = false; // the Low preset's trees, for the software renderer
 };
 
-std::size_t levelCountOf(Mode mode) {
-    return static_cast<std::size_t>(mode == Mode::Drone_Mode  ? kDroneLevelCount
-                                    : mode == Mode::Dino_Mode ? kDinoLevelCount
-                                                              : kAnimalLevelCount);
-}
-
 // The level the mission will set up: the saved one, or level 0 as the manager falls back to.
 int levelToPlay(Mode mode, std::size_t levelCount) {
     const ModeInfo* info = modeInfo(mode);
@@ -79,7 +73,7 @@ int levelToPlay(Mode mode, std::size_t levelCount) {
 MissionPlan planMission(Mode mode) {
     MissionPlan plan;
     const ModeInfo* info = modeInfo(mode);
-    plan.level = levelToPlay(mode, levelCountOf(mode));
+    plan.level = levelToPlay(mode, info ? static_cast<std::size_t>(info->levelCount) : 0);
     plan.leanPlants = eng::QualitySettings::level() == 0;
     const std::string env = progress::read(progress::kEnv);
     // Without a choice the safari keeps to its dry plains and the rest to the woods.
@@ -436,10 +430,7 @@ int missionLevelCount(const std::string& sceneName) {
     if (!modeFromName(sceneName, mode)) {
         return 0;
     }
-    const std::string_view levels = modeInfo(mode)->levelsKey;
-    return levels == "Dino_Mode"     ? kDinoLevelCount
-           : levels == "Animal_Mode" ? kAnimalLevelCount
-                                     : kDroneLevelCount;
+    return modeInfo(mode)->levelCount;
 }
 
 bool selectMissionLevel(const std::string& sceneName, int level) {
