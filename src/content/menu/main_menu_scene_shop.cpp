@@ -200,11 +200,8 @@ void buildGunPanel(const Build& b, MenuLiveLabels& live) {
         eng::GameObject* gunBtn = ui::box(("GunSelect:" + std::to_string(i)).c_str(), t,
                                           AnchorPreset::BottomCenter, {x, -16}, {tile, 96}, kCard);
         const eng::Ref<MenuManager> ref = b.ref;
-        gunBtn->addComponent<eng::Button>()->onClick.addListener([ref, i] {
-            if (MenuManager* m = ref.get()) {
-                m->GunSelect(i);
-            }
-        });
+        gunBtn->addComponent<eng::Button>()->onClick.addListener(
+            eng::whileAlive(&b.m, [i](MenuManager& m) { m.GunSelect(i); }));
         picture("Lock", gunBtn->transform(), b.art.padlock, AnchorPreset::TopRight, {-6, 6}, {28, 28});
         picture("Owned", gunBtn->transform(), b.art.check, AnchorPreset::TopRight, {-6, 6}, {28, 28});
         boldLabel("Number", gunBtn->transform(), std::to_string(i + 1), 22, AnchorPreset::TopLeft, {10, 6},
@@ -236,11 +233,8 @@ void buildSkinPanel(const Build& b, MenuLiveLabels& live) {
         eng::GameObject* skin = ui::box(("GunSkinSeletion:" + std::to_string(j)).c_str(), t,
                                         AnchorPreset::BottomCenter, {x, -24}, {230, 196}, kCard);
         const eng::Ref<MenuManager> ref = b.ref;
-        skin->addComponent<eng::Button>()->onClick.addListener([ref, j] {
-            if (MenuManager* m = ref.get()) {
-                m->GunSkinSeletion(j);
-            }
-        });
+        skin->addComponent<eng::Button>()->onClick.addListener(
+            eng::whileAlive(&b.m, [j](MenuManager& m) { m.GunSkinSeletion(j); }));
         eng::GameObject* pic =
             picture("Picture", skin->transform(), nullptr, AnchorPreset::TopCenter, {0, 10}, {210, 140});
         eng::GameObject* cover =

@@ -70,7 +70,8 @@ void fact(eng::Transform& parent, const char* caption, const std::string& value,
 // a panel that pops up later (the timers run on whatever the player does) only needs closing.
 void rewardControl(eng::Transform& panelTransform, const eng::Ref<GameManager>& ref, AnchorPreset preset,
                    glm::vec2 at) {
-    eng::Ref<eng::GameObject> self(&panelTransform.gameObject());
+    auto closePanel =
+        eng::whileAlive(&panelTransform.gameObject(), [](eng::GameObject& panel) { panel.setActive(false); });
     eng::GameObject* control = boldButton({.name = "OpenDoubleCoinPanel",
                                            .parent = panelTransform,
                                            .caption = "COLLECT REWARD",
@@ -79,11 +80,9 @@ void rewardControl(eng::Transform& panelTransform, const eng::Ref<GameManager>& 
                                            .size = {300, 64},
                                            .colour = kGreen,
                                            .fontSize = 24},
-                                          ref, [self](GameManager& g) {
+                                          ref, [closePanel](GameManager& g) {
                                               if (g.WinPanel && g.WinPanel->activeSelf()) {
-                                                  if (self) {
-                                                      self->setActive(false);
-                                                  }
+                                                  closePanel();
                                                   return;
                                               }
                                               g.OpenDoubleCoinPanel();
