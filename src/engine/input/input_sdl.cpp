@@ -214,6 +214,152 @@ struct SdlInput::Impl {
         out.push_back({.type = InputEvent::Type::GamepadConnected, .down = !controllers.empty()});
     }
 
+    // One SDL event to what it means to the game, by family; events the game does not use add nothing.
+    void translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
+        switch (ev.type) {
+            case SDL_QUIT:
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERFOREGROUND:
+            case SDL_WINDOWEVENT:
+                appEvent(ev, out);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                keyEvent(ev.key, out);
+                break;
+            case SDL_MOUSEMOTION:
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEWHEEL:
+                mouseEvent(ev, out);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                fingerEvent(ev.tfinger, out);
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERAXISMOTION:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                controllerEvent(ev, out);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Quitting, the app going to the background and back, the window's focus, minimising and size.
+    void appEvent(const SDL_Event& ev, std::vector<InputEvent>& out) {
+        using T = InputEvent::Type;
+        if (ev.type == SDL_QUIT) {
+            out.push_back({.type = T::Quit});
+            return;
+        }
+        if (ev.type != SDL_WINDOWEVENT) {
+            out.push_back({.type = T::Minimized, .down = ev.type == SDL_APP_WILLENTERBACKGROUND});
+            return;
+        }
+        switch (ev.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                out.push_back({.type = T::Focus, .down = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED});
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+                out.push_back({.type = T::Minimized, .down = ev.window.event == SDL_WINDOWEVENT_MINIMIZED});
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                windowWidth = ev.window.data1;
+                windowHeight = ev.window.data2;
+                out.push_back({.type = T::Resize,
+                               .x = static_cast<float>(ev.window.data1),
+                               .y = static_cast<float>(ev.window.data2)});
+                break;
+            default:
+                break;
+        }
+    }
+
+    // A key pressed or released; the keyboard's own repeats are not presses.
+    static void keyEvent(const SDL_KeyboardEvent& key, std::vector<InputEvent>& out) {
+        if (key.repeat != 0) {
+            return;
+        }
+        if (const Key k = keyFromScancode(key.keysym.scancode); k != Key::None) {
+            out.push_back({.type = InputEvent::Type::Key,
+                           .down = key.type == SDL_KEYDOWN,
+                           .code = static_cast<int>(k)});
+        }
+    }
+
+    // Pointer motion, buttons and the wheel. A mouse event SDL made up from a finger says so.
+    static void mouseEvent(const SDL_Event& ev, std::vector<InputEvent>& out) {
+        using T = InputEvent::Type;
+        if (ev.type == SDL_MOUSEMOTION) {
+            out.push_back({.type = T::MouseMotion,
+                           .hasPosition = true,
+                           .fromTouch = ev.motion.which == SDL_TOUCH_MOUSEID,
+                           .x = static_cast<float>(ev.motion.x),
+                           .y = static_cast<float>(ev.motion.y),
+                           .dx = static_cast<float>(ev.motion.xrel),
+                           .dy = static_cast<float>(ev.motion.yrel)});
+        } else if (ev.type == SDL_MOUSEWHEEL) {
+            const float flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            out.push_back({.type = T::Wheel, .dy = ev.wheel.preciseY * flip});
+        } else if (const int b = mouseButtonIndex(ev.button.button); b >= 0) {
+            out.push_back({.type = T::MouseButton,
+                           .down = ev.type == SDL_MOUSEBUTTONDOWN,
+                           .hasPosition = true,
+                           .fromTouch = ev.button.which == SDL_TOUCH_MOUSEID,
+                           .code = b,
+                           .x = static_cast<float>(ev.button.x),
+                           .y = static_cast<float>(ev.button.y)});
+        }
+    }
+
+    // A finger on a touch screen, in window pixels.
+    void fingerEvent(const SDL_TouchFingerEvent& finger, std::vector<InputEvent>& out) {
+        if (finger.touchId == SDL_MOUSE_TOUCHID) {
+            return; // made up from the mouse, which already reports itself
+        }
+        const TouchPhase phase = finger.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                 : finger.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                               : TouchPhase::Moved;
+        const glm::vec2 p = fingerPixels(finger);
+        out.push_back({.type = InputEvent::Type::Touch,
+                       .code = static_cast<int>(phase),
+                       .x = p.x,
+                       .y = p.y,
+                       .id = finger.fingerId});
+    }
+
+    // Pads plugged in and out, their sticks and triggers (in [-1, 1]) and their buttons.
+    void controllerEvent(const SDL_Event& ev, std::vector<InputEvent>& out) {
+        using T = InputEvent::Type;
+        switch (ev.type) {
+            case SDL_CONTROLLERDEVICEADDED:
+                open(ev.cdevice.which, out);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                close(ev.cdevice.which, out);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (const int a = gamepadAxisIndex(ev.caxis.axis); a >= 0) {
+                    const float v = std::max(static_cast<float>(ev.caxis.value) / 32767.0f, -1.0f);
+                    out.push_back({.type = T::GamepadAxis, .code = a, .x = v});
+                }
+                break;
+            default:
+                if (const int b = gamepadButtonIndex(ev.cbutton.button); b >= 0) {
+                    out.push_back(
+                        {.type = T::GamepadButton, .down = ev.type == SDL_CONTROLLERBUTTONDOWN, .code = b});
+                }
+                break;
+        }
+    }
+
     // Fingers come in [0, 1] of the window; the game wants pixels like the mouse.
     glm::vec2 fingerPixels(const SDL_TouchFingerEvent& f) {
         if (SDL_Window* w = SDL_GetWindowFromID(f.windowID)) {
@@ -274,119 +420,9 @@ bool SdlInput::rumble(float low, float high, int milliseconds) {
 }
 
 void SdlInput::pump(std::vector<InputEvent>& out) {
-    using T = InputEvent::Type;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
-        switch (ev.type) {
-            case SDL_QUIT:
-                out.push_back({.type = T::Quit});
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                out.push_back({.type = T::Minimized, .down = true});
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                out.push_back({.type = T::Minimized, .down = false});
-                break;
-            case SDL_WINDOWEVENT:
-                switch (ev.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        out.push_back({.type = T::Focus, .down = true});
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        out.push_back({.type = T::Focus, .down = false});
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        out.push_back({.type = T::Minimized, .down = true});
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                        out.push_back({.type = T::Minimized, .down = false});
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        m_impl->windowWidth = ev.window.data1;
-                        m_impl->windowHeight = ev.window.data2;
-                        out.push_back({.type = T::Resize,
-                                       .x = static_cast<float>(ev.window.data1),
-                                       .y = static_cast<float>(ev.window.data2)});
-                        break;
-                    default:
-                        break;
-                }
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (ev.key.repeat == 0) {
-                    const Key key = keyFromScancode(ev.key.keysym.scancode);
-                    if (key != Key::None) {
-                        out.push_back(
-                            {.type = T::Key, .down = ev.type == SDL_KEYDOWN, .code = static_cast<int>(key)});
-                    }
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                out.push_back({.type = T::MouseMotion,
-                               .hasPosition = true,
-                               .fromTouch = ev.motion.which == SDL_TOUCH_MOUSEID,
-                               .x = static_cast<float>(ev.motion.x),
-                               .y = static_cast<float>(ev.motion.y),
-                               .dx = static_cast<float>(ev.motion.xrel),
-                               .dy = static_cast<float>(ev.motion.yrel)});
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (const int b = mouseButtonIndex(ev.button.button); b >= 0) {
-                    out.push_back({.type = T::MouseButton,
-                                   .down = ev.type == SDL_MOUSEBUTTONDOWN,
-                                   .hasPosition = true,
-                                   .fromTouch = ev.button.which == SDL_TOUCH_MOUSEID,
-                                   .code = b,
-                                   .x = static_cast<float>(ev.button.x),
-                                   .y = static_cast<float>(ev.button.y)});
-                }
-                break;
-            case SDL_MOUSEWHEEL: {
-                const float flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-                out.push_back({.type = T::Wheel, .dy = ev.wheel.preciseY * flip});
-                break;
-            }
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID) {
-                    break; // made up from the mouse, which already reports itself
-                }
-                const TouchPhase phase = ev.type == SDL_FINGERDOWN ? TouchPhase::Began
-                                         : ev.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                                   : TouchPhase::Moved;
-                const glm::vec2 p = m_impl->fingerPixels(ev.tfinger);
-                out.push_back({.type = T::Touch,
-                               .code = static_cast<int>(phase),
-                               .x = p.x,
-                               .y = p.y,
-                               .id = ev.tfinger.fingerId});
-                break;
-            }
-            case SDL_CONTROLLERDEVICEADDED:
-                m_impl->open(ev.cdevice.which, out);
-                break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                m_impl->close(ev.cdevice.which, out);
-                break;
-            case SDL_CONTROLLERAXISMOTION:
-                if (const int a = gamepadAxisIndex(ev.caxis.axis); a >= 0) {
-                    const float v = std::max(static_cast<float>(ev.caxis.value) / 32767.0f, -1.0f);
-                    out.push_back({.type = T::GamepadAxis, .code = a, .x = v});
-                }
-                break;
-            case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP:
-                if (const int b = gamepadButtonIndex(ev.cbutton.button); b >= 0) {
-                    out.push_back(
-                        {.type = T::GamepadButton, .down = ev.type == SDL_CONTROLLERBUTTONDOWN, .code = b});
-                }
-                break;
-            default:
-                break;
-        }
+        m_impl->translate(ev, out);
     }
 }
 
