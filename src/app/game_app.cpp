@@ -75,14 +75,45 @@ void writeLogHeader(const std::string& dataDir, const std::string& gameData) {
     eng::log::fileNote(eng::cat("    game data: ", gameData));
 }
 
-// The options as the run uses them: a plain start without a display becomes the headless demo, in
-// which the built-in player goes from the first screen through the menu into the next dinosaur level.
+// A plain start without a display becomes the headless demo, in which the built-in player goes from the
+// first screen through the menu into the next dinosaur level.
+bool playsHeadlessDemo(const CommandLine& given) {
+    return !given.headless && !hasDisplay() && !given.scene && !given.autoplay;
+}
+
+// The options as the run uses them.
 CommandLine effectiveOptions(const CommandLine& given) {
     CommandLine options = given;
-    if (!given.headless && !hasDisplay() && !given.scene && !given.autoplay) {
+    if (playsHeadlessDemo(given)) {
         options.autoplay = true;
     }
     return options;
+}
+
+// Where the run keeps its files: saved progress, log and analytics; caches; the designer data it reads.
+struct RunPlaces {
+    std::string dataDir;
+    std::string cacheDir;
+    std::string gameData;
+};
+
+RunPlaces runPlaces(const CommandLine& options) {
+    RunPlaces places;
+    places.dataDir = options.dataDir ? *options.dataDir : defaultDataDir();
+    // A run given its own data directory keeps its caches there too, apart from the player's.
+    places.cacheDir = options.dataDir ? *options.dataDir : defaultCacheDir();
+    places.gameData = designerDataDir();
+    return places;
+}
+
+// --notifications: the schedule the last run left, on the terminal. Returns the exit status.
+int printNotificationSchedule(const CommandLine& options, const std::string& dataDir) {
+    if (auto error = ensureDirectory(dataDir)) {
+        std::fprintf(stderr, "zembrak: %s%s\n", options.dataDir ? "--data-dir: " : "", error->c_str());
+        return 1;
+    }
+    std::fputs(describeNotificationSchedule(dataDir).c_str(), stdout);
+    return 0;
 }
 
 // Everything a run needs before the engine starts. A failure is a message and the exit status.
@@ -326,108 +357,100 @@ void keepWindowState(const EngineSetup& setup) {
     }
 }
 
-} // namespace
-
-int runGame(const CommandLine& given) {
-    const CommandLine options = effectiveOptions(given);
-    // The terminal shows what needs attention; the log file keeps everything.
-    eng::log::setEcho(options.verbose, true);
-    const std::string dataDir = options.dataDir ? *options.dataDir : defaultDataDir();
-    if (options.notifications) {
-        if (auto error = ensureDirectory(dataDir)) {
-            std::fprintf(stderr, "zembrak: %s%s\n", options.dataDir ? "--data-dir: " : "", error->c_str());
-            return 1;
-        }
-        std::fputs(describeNotificationSchedule(dataDir).c_str(), stdout);
-        return 0;
-    }
-    const std::string gameData = designerDataDir();
-    // A run given its own data directory keeps its caches there too, apart from the player's.
-    const std::string cacheDir = options.dataDir ? *options.dataDir : defaultCacheDir();
-    if (const std::optional<Failure> failure = checkFiles(options, dataDir, gameData)) {
-        std::fprintf(stderr, "zembrak: %s\n", failure->message.c_str());
-        return failure->status;
-    }
-    // Two copies on one data directory would overwrite each other's progress without a word.
-    DataDirLock dataDirLock;
-    if (auto error = dataDirLock.acquire(dataDir)) {
-        std::fprintf(stderr, "zembrak: %s\n", error->c_str());
-        return kStatusDataDirInUse;
-    }
-    eng::log::openFile(dataDir + "/zembrak.log");
-    writeLogHeader(dataDir, gameData);
-    eng::setFontFile(uiFontFile(gameData));
+// The run's log file (its header, the UI font it found) and its cache directory.
+void openRunFiles(const RunPlaces& places) {
+    eng::log::openFile(places.dataDir + "/zembrak.log");
+    writeLogHeader(places.dataDir, places.gameData);
+    eng::setFontFile(uiFontFile(places.gameData));
     eng::log::fileNote(eng::cat("    font: ", eng::fontFile()));
-    if (auto error = ensureDirectory(cacheDir)) {
+    if (auto error = ensureDirectory(places.cacheDir)) {
         eng::log::error(
             eng::cat(*error, "; the remote configuration and the maps' navmeshes are not cached"));
     } else {
-        eng::setNavMeshCacheDirectory(cacheDir);
+        eng::setNavMeshCacheDirectory(places.cacheDir);
     }
-    eng::SqlitePrefs::OpenResult prefs = openSavedProgress(dataDir);
+}
 
-    const bool headless = options.headless || !hasDisplay();
-    if (!given.headless && !hasDisplay() && !given.scene && !given.autoplay) {
-        // Said on the terminal too: a person who typed the play command must know why no window opens.
-        constexpr const char* kDemo = "zembrak: no display; the built-in player plays the headless demo";
-        eng::log::info(kDemo);
-        if (!options.verbose) {
-            std::fprintf(stderr, "%s\n", kDemo);
+// Said on the terminal too: a person who typed the play command must know why no window opens.
+void sayHeadlessDemo(const CommandLine& options) {
+    constexpr const char* kDemo = "zembrak: no display; the built-in player plays the headless demo";
+    eng::log::info(kDemo);
+    if (!options.verbose) {
+        std::fprintf(stderr, "%s\n", kDemo);
+    }
+}
+
+eng::EngineOptions engineOptions(const CommandLine& options, bool headless) {
+    eng::EngineOptions engine;
+    engine.fixedRealStep = options.fixedDt.value_or(headless ? 1.0 / 60.0 : 0.0);
+    engine.seed = options.seed.value_or(1);
+    return engine;
+}
+
+// The settings the run plays with; only a windowed run keeps the player's changes in their file.
+void installPlayerSettings(const DesktopSettings& desktop, bool headless) {
+    std::string settingsPath;
+    if (!headless) {
+        if (auto error = ensureDirectory(defaultConfigDir())) {
+            eng::log::error(eng::cat(*error, "; the settings will not be kept"));
+        } else {
+            settingsPath = desktopSettingsPath(defaultConfigDir());
         }
     }
+    PlayerSettings::install(desktop, settingsPath);
+}
+
+void reportWindowFailure() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::fprintf(stderr,
+                 "zembrak: cannot open a window with OpenGL on display %s (the log says why); "
+                 "--headless plays without one\n",
+                 x11 && *x11 ? x11
+                 : wayland   ? wayland
+                             : "(none)");
+}
+
+// The engine's whole life: the window (or none), the player's settings, the scenes and services, the
+// frames until the run ends. Returns the exit status.
+int runEngine(const CommandLine& options, const RunPlaces& places, bool headless,
+              eng::SqlitePrefs::OpenResult& prefs) {
     // The player's desktop settings shape a windowed run only: headless runs (the demo, tests,
     // screenshots) play the same on every machine.
     const DesktopSettings desktop = headless ? DesktopSettings{} : loadPlayerSettings();
-    eng::EngineOptions engineOptions;
-    engineOptions.fixedRealStep = options.fixedDt.value_or(headless ? 1.0 / 60.0 : 0.0);
-    engineOptions.seed = options.seed.value_or(1);
     // The menu's pictures take a few hundred milliseconds of painting: a run on its way to the menu
     // has them painted on other cores while its window opens and the first screens show.
     if (!options.soak && leadsToMainMenu(options.scene.value_or(firstScene()))) {
-        prepareMainMenuAhead(gameData);
+        prepareMainMenuAhead(places.gameData);
     }
-    int status = 0;
-    {
-        eng::Engine engine(engineOptions);
-        EngineSetup setup(engine, {.headless = headless,
-                                   .screenshot = options.screenshot.has_value(),
-                                   .recordAudio = options.recordAudio.has_value(),
-                                   .windowWidth = desktop.windowWidth,
-                                   .windowHeight = desktop.windowHeight,
-                                   .fullscreen = desktop.fullscreen,
-                                   .vsync = desktop.vsync});
-        // Headless runs keep the defaults and never write the player's file.
-        std::string settingsPath;
-        if (!headless) {
-            if (auto error = ensureDirectory(defaultConfigDir())) {
-                eng::log::error(eng::cat(*error, "; the settings will not be kept"));
-            } else {
-                settingsPath = desktopSettingsPath(defaultConfigDir());
-            }
-        }
-        PlayerSettings::install(desktop, settingsPath);
-        if (setup.windowFailed()) {
-            const char* x11 = std::getenv("DISPLAY");
-            const char* wayland = std::getenv("WAYLAND_DISPLAY");
-            std::fprintf(stderr,
-                         "zembrak: cannot open a window with OpenGL on display %s (the log says why); "
-                         "--headless plays without one\n",
-                         x11 && *x11 ? x11
-                         : wayland   ? wayland
-                                     : "(none)");
-            status = 1;
-        } else {
-            if (!headless) {
-                applyQuality(setup);
-            }
-            registerScenes(engine.scenes(), gameData);
-            tellAboutSavedProgress(prefs);
-            const auto campaign = installServices(engine, options, dataDir, cacheDir, gameData, headless);
-            status = options.soak ? runSoak(engine, setup, *options.soak)
-                                  : playScenes(engine, setup, options, headless, campaign.get());
-            keepWindowState(setup);
-        }
+    eng::Engine engine(engineOptions(options, headless));
+    EngineSetup setup(engine, {.headless = headless,
+                               .screenshot = options.screenshot.has_value(),
+                               .recordAudio = options.recordAudio.has_value(),
+                               .windowWidth = desktop.windowWidth,
+                               .windowHeight = desktop.windowHeight,
+                               .fullscreen = desktop.fullscreen,
+                               .vsync = desktop.vsync});
+    installPlayerSettings(desktop, headless);
+    if (setup.windowFailed()) {
+        reportWindowFailure();
+        return 1;
     }
+    if (!headless) {
+        applyQuality(setup);
+    }
+    registerScenes(engine.scenes(), places.gameData);
+    tellAboutSavedProgress(prefs);
+    const auto campaign =
+        installServices(engine, options, places.dataDir, places.cacheDir, places.gameData, headless);
+    const int status = options.soak ? runSoak(engine, setup, *options.soak)
+                                    : playScenes(engine, setup, options, headless, campaign.get());
+    keepWindowState(setup);
+    return status;
+}
+
+// What outlives the engine goes after it: the save-trouble notice, the run-wide looks, the store, the log.
+void endRun(eng::SqlitePrefs::OpenResult& prefs) {
     if (prefs.store) {
         prefs.store->setSaveTroubleHandler({}); // the notice needs the engine
     }
@@ -438,6 +461,36 @@ int runGame(const CommandLine& given) {
     eng::Prefs::setStore(nullptr);
     eng::log::closeFile();
     eng::log::setEcho(true, true);
+}
+
+} // namespace
+
+int runGame(const CommandLine& given) {
+    const CommandLine options = effectiveOptions(given);
+    // The terminal shows what needs attention; the log file keeps everything.
+    eng::log::setEcho(options.verbose, true);
+    const RunPlaces places = runPlaces(options);
+    if (options.notifications) {
+        return printNotificationSchedule(options, places.dataDir);
+    }
+    if (const std::optional<Failure> failure = checkFiles(options, places.dataDir, places.gameData)) {
+        std::fprintf(stderr, "zembrak: %s\n", failure->message.c_str());
+        return failure->status;
+    }
+    // Two copies on one data directory would overwrite each other's progress without a word.
+    DataDirLock dataDirLock;
+    if (auto error = dataDirLock.acquire(places.dataDir)) {
+        std::fprintf(stderr, "zembrak: %s\n", error->c_str());
+        return kStatusDataDirInUse;
+    }
+    openRunFiles(places);
+    eng::SqlitePrefs::OpenResult prefs = openSavedProgress(places.dataDir);
+    const bool headless = options.headless || !hasDisplay();
+    if (playsHeadlessDemo(given)) {
+        sayHeadlessDemo(options);
+    }
+    const int status = runEngine(options, places, headless, prefs);
+    endRun(prefs);
     return status;
 }
 
