@@ -49,14 +49,9 @@ const GunDescription* shownGun(const MenuManager& m) {
     return gun ? gun->getComponent<GunDescription>() : nullptr;
 }
 
-} // namespace
-
-void buildGunPanel(const Build& b, MenuLiveLabels& live) {
-    eng::GameObject* p = screen("GunSelectionPanel", b.canvas, 0.0f, false);
-    eng::Transform& panel = p->transform();
-    // Child 0 holds everything but the four action controls, which must be children 1 to 4.
-    eng::Transform& t = group("Frame", panel)->transform();
-    picture("Shade", t, b.art.bottomFade, AnchorPreset::StretchBottom, {0, 0}, {0, 340});
+// The top of the armory: back, the heading, the shown gun's name between the previous and next arrows,
+// and the way on to the skins or onwards.
+void buildArmoryHeader(const Build& b, eng::Transform& t) {
     control(b,
             {.name = "MainMenuButton",
              .parent = t,
@@ -113,14 +108,21 @@ void buildGunPanel(const Build& b, MenuLiveLabels& live) {
              .colour = kGreen,
              .fontSize = 24},
             [](MenuManager& m) { m.GunEquiped(); });
+}
 
+// The shown gun's four stats as bars.
+void buildGunStats(const Build& b, eng::Transform& t) {
     eng::GameObject* stats = ui::box("Stats", t, AnchorPreset::BottomLeft, {24, -128}, {440, 194}, kCard);
     frame(stats->transform(), {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.5f}, 2);
     b.m.rangeFill = statBar(stats->transform(), "RANGE", 0);
     b.m.damageFill = statBar(stats->transform(), "DAMAGE", 1);
     b.m.reloadFill = statBar(stats->transform(), "RELOAD", 2);
     b.m.magazineFill = statBar(stats->transform(), "MAGAZINE", 3);
+}
 
+// The card under the action controls: the price (or, for an owned gun, that it is owned) and the offer
+// to unlock the gun with one ad.
+void buildGunActionCard(const Build& b, eng::Transform& t, MenuLiveLabels& live) {
     eng::GameObject* card =
         ui::box("ActionCard", t, AnchorPreset::BottomRight, {-24, -128}, {440, 194}, kCard);
     frame(card->transform(), {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.5f}, 2);
@@ -151,8 +153,10 @@ void buildGunPanel(const Build& b, MenuLiveLabels& live) {
              .fontSize = 20},
             [](MenuManager& m) { m.GunAd(2); });
     b.m.RewardedIntGuns_Panel = offer;
+}
 
-    // Children 1 to 4: equip, buy, equipped marker, watch videos (all over the action card).
+// Children 1 to 4 of the panel: equip, buy, equipped marker, watch videos (all over the action card).
+void buildGunActions(const Build& b, eng::Transform& panel) {
     const glm::vec2 row{-44, -192};
     control(b,
             {.name = "Selected",
@@ -191,8 +195,11 @@ void buildGunPanel(const Build& b, MenuLiveLabels& live) {
     ui::label("Left", watch->transform(), "videos", 16, AnchorPreset::MiddleLeft, {62, 18}, {70, 22},
               eng::TextAlign::MiddleLeft);
     ui::label("Caption", watch->transform(), "\u25B6", 24, AnchorPreset::MiddleRight, {-14, 0}, {30, 40});
+}
 
-    // The gun strip along the bottom: lock icon (child 0), owned icon (child 1), then the name.
+// The gun strip along the bottom, a tile a gun: lock icon (child 0), owned icon (child 1), then the
+// number and the name; the shown gun's tile is lit.
+void buildGunStrip(const Build& b, eng::Transform& t, MenuLiveLabels& live) {
     const int n = static_cast<int>(b.guns.size());
     const float tile = std::min(150.0f, 1180.0f / static_cast<float>(std::max(n, 1)) - 8.0f);
     for (int i = 0; i < n; ++i) {
@@ -219,6 +226,21 @@ void buildGunPanel(const Build& b, MenuLiveLabels& live) {
         b.m.GunBtns.emplace_back(gunBtn);
         b.m.GunsWVRGPCounter.push_back(b.guns[static_cast<std::size_t>(i)].videos);
     }
+}
+
+} // namespace
+
+void buildGunPanel(const Build& b, MenuLiveLabels& live) {
+    eng::GameObject* p = screen("GunSelectionPanel", b.canvas, 0.0f, false);
+    eng::Transform& panel = p->transform();
+    // Child 0 holds everything but the four action controls, which must be children 1 to 4.
+    eng::Transform& t = group("Frame", panel)->transform();
+    picture("Shade", t, b.art.bottomFade, AnchorPreset::StretchBottom, {0, 0}, {0, 340});
+    buildArmoryHeader(b, t);
+    buildGunStats(b, t);
+    buildGunActionCard(b, t, live);
+    buildGunActions(b, panel);
+    buildGunStrip(b, t, live);
     b.m.GunSelectionPanel = p;
 }
 
