@@ -1,4 +1,5 @@
 #include "content/mission/mission_hud.h"
+#include "content/mission/mission_hud_internal.h"
 
 #include "content/menu_stage_paint.h"
 #include "content/mission/mission_panels.h"
@@ -26,6 +27,8 @@ namespace {
 
 using eng::AnchorPreset;
 
+using mission_hud::card;
+using mission_hud::finishCard;
 using ui::boldButton;
 using ui::boldLabel;
 using ui::box;
@@ -53,19 +56,6 @@ eng::GameObject* plate(const char* name, eng::Transform& canvas, AnchorPreset pr
     go->getComponent<eng::Image>()->setRaycastTarget(false);
     frame(go->transform(), edge, 2);
     return go;
-}
-
-// A panel of the HUD as a framed card with a bold gold title; frame it with finishCard once its
-// content is in, so the frame comes after the children the game knows by position.
-eng::GameObject* card(const char* name, eng::Transform& canvas, const char* title,
-                      glm::vec2 size = {640, 400}) {
-    eng::GameObject* go = panel(name, canvas, title, size);
-    ui::dressCard(*go, 40);
-    return go;
-}
-
-void finishCard(eng::GameObject& card) {
-    frame(card.transform(), kCardEdge, 2);
 }
 
 // An icon inside a control, left of its caption (the caption moves right to make room).
@@ -385,118 +375,22 @@ void buildPanels(GameManager& m, eng::Transform& canvas, const eng::Ref<GameMana
     m.DoubleCoinPanel = doubled;
 }
 
-// The dinosaur briefing: what to do, then who to find — the showcase picture on the left, the facts on
-// the right, the continue control once the spoken briefing has ended.
-void buildDinoBriefing(GameManager& m, eng::Transform& t, const eng::Ref<GameManager>& ref,
-                       const MissionHudData& data) {
-    eng::GameObject* pictureFrame =
-        box("PictureFrame", t, AnchorPreset::TopLeft, {40, 180}, {492, 310}, kInk);
-    pictureFrame->getComponent<eng::Image>()->setRaycastTarget(false);
-    for (std::size_t i = 0; i < m.DinoName.size(); ++i) {
-        eng::GameObject* picture = box("DinoImage", pictureFrame->transform(), AnchorPreset::StretchFull,
-                                       {0, 0}, {-8, -8}, data.showcasePicture ? glm::vec4(1) : kCard);
-        auto* image = picture->getComponent<eng::Image>();
-        image->setSprite(data.showcasePicture);
-        image->setRaycastTarget(false);
-        picture->setActive(false);
-        m.DinoImages.emplace_back(picture);
-    }
-    m.ObjImg = m.DinoImages;
-    frame(pictureFrame->transform(), kCardEdge, 3);
-    const float x = 600.0f;
-    struct Row {
-        const char* caption;
-        const char* name;
-        eng::Ref<eng::Text>* slot;
-        int size;
-    };
-    const Row rows[] = {{"HUNT THE", "DinoNameTXT", &m.DinoNameTXT, 46},
-                        {"SAY IT", "NamePronTXT", &m.NamePronTXT, 28},
-                        {"LIVED IN THE", "DinoPeriodTXT", &m.DinoPeriodTXT, 28},
-                        {"LENGTH", "DinoLengthTXT", &m.DinoLengthTXT, 28}};
-    float y = 180.0f;
-    for (const Row& r : rows) {
-        boldLabel("Caption", t, r.caption, 16, AnchorPreset::TopLeft, {x, y}, {440, 24},
-                  eng::TextAlign::MiddleLeft)
-            ->setColour(kTextMuted);
-        const float h = static_cast<float>(r.size) + 16.0f;
-        eng::Text* value = boldLabel(r.name, t, "", r.size, AnchorPreset::TopLeft, {x, y + 24}, {480, h},
-                                     eng::TextAlign::MiddleLeft);
-        if (r.slot == &m.DinoNameTXT) {
-            value->setColour(kGold);
-        }
-        *r.slot = value;
-        y += 24.0f + h + 10.0f;
-    }
-    // Under the continue control: shows while the voice speaks, covered once the control appears.
-    label("ListenHint", t, "Listening...", 22, AnchorPreset::BottomCenter, {0, -48}, {220, 30})
-        ->setColour(kTextMuted);
-    if (m.CheckFirstLevelCompleted()) {
-        boldButton({.name = "ShowCompletedLevelsButton",
-                    .parent = t,
-                    .caption = "MY HUNTS",
-                    .preset = AnchorPreset::BottomLeft,
-                    .pos = {40, -30},
-                    .size = {190, 56},
-                    .colour = kDim,
-                    .fontSize = 22},
-                   ref, [](GameManager& g) { g.ShowCompletedLevelsButton(); });
-    }
-}
-
-void buildBriefing(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref,
-                   const MissionHudData& data) {
-    const ModeInfo* info = modeInfo(m.Selected_Mode);
-    const bool dino = info && info->creatureFacts; // the large briefing with the creature's facts
-    eng::GameObject* brief =
-        card("ObjectivePanel", canvas, "OBJECTIVE", dino ? glm::vec2(1120, 588) : glm::vec2(820, 340));
-    // Below the timer and the kill counter, which keep running during the briefing.
-    brief->getComponent<eng::UiRect>()->setAnchoredPosition({0, 62});
-    eng::Transform& t = brief->transform();
-    m.ObjectiveText = label("ObjectiveText", t, "", 26, AnchorPreset::TopCenter, {0, 96},
-                            {dino ? 1040.0f : 740.0f, dino ? 80.0f : 120.0f});
-    // The objective types itself out behind a blinking-free cursor.
-    auto* typing = m.ObjectiveText->gameObject().addComponent<typeWriterScript>();
-    typing->delayBeforeStart = 0.3f;
-    typing->timeBtwChars = 0.015f; // one letter a frame at 60 Hz
-    typing->leadingChar.assign(1, '_');
-    typing->leadingCharBeforeDelay = true;
-    boldLabel("LevelCaption", t, "LEVEL", 16, AnchorPreset::TopRight, {-96, 42}, {80, 30},
-              eng::TextAlign::MiddleRight)
-        ->setColour(kTextMuted);
-    m.levelNo.push_back(boldLabel("LevelNo", t, "1", 30, AnchorPreset::TopRight, {-30, 38}, {60, 36},
-                                  eng::TextAlign::MiddleLeft));
-    m.levelNo.back()->setColour(kGold);
-    if (dino) {
-        buildDinoBriefing(m, t, ref, data);
-        auto* voice = brief->addComponent<eng::AudioSource>();
-        voice->setPlayOnAwake(false);
-        m.ObjectiveAudio = voice;
-    }
-    m.ObjectiveClips = data.objectiveClips;
-    eng::GameObject* go = boldButton({.name = "ObjectiveContinueBtn",
-                                      .parent = t,
-                                      .caption = "CONTINUE  \u25B6",
-                                      .preset = AnchorPreset::BottomCenter,
-                                      .pos = {0, -26},
-                                      .size = {280, 68},
-                                      .colour = kGreen,
-                                      .fontSize = 28},
-                                     ref, [](GameManager& g) {
-                                         if (g.ObjectivePanel) {
-                                             g.ObjectivePanel->setActive(false);
-                                         }
-                                     });
-    // The dinosaur mission shows the control when the spoken briefing ends; the others at once.
-    go->setActive(!dino);
-    m.ObjectiveContinueBtn = go;
-    brief->addComponent<ObjectivePanelAD>();
-    finishCard(*brief);
-    brief->setActive(!dino);
-    m.ObjectivePanel = brief;
-}
-
 } // namespace
+
+namespace mission_hud {
+
+eng::GameObject* card(const char* name, eng::Transform& canvas, const char* title, glm::vec2 size,
+                      const glm::vec4& colour) {
+    eng::GameObject* go = ui::panel(name, canvas, title, size);
+    ui::dressCard(*go, 40, colour);
+    return go;
+}
+
+void finishCard(eng::GameObject& card) {
+    ui::frame(card.transform(), ui::kCardEdge, 2);
+}
+
+} // namespace mission_hud
 
 MissionHud buildMissionHud(GameManager& manager, const MissionHudData& data) {
     const eng::Ref<GameManager> ref(&manager);
@@ -519,7 +413,7 @@ MissionHud buildMissionHud(GameManager& manager, const MissionHudData& data) {
     }
     // The briefing lies under the pause, revive and end panels: a player bitten or pausing while it is
     // still up must see the panel that asks for an answer.
-    buildBriefing(manager, canvas, ref, data);
+    mission_hud::buildBriefing(manager, canvas, ref, data);
     buildPanels(manager, canvas, ref);
     MissionHud hud;
     if (info && info->creatureFacts) {

@@ -1,5 +1,7 @@
 #include "content/mission/mission_panels.h"
 
+#include "content/mission/mission_hud_internal.h"
+
 #include "content/ui_look.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_button.h"
@@ -18,6 +20,8 @@ namespace game {
 namespace {
 
 using eng::AnchorPreset;
+using mission_hud::card;
+using mission_hud::finishCard;
 using ui::boldButton;
 using ui::boldLabel;
 using ui::box;
@@ -35,20 +39,8 @@ const glm::vec4 kTileOpen{0.14f, 0.17f, 0.16f, 1.0f};
 // Panels that open over another panel are nearly opaque, so the one below does not show through.
 const glm::vec4 kOverlayColour{ui::kCard.r, ui::kCard.g, ui::kCard.b, 0.97f};
 
-// A framed card with a bold gold title; its frame comes last (finishCard), after the content.
-eng::GameObject* card(const char* name, eng::Transform& canvas, const char* title, glm::vec2 size,
-                      const glm::vec4& colour = ui::kCard) {
-    eng::GameObject* go = panel(name, canvas, title, size);
-    ui::dressCard(*go, 40, colour);
-    return go;
-}
-
 eng::GameObject* overlayPanel(const char* name, eng::Transform& canvas, const char* title, glm::vec2 size) {
     return card(name, canvas, title, size, kOverlayColour);
-}
-
-void finishCard(eng::GameObject& card) {
-    frame(card.transform(), kCardEdge, 2);
 }
 
 std::string oneDecimal(float v) {
