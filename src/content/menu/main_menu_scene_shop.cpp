@@ -49,6 +49,20 @@ const GunDescription* shownGun(const MenuManager& m) {
     return gun ? gun->getComponent<GunDescription>() : nullptr;
 }
 
+// The way on from the armory and from its skins, top right: on to the rest of the hunt's choices.
+eng::GameObject* armoryNext(const Build& b, eng::Transform& t) {
+    return control(b,
+                   {.name = "GunEquiped",
+                    .parent = t,
+                    .caption = "NEXT  \u25B6",
+                    .preset = AnchorPreset::TopRight,
+                    .pos = {-246, 20},
+                    .size = {200, 56},
+                    .colour = kGreen,
+                    .fontSize = 24},
+                   [](MenuManager& m) { m.GunEquiped(); });
+}
+
 // The top of the armory: back, the heading, the shown gun's name between the previous and next arrows,
 // and the way on to the skins or onwards.
 void buildArmoryHeader(const Build& b, eng::Transform& t) {
@@ -98,16 +112,7 @@ void buildArmoryHeader(const Build& b, eng::Transform& t) {
              .size = {200, 56},
              .fontSize = 24},
             [](MenuManager& m) { m.SkinSelection_Panel(); });
-    control(b,
-            {.name = "GunEquiped",
-             .parent = t,
-             .caption = "NEXT  \u25B6",
-             .preset = AnchorPreset::TopRight,
-             .pos = {-246, 20},
-             .size = {200, 56},
-             .colour = kGreen,
-             .fontSize = 24},
-            [](MenuManager& m) { m.GunEquiped(); });
+    armoryNext(b, t);
 }
 
 // The shown gun's four stats as bars.
@@ -298,16 +303,7 @@ void buildSkinPanel(const Build& b, MenuLiveLabels& live) {
             [](MenuManager& m) { m.GunAd(1); });
     offer->setActive(false);
     b.m.RewardedInt_Panel = offer;
-    b.m.SkinpanelNextBtn = control(b,
-                                   {.name = "GunEquiped",
-                                    .parent = t,
-                                    .caption = "NEXT  \u25B6",
-                                    .preset = AnchorPreset::TopRight,
-                                    .pos = {-246, 20},
-                                    .size = {200, 56},
-                                    .colour = kGreen,
-                                    .fontSize = 24},
-                                   [](MenuManager& m) { m.GunEquiped(); });
+    b.m.SkinpanelNextBtn = armoryNext(b, t);
     b.m.SkinSelectionPanel = p;
 }
 
