@@ -27,6 +27,14 @@ void ensureTarget(GlTarget& target, const glm::ivec2& size, DepthAttachment dept
     target = createGlTarget(size.x, size.y, TargetFormat::Rgba8, depth, true);
 }
 
+// Whether the camera clears the colour of its whole target (to its colour, or to the sky, which is drawn
+// behind everything), so that nothing drawn there before it shows.
+bool paintsWholeScreen(const Camera& camera) {
+    const glm::vec4 r = camera.viewportRect;
+    const bool whole = r.x <= 0.0f && r.y <= 0.0f && r.x + r.z >= 1.0f && r.y + r.w >= 1.0f;
+    return whole && (camera.clearFlags == CameraClear::Sky || camera.clearFlags == CameraClear::SolidColour);
+}
+
 } // namespace
 
 void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overlay,
@@ -74,10 +82,21 @@ void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overl
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A screen camera that paints every pixel of the whole screen (a cut scene's over the player's view)
+    // hides all the screen cameras before it: they are not drawn.
+    std::size_t firstShown = 0;
+    for (std::size_t i = 0; i < m_cameras.size(); ++i) {
+        if (!m_cameras[i]->targetTexture && paintsWholeScreen(*m_cameras[i])) {
+            firstShown = i;
+        }
+    }
     const Camera* lastScreenCamera = nullptr;
-    for (const Camera* cam : m_cameras) {
+    for (std::size_t i = 0; i < m_cameras.size(); ++i) {
+        const Camera* cam = m_cameras[i];
         if (!cam->targetTexture) {
-            drawCamera(*cam, m_scene, scale);
+            if (i >= firstShown) {
+                drawCamera(*cam, m_scene, scale);
+            }
             lastScreenCamera = cam;
         }
     }

@@ -269,6 +269,26 @@ TEST_F(RenderScene, CameraRendersIntoTextureShownByTheOverlay) {
     m_render->setOverlay(nullptr);
 }
 
+TEST_F(RenderScene, ACameraOverTheWholeScreenHidesTheCamerasBeforeIt) {
+    // A cut scene's camera drawn after the main one, looking away from the box at a green background.
+    GameObject* cutObject = GameObject::create("CutScene");
+    cutObject->transform().setEulerAngles({0.0f, 180.0f, 0.0f});
+    Camera* cut = cutObject->addComponent<Camera>();
+    cut->depth = 1.0f;
+    cut->clearFlags = CameraClear::SolidColour;
+    cut->backgroundColour = {0.0f, 0.9f, 0.0f, 1.0f};
+    FrameImage image = frame();
+    EXPECT_TRUE(isGreen(image.pixel(160, 90)));
+    EXPECT_EQ(m_render->stats().renderersDrawn, 0) << "the main camera under it is not drawn";
+
+    // Over the right half only, it leaves the main camera's left half showing.
+    cut->viewportRect = {0.5f, 0.0f, 0.5f, 1.0f};
+    image = frame();
+    EXPECT_TRUE(isRed(image.pixel(150, 90)));
+    EXPECT_TRUE(isGreen(image.pixel(250, 90)));
+    EXPECT_EQ(m_render->stats().renderersDrawn, 1);
+}
+
 class InvertColours : public PostEffect {
 public:
     void apply(PostContext& context) override {
