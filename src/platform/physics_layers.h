@@ -17,6 +17,7 @@ inline constexpr int kGround = 9;        // the terrain and the island: hills hi
 inline constexpr int kCreatureHead = 19; // a creature's head sphere: a head shot
 
 // Cameras only.
+inline constexpr int kWater = 4;      // lakes and rivers (no collider: shots find water by its tag)
 inline constexpr int kGunStage = 10;  // the menu's gun stage, seen by its own camera
 inline constexpr int kMapMarker = 12; // minimap markers, seen only by the minimap camera
 inline constexpr int kShowcase = 23;  // the creature showcase stage, seen by its own camera

@@ -1,5 +1,5 @@
-// The minimap on the GPU: its camera draws the ground round the player from above, north up, into the
-// texture the HUD shows.
+// The minimap on the GPU: its camera draws the ground and scenery round the player from above, north up,
+// into the texture the HUD shows.
 #include "content/mission/mission_map_hud.h"
 
 #include "engine/core/transform.h"
@@ -13,8 +13,10 @@ namespace {
 
 class MissionMapRender : public eng::test::OffscreenRenderTest {
 protected:
-    static eng::GameObject* patch(const char* name, glm::vec3 at, glm::vec3 size, glm::vec4 colour) {
+    static eng::GameObject* patch(const char* name, glm::vec3 at, glm::vec3 size, glm::vec4 colour,
+                                  int layer = eng::layers::kGround) {
         eng::GameObject* go = eng::GameObject::create(name);
+        go->setLayer(layer);
         go->transform().setPosition(at);
         go->addComponent<eng::MeshRenderer>(eng::makeBox(size),
                                             eng::Material::create(eng::ShaderKind::Unlit, colour));
@@ -26,7 +28,10 @@ TEST_F(MissionMapRender, TheMapTextureShowsTheGroundFromAboveNorthUp) {
     // Green ground, a red block 30 m east of the player and a blue one 30 m north.
     patch("Ground", {0.0f, -0.5f, 0.0f}, {400.0f, 1.0f, 400.0f}, {0.1f, 0.7f, 0.1f, 1.0f});
     patch("East", {30.0f, 1.0f, 0.0f}, {10.0f, 2.0f, 10.0f}, {0.9f, 0.05f, 0.05f, 1.0f});
-    patch("North", {0.0f, 1.0f, 30.0f}, {10.0f, 2.0f, 10.0f}, {0.05f, 0.1f, 0.9f, 1.0f});
+    patch("North", {0.0f, 1.0f, 30.0f}, {10.0f, 2.0f, 10.0f}, {0.05f, 0.1f, 0.9f, 1.0f},
+          eng::layers::kScenery);
+    // Small things on the default layer (grass, props) stay off the map: a white block 30 m west.
+    patch("Prop", {-30.0f, 1.0f, 0.0f}, {10.0f, 2.0f, 10.0f}, glm::vec4(1.0f), 0);
     eng::GameObject* player = eng::GameObject::create("Player");
     player->transform().setPosition({0.0f, 1.0f, 0.0f});
     auto* m = eng::GameObject::create("GameManager")->addComponent<game::GameManager>();
@@ -53,7 +58,7 @@ TEST_F(MissionMapRender, TheMapTextureShowsTheGroundFromAboveNorthUp) {
     const auto green = [](glm::u8vec4 p) { return p.g > 120 && p.r < 60 && p.b < 60; };
     EXPECT_TRUE(red(at(30.0f, 0.0f))) << "east is to the right";
     EXPECT_TRUE(blue(at(0.0f, 30.0f))) << "north is up";
-    EXPECT_TRUE(green(at(-30.0f, 0.0f)));
+    EXPECT_TRUE(green(at(-30.0f, 0.0f))) << "the prop on the default layer is not drawn";
     EXPECT_TRUE(green(at(0.0f, -30.0f)));
     const glm::u8vec4 centre = at(0.0f, 0.0f);
     EXPECT_TRUE(centre.r > 200 && centre.g > 200 && centre.b > 200) << "the player's arrow";

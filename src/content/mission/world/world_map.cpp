@@ -205,17 +205,19 @@ WorldObjects buildWorldMap(PreparedWorld& w, eng::GameObject* dressingRoot) {
     const auto ground = makeTerrainMaterial(w.biome);
     for (const TerrainChunk& chunk : w.terrain) {
         eng::GameObject* go = eng::GameObject::create("TerrainChunk", &out.terrain->transform());
+        go->setLayer(eng::layers::kGround); // drawn, not collided: the heightfield below collides
         auto* renderer = go->addComponent<eng::MeshRenderer>(chunk.lods[2], ground);
         // Far ground is flat enough from the sun's view that its coarse shadow is the same.
         lod->add(renderer, {chunk.lods[0], chunk.lods[1], chunk.lods[2]}, chunk.centre, {90.0f, 190.0f});
     }
     out.terrain->addComponent<eng::HeightfieldCollider>(h.columns, h.rows, h.heights, h.cellSize, h.origin);
-    out.terrain->setLayer(eng::layers::kGround); // the chunks that draw it stay on the default layer
+    out.terrain->setLayer(eng::layers::kGround);
 
     out.water = makeWaterMaterial(w.biome);
     if (w.water.still) {
         eng::GameObject* water = eng::GameObject::create("Water");
         water->setTag("Water");
+        water->setLayer(eng::layers::kWater);
         auto* renderer = water->addComponent<eng::MeshRenderer>(w.water.still, out.water);
         renderer->castShadows = false;
     }
@@ -223,6 +225,7 @@ WorldObjects buildWorldMap(PreparedWorld& w, eng::GameObject* dressingRoot) {
         // The river's ripples run on by themselves; the lakes' follow the mission's water scroll.
         eng::GameObject* river = eng::GameObject::create("River");
         river->setTag("Water");
+        river->setLayer(eng::layers::kWater);
         auto flowing = makeWaterMaterial(w.biome);
         flowing->name = "River";
         auto* renderer = river->addComponent<eng::MeshRenderer>(w.water.flowing, std::move(flowing));
