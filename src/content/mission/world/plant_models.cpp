@@ -406,8 +406,9 @@ std::shared_ptr<eng::Mesh> makePlant(PlantKind kind, std::uint32_t seed, float d
     return nullptr;
 }
 
-std::shared_ptr<eng::Mesh> makeRock(std::uint32_t seed, float size, const glm::vec3& tint, bool snowy) {
-    // An icosphere subdivided twice, its corners shared, pushed about by noise and flattened underneath.
+std::shared_ptr<eng::Mesh> makeRock(std::uint32_t seed, float size, const glm::vec3& tint, bool snowy,
+                                    int subdivisions) {
+    // An icosphere, its corners shared, pushed about by noise and flattened underneath.
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
     std::vector<glm::vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
                                 {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
@@ -417,7 +418,7 @@ std::shared_ptr<eng::Mesh> makeRock(std::uint32_t seed, float size, const glm::v
     for (glm::vec3& p : v) {
         p = glm::normalize(p);
     }
-    for (int level = 0; level < 2; ++level) {
+    for (int level = 0; level < subdivisions; ++level) {
         std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> mid;
         const auto midpoint = [&](std::uint32_t a, std::uint32_t b) {
             const auto key = std::minmax(a, b);

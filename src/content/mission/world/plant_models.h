@@ -38,8 +38,11 @@ enum class PlantKind {
 // crown where the outer ones hide them, fewer boughs to a conifer's whorl.
 std::shared_ptr<eng::Mesh> makePlant(PlantKind kind, std::uint32_t seed, float detail = 1.0f,
                                      bool lean = false);
-// A rough boulder about `size` metres across; snowy puts snow on its upper faces.
-std::shared_ptr<eng::Mesh> makeRock(std::uint32_t seed, float size, const glm::vec3& tint, bool snowy);
+// A rough boulder about `size` metres across; snowy puts snow on its upper faces. An icosahedron
+// subdivided `subdivisions` times (2: 320 triangles; 1: 80, for far away); the coarser boulders of a
+// seed have their corners on the finer one's surface, so the two read as the same rock.
+std::shared_ptr<eng::Mesh> makeRock(std::uint32_t seed, float size, const glm::vec3& tint, bool snowy,
+                                    int subdivisions = 2);
 
 // The shared atlas: a 4 x 2 grid of tiles (see the .cpp for the layout). Made once.
 std::shared_ptr<const eng::TextureData> plantAtlas();

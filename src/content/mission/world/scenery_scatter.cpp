@@ -116,9 +116,9 @@ SceneryLayout scatterScenery(const LandGrid& land, Biome biome, int seed, const 
     }
     const int firstRock = static_cast<int>(layout.models.size());
     for (int v = 0; v < 4; ++v) {
-        layout.models.push_back(
-            {makeRock(static_cast<std::uint32_t>(seed * 13 + v), 1.0f, flora.rockTint, flora.snowyRocks),
-             nullptr, false});
+        const auto rockSeed = static_cast<std::uint32_t>(seed * 13 + v);
+        layout.models.push_back({makeRock(rockSeed, 1.0f, flora.rockTint, flora.snowyRocks),
+                                 makeRock(rockSeed, 1.0f, flora.rockTint, flora.snowyRocks, 1), false});
     }
     const PlantKind grass = biome == Biome::Forest ? PlantKind::Grass : PlantKind::DryGrass;
     for (int v = 0; v < 2; ++v) {

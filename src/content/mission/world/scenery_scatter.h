@@ -18,7 +18,7 @@ namespace game {
 
 struct SceneryModel {
     std::shared_ptr<eng::Mesh> mesh;
-    std::shared_ptr<eng::Mesh> farMesh; // trees: the coarse version shown from afar (else null)
+    std::shared_ptr<eng::Mesh> farMesh; // trees and rocks: the coarse version shown from afar (else null)
     bool plant = true;                  // foliage material (else rock, lit)
     bool dryTint = false;               // plants: the sun-bleached shrub material of the desert
 };

@@ -268,7 +268,9 @@ WorldObjects buildWorldMap(PreparedWorld& w, eng::GameObject* dressingRoot) {
         auto* renderer = go->addComponent<eng::MeshRenderer>(model.farMesh ? model.farMesh : model.mesh,
                                                              materialOf(model));
         if (model.farMesh) {
-            treeLod->add(renderer, {model.mesh, model.farMesh, nullptr}, glm::vec3(m[3]), {45.0f, 1e9f});
+            // A big boulder keeps its fine facets farther away than a tree or a stone.
+            const float farFrom = model.plant ? 45.0f : std::max(45.0f, 12.0f * scale);
+            treeLod->add(renderer, {model.mesh, model.farMesh, nullptr}, glm::vec3(m[3]), {farFrom, 1e9f});
         }
         go->addComponent<eng::BoxCollider>(piece.boxSize, piece.boxCentre);
         if (piece.tree) {
