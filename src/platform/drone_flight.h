@@ -179,7 +179,7 @@ public:
     struct Rotor {
         Ref<Transform> blades;              // spun about its up axis
         Ref<Transform> disc;                // the motion-blur disc
-        std::shared_ptr<Material> discLook; // its own material: the disc's opacity follows the spin
+        std::shared_ptr<Material> discLook; // the discs' material (shared): its opacity follows the spin
         float direction = 1.0f;             // +1 or -1: neighbouring rotors turn opposite ways
         float angle = 0.0f;                 // degrees
     };

@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
@@ -18,6 +19,8 @@
 #include "platform/drone_flight.h"
 #include "platform/physics_layers.h"
 #include "platform/shooter_kit.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace game {
 
@@ -38,10 +41,11 @@ eng::GameObject* buildCrosshair() {
     const float r = kCrosshairSize * 0.5f;
     const float tick = r * 0.55f;
     const float w = r * 0.14f;
+    // One mesh of all the pieces: one draw.
+    auto mesh = eng::Mesh::create();
+    mesh->name = "Crosshair";
     auto piece = [&](const glm::vec3& at, const glm::vec3& size) {
-        eng::GameObject* go = eng::GameObject::create("Tick", &face->transform());
-        go->transform().setLocalPosition(at);
-        go->addComponent<eng::MeshRenderer>(eng::makeBox(size), look)->castShadows = false;
+        mesh->append(*eng::makeBox(size), glm::translate(glm::mat4(1.0f), at));
     };
     piece({0.0f, r - tick * 0.5f, 0.0f}, {w, tick, w});
     piece({0.0f, -r + tick * 0.5f, 0.0f}, {w, tick, w});
@@ -52,6 +56,8 @@ eng::GameObject* buildCrosshair() {
         const float a = glm::radians(22.5f + 45.0f * static_cast<float>(i));
         piece({std::cos(a) * r * 0.8f, std::sin(a) * r * 0.8f, 0.0f}, {w * 0.7f, w * 0.7f, w * 0.7f});
     }
+    mesh->markChanged();
+    face->addComponent<eng::MeshRenderer>(mesh, look)->castShadows = false;
     return root;
 }
 

@@ -5,11 +5,15 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -26,26 +30,46 @@ constexpr float kBlurStart = 1400.0f;
 constexpr float kBlurFull = 2600.0f;
 constexpr float kDiscOpacity = 0.42f;
 
-struct Looks {
-    std::shared_ptr<Material> shell = Material::create(ShaderKind::Lit, {0.27f, 0.29f, 0.33f, 1.0f});
-    std::shared_ptr<Material> accent = Material::create(ShaderKind::Lit, {0.96f, 0.46f, 0.08f, 1.0f});
-    std::shared_ptr<Material> metal = Material::create(ShaderKind::Lit, {0.5f, 0.52f, 0.55f, 1.0f});
-    std::shared_ptr<Material> dark = Material::create(ShaderKind::Lit, {0.05f, 0.05f, 0.06f, 1.0f});
-    std::shared_ptr<Material> lens = Material::create(ShaderKind::Unlit, {0.15f, 0.35f, 0.6f, 1.0f});
-};
+// The colours of the model's parts. Parts that never move against each other are drawn as one mesh
+// (an Assembly) with these colours in its vertices, under one white material.
+constexpr glm::vec4 kShell{0.27f, 0.29f, 0.33f, 1.0f};
+constexpr glm::vec4 kAccent{0.96f, 0.46f, 0.08f, 1.0f};
+constexpr glm::vec4 kMetal{0.5f, 0.52f, 0.55f, 1.0f};
+constexpr glm::vec4 kDark{0.05f, 0.05f, 0.06f, 1.0f};
 
-const Looks& looks() {
-    static const Looks kLooks;
-    return kLooks;
+const std::shared_ptr<Material>& paintedLook() {
+    static const auto kPainted = Material::create(ShaderKind::Lit, glm::vec4(1.0f));
+    return kPainted;
 }
 
+// Collects rigid parts, each placed in the assembly's space, into one mesh: the airframe is one draw
+// instead of twenty.
+class Assembly {
+public:
+    void add(const Mesh& part, const glm::vec3& at, const glm::vec3& euler = glm::vec3(0.0f),
+             const glm::vec3& scale = glm::vec3(1.0f)) {
+        const glm::mat4 placed = glm::translate(glm::mat4(1.0f), at) * glm::mat4_cast(quatFromEuler(euler)) *
+                                 glm::scale(glm::mat4(1.0f), scale);
+        m_mesh->append(part, placed);
+    }
+    // The object that draws the parts, under parent at its origin.
+    GameObject* build(const char* name, Transform& parent) {
+        m_mesh->name = name;
+        m_mesh->markChanged();
+        GameObject* go = GameObject::create(name, &parent);
+        go->addComponent<MeshRenderer>(m_mesh, paintedLook());
+        return go;
+    }
+
+private:
+    std::shared_ptr<Mesh> m_mesh = Mesh::create();
+};
+
 GameObject* part(const char* name, Transform& parent, const glm::vec3& at, std::shared_ptr<Mesh> mesh,
-                 const std::shared_ptr<Material>& material, const glm::vec3& euler = glm::vec3(0.0f),
-                 const glm::vec3& scale = glm::vec3(1.0f)) {
+                 const std::shared_ptr<Material>& material, const glm::vec3& euler = glm::vec3(0.0f)) {
     GameObject* go = GameObject::create(name, &parent);
     go->transform().setLocalPosition(at);
     go->transform().setLocalEulerAngles(euler);
-    go->transform().setLocalScale(scale);
     if (mesh) {
         go->addComponent<MeshRenderer>(std::move(mesh), material);
     }
@@ -58,44 +82,42 @@ std::shared_ptr<Material> ownLook(ShaderKind shader, const glm::vec4& colour, bo
     return m;
 }
 
-void buildShell(Transform& frame) {
-    const Looks& l = looks();
-    part("Hull", frame, {0.0f, 0.0f, 0.0f}, makeSphere(0.5f, 20, 12), l.shell, {}, {0.36f, 0.16f, 0.5f});
-    part("Canopy", frame, {0.0f, 0.05f, 0.04f}, makeSphere(0.5f, 18, 10), l.accent, {},
-         {0.26f, 0.12f, 0.34f});
-    part("Battery", frame, {0.0f, 0.11f, -0.06f}, makeBox({0.16f, 0.05f, 0.24f}), l.dark);
-    part("Stripe", frame, {0.0f, 0.115f, -0.06f}, makeBox({0.05f, 0.052f, 0.245f}), l.accent);
-    part("Antenna", frame, {-0.06f, 0.14f, -0.2f}, makeCylinder(0.006f, 0.14f, 5), l.dark, {-25.0f, 0, 0});
+void addShell(Assembly& frame) {
+    frame.add(*makeSphere(0.5f, 20, 12, kShell), {0.0f, 0.0f, 0.0f}, {}, {0.36f, 0.16f, 0.5f});
+    frame.add(*makeSphere(0.5f, 18, 10, kAccent), {0.0f, 0.05f, 0.04f}, {}, {0.26f, 0.12f, 0.34f});
+    frame.add(*makeBox({0.16f, 0.05f, 0.24f}, kDark), {0.0f, 0.11f, -0.06f});
+    frame.add(*makeBox({0.05f, 0.052f, 0.245f}, kAccent), {0.0f, 0.115f, -0.06f});
+    frame.add(*makeCylinder(0.006f, 0.14f, 5, kDark), {-0.06f, 0.14f, -0.2f}, {-25.0f, 0, 0});
     for (float side : {-1.0f, 1.0f}) {
-        part("Strut", frame, {side * 0.12f, -0.12f, 0.0f}, makeBox({0.02f, 0.16f, 0.02f}), l.dark,
-             {0.0f, 0.0f, side * -12.0f});
-        part("Skid", frame, {side * 0.14f, -0.2f, 0.0f}, makeCylinder(0.012f, 0.42f, 6), l.dark,
-             {90.0f, 0.0f, 0.0f});
+        frame.add(*makeBox({0.02f, 0.16f, 0.02f}, kDark), {side * 0.12f, -0.12f, 0.0f},
+                  {0.0f, 0.0f, side * -12.0f});
+        frame.add(*makeCylinder(0.012f, 0.42f, 6, kDark), {side * 0.14f, -0.2f, 0.0f}, {90.0f, 0.0f, 0.0f});
     }
 }
 
-// One arm with its motor, rotor and lights; returns the rotor's record.
-DronePropellers::Rotor buildArm(Transform& frame, float bearing, float direction) {
-    const Looks& l = looks();
+// One arm with its motor (an empty "Motor" object marks it), rotor and lights; returns the rotor's
+// record.
+DronePropellers::Rotor buildArm(Transform& frameObject, Assembly& frame, float bearing, float direction,
+                                const std::shared_ptr<Mesh>& discMesh,
+                                const std::shared_ptr<Material>& discLook) {
     const float rad = glm::radians(bearing);
     const glm::vec3 out{std::sin(rad), 0.0f, std::cos(rad)};
     const glm::vec3 motor = out * kArmReach;
-    part("Arm", frame, out * (kArmReach * 0.5f), makeBox({0.045f, 0.035f, kArmReach}), l.shell,
-         {0.0f, bearing, 0.0f});
-    part("Motor", frame, motor + glm::vec3(0.0f, 0.03f, 0.0f), makeCylinder(0.05f, 0.07f, 14), l.metal);
-    part("MotorBell", frame, motor + glm::vec3(0.0f, 0.075f, 0.0f), makeCylinder(0.042f, 0.025f, 14),
-         l.accent);
+    frame.add(*makeBox({0.045f, 0.035f, kArmReach}, kShell), out * (kArmReach * 0.5f), {0.0f, bearing, 0.0f});
+    frame.add(*makeCylinder(0.05f, 0.07f, 14, kMetal), motor + glm::vec3(0.0f, 0.03f, 0.0f));
+    frame.add(*makeCylinder(0.042f, 0.025f, 14, kAccent), motor + glm::vec3(0.0f, 0.075f, 0.0f));
+    part("Motor", frameObject, motor + glm::vec3(0.0f, 0.03f, 0.0f), nullptr, nullptr);
 
     DronePropellers::Rotor rotor;
     rotor.direction = direction;
-    GameObject* hub = part("Rotor", frame, motor + glm::vec3(0.0f, 0.1f, 0.0f), nullptr, nullptr);
-    part("Hub", hub->transform(), {}, makeCylinder(0.018f, 0.02f, 8), l.dark);
-    part("Blade", hub->transform(), {}, makeBox({0.44f, 0.006f, 0.04f}), l.dark,
-         {0.0f, 0.0f, direction * 6.0f});
+    GameObject* hub = part("Rotor", frameObject, motor + glm::vec3(0.0f, 0.1f, 0.0f), nullptr, nullptr);
+    Assembly blades;
+    blades.add(*makeCylinder(0.018f, 0.02f, 8, kDark), {});
+    blades.add(*makeBox({0.44f, 0.006f, 0.04f}, kDark), {}, {0.0f, 0.0f, direction * 6.0f});
+    blades.build("Blades", hub->transform());
     rotor.blades = &hub->transform();
-    rotor.discLook = ownLook(ShaderKind::Unlit, {0.12f, 0.12f, 0.14f, 0.0f}, true);
-    GameObject* disc = part("BlurDisc", frame, motor + glm::vec3(0.0f, 0.1f, 0.0f),
-                            makeCylinder(0.23f, 0.004f, 24), rotor.discLook);
+    rotor.discLook = discLook;
+    GameObject* disc = part("BlurDisc", frameObject, motor + glm::vec3(0.0f, 0.1f, 0.0f), discMesh, discLook);
     rotor.disc = &disc->transform();
     return rotor;
 }
@@ -115,15 +137,15 @@ DronePropellers::Blinker light(Transform& frame, const glm::vec3& at, const glm:
 
 // The gun pod hangs under the body on the gimbal: a housing with a sight lens and a short barrel.
 Transform* buildGunPod(Transform& gimbal) {
-    const Looks& l = looks();
-    part("Yoke", gimbal, {0.0f, 0.05f, 0.0f}, makeBox({0.05f, 0.08f, 0.05f}), l.dark);
-    part("Housing", gimbal, {0.0f, 0.0f, 0.02f}, makeBox({0.13f, 0.1f, 0.22f}), l.shell);
-    part("HousingTrim", gimbal, {0.0f, 0.0f, 0.02f}, makeBox({0.135f, 0.02f, 0.225f}), l.accent);
-    part("Lens", gimbal, {0.045f, 0.0f, 0.13f}, makeSphere(0.022f, 10, 8), l.lens);
-    part("Barrel", gimbal, {-0.02f, -0.01f, 0.26f}, makeCylinder(0.016f, 0.3f, 10), l.metal,
-         {90.0f, 0.0f, 0.0f});
-    part("MuzzleBrake", gimbal, {-0.02f, -0.01f, 0.41f}, makeCylinder(0.026f, 0.05f, 10), l.dark,
-         {90.0f, 0.0f, 0.0f});
+    Assembly pod;
+    pod.add(*makeBox({0.05f, 0.08f, 0.05f}, kDark), {0.0f, 0.05f, 0.0f});
+    pod.add(*makeBox({0.13f, 0.1f, 0.22f}, kShell), {0.0f, 0.0f, 0.02f});
+    pod.add(*makeBox({0.135f, 0.02f, 0.225f}, kAccent), {0.0f, 0.0f, 0.02f});
+    pod.add(*makeCylinder(0.016f, 0.3f, 10, kMetal), {-0.02f, -0.01f, 0.26f}, {90.0f, 0.0f, 0.0f});
+    pod.add(*makeCylinder(0.026f, 0.05f, 10, kDark), {-0.02f, -0.01f, 0.41f}, {90.0f, 0.0f, 0.0f});
+    pod.build("GunPod", gimbal);
+    static const auto lens = Material::create(ShaderKind::Unlit, {0.15f, 0.35f, 0.6f, 1.0f});
+    part("Lens", gimbal, {0.045f, 0.0f, 0.13f}, makeSphere(0.022f, 10, 8), lens);
     GameObject* muzzle = part("Muzzle", gimbal, {-0.02f, -0.01f, 0.44f}, nullptr, nullptr);
     return &muzzle->transform();
 }
@@ -142,15 +164,21 @@ DroneRig buildDrone(const glm::vec3& position, float yawDegrees) {
 
     GameObject* frame = GameObject::create("Airframe", &root->transform());
     Transform& f = frame->transform();
-    buildShell(f);
+    Assembly airframe;
+    addShell(airframe);
     auto* props = root->addComponent<DronePropellers>();
     props->flight = rig.flight;
     // X frame: front right and rear left turn one way, the other two the other.
     const float bearings[4] = {45.0f, -45.0f, 135.0f, -135.0f};
     const float turns[4] = {1.0f, -1.0f, -1.0f, 1.0f};
+    // The rotors spin alike, so their blur discs share one mesh and one look and draw together.
+    const auto discMesh = makeCylinder(0.23f, 0.004f, 24);
+    const auto discLook = ownLook(ShaderKind::Unlit, {0.12f, 0.12f, 0.14f, 0.0f}, true);
     for (int i = 0; i < 4; ++i) {
-        props->rotors[static_cast<std::size_t>(i)] = buildArm(f, bearings[i], turns[i]);
+        props->rotors[static_cast<std::size_t>(i)] =
+            buildArm(f, airframe, bearings[i], turns[i], discMesh, discLook);
     }
+    airframe.build("Body", f);
     // Navigation lights under the motors: red port, green starboard, white strobes at the tail.
     const float below = -0.01f;
     auto under = [&](float bearing) {
