@@ -19,7 +19,7 @@ inline constexpr int kCreatureHead = 19; // a creature's head sphere: a head sho
 // Cameras only.
 inline constexpr int kWater = 4;      // lakes and rivers (no collider: shots find water by its tag)
 inline constexpr int kGunStage = 10;  // the menu's gun stage, seen by its own camera
-inline constexpr int kMapMarker = 12; // minimap markers, seen only by the minimap camera
+inline constexpr int kMapMarker = 12; // seen only by the minimap camera: its markers, its copy of the ground
 inline constexpr int kShowcase = 23;  // the creature showcase stage, seen by its own camera
 
 } // namespace eng::layers

@@ -220,10 +220,11 @@ MissionMap buildMissionMapHud(GameManager& m, eng::Transform& canvas, const Miss
     camera->clearFlags = eng::CameraClear::SolidColour;
     camera->backgroundColour = {0.08f, 0.1f, 0.09f, 1.0f};
     camera->targetTexture = out.picture;
-    // The land, its water and scenery, and the markers: what a map shows. Grass, undergrowth, creatures'
-    // bodies (their markers stand for them), the rifle and the small props stay off it.
-    camera->cullingMask = eng::layerBit(eng::layers::kGround) | eng::layerBit(eng::layers::kWater) |
-                          eng::layerBit(eng::layers::kScenery) | eng::layerBit(eng::layers::kMapMarker);
+    // The land (the map's own copy of it), its water and scenery, and the markers: what a map shows.
+    // Grass, undergrowth, creatures' bodies (their markers stand for them), the rifle and the small props
+    // stay off it.
+    camera->cullingMask = eng::layerBit(eng::layers::kWater) | eng::layerBit(eng::layers::kScenery) |
+                          eng::layerBit(eng::layers::kMapMarker);
     out.camera = camera;
     eng::GameObject* rigObject = eng::GameObject::create("MiniMapRig");
     mapCam->transform().setParent(&rigObject->transform(), false);

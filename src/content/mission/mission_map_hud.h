@@ -11,7 +11,8 @@
 // as its first child, the floating marker that Damage_Death_Manager keeps shown. The chest is placed by the
 // mission at start, so its marker sits on an anchor that finds the chest then and follows it until it is
 // gone. Markers live on eng::layers::kMapMarker, which the map camera alone draws; the cameras that exist at
-// build time stop drawing it. The map camera draws only the ground, water, scenery and marker layers.
+// build time stop drawing it (the world puts the map's copy of the ground there too). The map camera
+// draws only the water, scenery and marker layers.
 // Call after the player, the levels, the HUD canvas and the kill camera are
 // built.
 #pragma once

@@ -14,7 +14,7 @@ namespace {
 class MissionMapRender : public eng::test::OffscreenRenderTest {
 protected:
     static eng::GameObject* patch(const char* name, glm::vec3 at, glm::vec3 size, glm::vec4 colour,
-                                  int layer = eng::layers::kGround) {
+                                  int layer = eng::layers::kMapMarker) {
         eng::GameObject* go = eng::GameObject::create(name);
         go->setLayer(layer);
         go->transform().setPosition(at);
@@ -25,9 +25,9 @@ protected:
 };
 
 TEST_F(MissionMapRender, TheMapTextureShowsTheGroundFromAboveNorthUp) {
-    // Green ground, a red block 30 m east of the player and a blue one 30 m north.
+    // Green ground (the map's copy), a red block 30 m east of the player and a blue one 30 m north.
     patch("Ground", {0.0f, -0.5f, 0.0f}, {400.0f, 1.0f, 400.0f}, {0.1f, 0.7f, 0.1f, 1.0f});
-    patch("East", {30.0f, 1.0f, 0.0f}, {10.0f, 2.0f, 10.0f}, {0.9f, 0.05f, 0.05f, 1.0f});
+    patch("East", {30.0f, 1.0f, 0.0f}, {10.0f, 2.0f, 10.0f}, {0.9f, 0.05f, 0.05f, 1.0f}, eng::layers::kWater);
     patch("North", {0.0f, 1.0f, 30.0f}, {10.0f, 2.0f, 10.0f}, {0.05f, 0.1f, 0.9f, 1.0f},
           eng::layers::kScenery);
     // Small things on the default layer (grass, props) stay off the map: a white block 30 m west.

@@ -205,10 +205,14 @@ WorldObjects buildWorldMap(PreparedWorld& w, eng::GameObject* dressingRoot) {
     const auto ground = makeTerrainMaterial(w.biome);
     for (const TerrainChunk& chunk : w.terrain) {
         eng::GameObject* go = eng::GameObject::create("TerrainChunk", &out.terrain->transform());
-        go->setLayer(eng::layers::kGround); // drawn, not collided: the heightfield below collides
         auto* renderer = go->addComponent<eng::MeshRenderer>(chunk.lods[2], ground);
         // Far ground is flat enough from the sun's view that its coarse shadow is the same.
         lod->add(renderer, {chunk.lods[0], chunk.lods[1], chunk.lods[2]}, chunk.centre, {90.0f, 190.0f});
+        // The minimap sees the ground from high above, where the finest chunks' triangles would be a
+        // pixel or two each: it draws copies at the middle detail, on the layer only it draws.
+        eng::GameObject* map = eng::GameObject::create("MapChunk", &out.terrain->transform());
+        map->setLayer(eng::layers::kMapMarker);
+        map->addComponent<eng::MeshRenderer>(chunk.lods[1], ground)->castShadows = false;
     }
     out.terrain->addComponent<eng::HeightfieldCollider>(h.columns, h.rows, h.heights, h.cellSize, h.origin);
     out.terrain->setLayer(eng::layers::kGround);
