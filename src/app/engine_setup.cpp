@@ -79,6 +79,7 @@ EngineSetup::EngineSetup(eng::Engine& engine, SetupOptions options)
     // scene's sky and fog when a scene goes.
     s.render = &engine.addSystem(std::make_unique<eng::RenderSystem>(s.window.get()));
     s.render->setOverlay(&s.ui->drawList());
+    s.render->setKeepLastFrame(options.screenshot);
     if (s.window) {
         eng::log::info(eng::cat("zembrak: ", s.window->glDescription()));
         eng::log::fileNote(eng::cat("    GL renderer: ", s.window->glDescription()));

@@ -19,7 +19,7 @@ class FrameStats;
 
 struct SetupOptions {
     bool headless = true;
-    bool screenshot = false;  // a headless run that must draw its last frame offscreen
+    bool screenshot = false;  // the last frame is read back for a screenshot (headless: drawn offscreen)
     bool recordAudio = false; // mix into memory (the loopback device) instead of playing the sound
     // The window of a windowed run (a headless run keeps the offscreen window's own size).
     int windowWidth = 1280;

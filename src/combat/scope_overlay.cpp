@@ -1,6 +1,7 @@
 #include "combat/scope_overlay.h"
 
 #include "engine/core/game_object.h"
+#include "engine/render/camera.h"
 #include "engine/render/draw_list_2d.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_image.h"
@@ -120,10 +121,20 @@ void ScopeOverlay::fit() {
         r->setAnchoredPosition(glm::vec2(0.0f));
         r->setSizeDelta(glm::vec2(mask, 0.0f));
     }
+    if (eng::Camera* camera = view.get(); camera && isActiveAndEnabled()) {
+        const float share = std::min(1.0f, side / std::max(size.x, 1.0f));
+        camera->visibleRect = {(1.0f - share) * 0.5f, 0.0f, share, 1.0f};
+    }
 }
 
 void ScopeOverlay::lateUpdate() {
     fit();
+}
+
+void ScopeOverlay::onDisable() {
+    if (eng::Camera* camera = view.get()) {
+        camera->visibleRect = {0.0f, 0.0f, 1.0f, 1.0f};
+    }
 }
 
 } // namespace game

@@ -1,7 +1,8 @@
 // The scope as the player sees it while scoped: a full-screen overlay canvas with the round lens
 // picture in the middle (black beyond the lens rim, a thin crosshair, thick posts from the rim inward
 // and a red centre dot) and black side masks filling the rest of the screen. ScopeOverlay keeps the lens
-// square at the full canvas height and the masks fitted to the sides, whatever the screen's shape.
+// square at the full canvas height and the masks fitted to the sides, whatever the screen's shape, and
+// has the view camera draw only what the lens shows.
 // Scope::overlay takes the root object; it starts hidden. Main thread only.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <memory>
 
 namespace eng {
+class Camera;
 class Canvas;
 class GameObject;
 class UiRect;
@@ -27,6 +29,9 @@ public:
     eng::Ref<eng::UiRect> lens;
     eng::Ref<eng::UiRect> leftMask;
     eng::Ref<eng::UiRect> rightMask;
+    // The view seen through the lens (may be null): while the overlay shows, it draws only the lens's
+    // square, since the masks hide the rest.
+    eng::Ref<eng::Camera> view;
 
     // Builds the root object "ScopeOverlay" (a Canvas drawn above the HUD at sortOrder, inactive): child
     // 0 "Lens", child 1 "MaskLeft", child 2 "MaskRight".
@@ -37,6 +42,7 @@ public:
 
 protected:
     void lateUpdate() override;
+    void onDisable() override;
 };
 
 } // namespace game

@@ -143,6 +143,7 @@ TEST_F(ScopeView, ScopeShowsTheOverlayInPlaceOfTheRifle) {
     ASSERT_EQ(overlay->transform().childCount(), 3);
     EXPECT_FALSE(overlay->gameObject().activeSelf());
     scope->overlay = &overlay->gameObject();
+    overlay->view = camera;
     scope->rifleModel = game::buildRifleModel(&scope->transform());
 
     eng::GameObject* canvas = eng::GameObject::create("Canvas");
@@ -157,6 +158,12 @@ TEST_F(ScopeView, ScopeShowsTheOverlayInPlaceOfTheRifle) {
     EXPECT_TRUE(scope->animator->getBool("Scope"));
     EXPECT_TRUE(overlay->gameObject().activeSelf());
     EXPECT_FALSE(scope->rifleModel->activeSelf());
+    // The view is drawn only inside the lens, a square of the screen's height in its middle.
+    const glm::vec4 lens = camera->visibleRect;
+    EXPECT_NEAR(lens.x, (1.0f - 720.0f / 1280.0f) * 0.5f, 1e-4f);
+    EXPECT_NEAR(lens.z, 720.0f / 1280.0f, 1e-4f);
+    EXPECT_EQ(lens.y, 0.0f);
+    EXPECT_EQ(lens.w, 1.0f);
     camera->setFieldOfView(20.0f);
     controls->setScoped(false);
     engine.runFrame();
@@ -164,6 +171,7 @@ TEST_F(ScopeView, ScopeShowsTheOverlayInPlaceOfTheRifle) {
     EXPECT_FALSE(overlay->gameObject().activeSelf());
     EXPECT_TRUE(scope->rifleModel->activeSelf());
     EXPECT_FLOAT_EQ(camera->fieldOfView(), 60.0f);
+    EXPECT_EQ(camera->visibleRect, glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
 // A banner's band shrinks the game's canvases; the scope's view mask must still cover the whole

@@ -89,7 +89,9 @@ PlayerRig buildPlayerRig(const glm::vec3& at, const std::vector<eng::GunStats>& 
         zoom = std::min(zoom, gun.zoomFov);
     }
     scope->minScopeFOV = zoom;
-    scope->overlay = &ScopeOverlay::build()->gameObject();
+    ScopeOverlay* scopeOverlay = ScopeOverlay::build();
+    scopeOverlay->view = camera;
+    scope->overlay = &scopeOverlay->gameObject();
     scope->rifleModel = model;
     head->addComponent<ScopeControls>()->scope = scope;
     look->scope = scope;

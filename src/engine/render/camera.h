@@ -43,6 +43,11 @@ public:
     float farClip = 1000.0f; // metres; the quality preset's draw distance may shorten it
     // Normalised viewport (x, y, width, height) in the target, origin bottom left.
     glm::vec4 viewportRect{0.0f, 0.0f, 1.0f, 1.0f};
+    // The part of the viewport that is seen, normalised in the viewport (x, y, width, height, origin
+    // bottom left): set it when opaque overlays cover the rest (a scope's masks). Only its pixels are
+    // drawn and only what shows through it is collected; the rest of the target is left as it was. It
+    // changes nothing of the view's maths (projection, screen points).
+    glm::vec4 visibleRect{0.0f, 0.0f, 1.0f, 1.0f};
     float depth = 0.0f; // draw order: lower first
     CameraClear clearFlags = CameraClear::Sky;
     glm::vec4 backgroundColour{0.19f, 0.3f, 0.47f, 1.0f};

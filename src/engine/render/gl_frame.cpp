@@ -30,15 +30,17 @@ void ensureTarget(GlTarget& target, const glm::ivec2& size, DepthAttachment dept
 // Whether the camera clears the colour of its whole target (to its colour, or to the sky, which is drawn
 // behind everything), so that nothing drawn there before it shows.
 bool paintsWholeScreen(const Camera& camera) {
-    const glm::vec4 r = camera.viewportRect;
-    const bool whole = r.x <= 0.0f && r.y <= 0.0f && r.x + r.z >= 1.0f && r.y + r.w >= 1.0f;
-    return whole && (camera.clearFlags == CameraClear::Sky || camera.clearFlags == CameraClear::SolidColour);
+    const auto whole = [](const glm::vec4& r) {
+        return r.x <= 0.0f && r.y <= 0.0f && r.x + r.z >= 1.0f && r.y + r.w >= 1.0f;
+    };
+    return whole(camera.viewportRect) && whole(camera.visibleRect) &&
+           (camera.clearFlags == CameraClear::Sky || camera.clearFlags == CameraClear::SolidColour);
 }
 
 } // namespace
 
 void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overlay,
-                             const std::vector<std::shared_ptr<PostEffect>>& effects) {
+                             const std::vector<std::shared_ptr<PostEffect>>& effects, bool keepFrame) {
     ++m_frame;
     m_time = Engine::exists() ? Time::time() : 0.0;
     const QualityPreset& quality = QualitySettings::current();
@@ -91,14 +93,22 @@ void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overl
         }
     }
     const Camera* lastScreenCamera = nullptr;
+    int screenCamerasDrawn = 0;
     for (std::size_t i = 0; i < m_cameras.size(); ++i) {
         const Camera* cam = m_cameras[i];
         if (!cam->targetTexture) {
             if (i >= firstShown) {
                 drawCamera(*cam, m_scene, scale);
+                ++screenCamerasDrawn;
             }
             lastScreenCamera = cam;
         }
+    }
+    // When one camera draws the whole screen but only part of it is seen (the rest lies under opaque
+    // overlays), only that part of the picture is stretched over the frame; the rest is cleared.
+    glm::vec4 seen(0.0f, 0.0f, 1.0f, 1.0f);
+    if (screenCamerasDrawn == 1 && lastScreenCamera->viewportRect == glm::vec4(0.0f, 0.0f, 1.0f, 1.0f)) {
+        seen = glm::clamp(lastScreenCamera->visibleRect, glm::vec4(0.0f), glm::vec4(1.0f));
     }
 
     const GlTarget* picture = &m_scene;
@@ -108,33 +118,51 @@ void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overl
         picture = &runPostEffects(effects, *lastScreenCamera);
     }
 
-    // At full resolution without effects the scene target is the frame itself; otherwise the (scaled or
-    // post-processed) picture is first stretched over a full-size target. The overlay goes on top.
+    // At full resolution without effects the scene target holds the frame as it is shown; otherwise the
+    // (scaled or post-processed) picture is stretched over the frame. The frame is put together in the
+    // window itself, or, when it is kept for lastFrame(), in a full-size target then copied to the window.
+    // The overlay goes on top.
     const bool direct = sceneSize == drawable && picture == &m_scene;
-    if (!direct) {
+    const GlTarget window{0, 0, 0, drawable.x, drawable.y};
+    const GlTarget* composed = direct ? &m_scene : &window;
+    if (!direct && keepFrame) {
         ensureTarget(m_present, drawable, DepthAttachment::None);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_present.fbo);
-        glViewport(0, 0, m_present.width, m_present.height);
+        composed = &m_present;
+    }
+    if (composed != &m_scene) {
+        glBindFramebuffer(GL_FRAMEBUFFER, composed->fbo);
+        glViewport(0, 0, composed->width, composed->height);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
+        if (seen != glm::vec4(0.0f, 0.0f, 1.0f, 1.0f)) {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            const glm::vec2 size(drawable);
+            const glm::ivec2 from(glm::floor(glm::vec2(seen) * size));
+            const glm::ivec2 to(glm::ceil((glm::vec2(seen) + glm::vec2(seen.z, seen.w)) * size));
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(from.x, from.y, std::max(0, to.x - from.x), std::max(0, to.y - from.y));
+        }
         glUseProgram(m_blit.id);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, picture->colour);
         glBindSampler(0, m_samplers[0][1]);
         drawFullscreen();
+        glDisable(GL_SCISSOR_TEST);
     }
-    m_shown = direct ? &m_scene : &m_present;
     if (overlay && !overlay->commands.empty()) {
-        drawOverlay(*overlay, *m_shown);
+        drawOverlay(*overlay, *composed);
     }
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_shown->fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, drawable.x, drawable.y, 0, 0, drawable.x, drawable.y, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    if (composed->fbo != 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, composed->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, drawable.x, drawable.y, 0, 0, drawable.x, drawable.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_shown = composed->fbo != 0 ? composed : nullptr;
 
     m_temporaryUsed.assign(m_temporaries.size(), 0);
     if (const GLenum error = glGetError(); error != GL_NO_ERROR && !m_reportedGlError) {

@@ -104,8 +104,10 @@ public:
 
     // Compiles the programs and makes the fixed resources; false with the reason on failure.
     bool init(std::string* error);
+    // keepFrame: the frame stays readable by readLastFrame() (else it may be drawn straight into the
+    // window, and readLastFrame() gives an empty image).
     void renderFrame(const glm::ivec2& drawable, const DrawList2D* overlay,
-                     const std::vector<std::shared_ptr<PostEffect>>& effects);
+                     const std::vector<std::shared_ptr<PostEffect>>& effects, bool keepFrame);
     FrameImage readLastFrame() const;
 
     // --- used by the passes
@@ -171,7 +173,7 @@ private:
     // wider and orthographic views): foliage near the eye fades over a distance scaled by it.
     float m_viewZoom = 1.0f;
     GlTarget m_scene, m_present, m_post[2], m_shadow;
-    const GlTarget* m_shown = nullptr; // the target that holds the last presented frame
+    const GlTarget* m_shown = nullptr; // the target that holds the last presented frame (null: none kept)
     std::vector<GlTarget> m_temporaries;
     std::vector<char> m_temporaryUsed;
 

@@ -13,6 +13,7 @@
 #include "engine/render/text_3d.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 namespace {
@@ -255,10 +256,27 @@ void GlRenderer::drawCamera(const Camera& camera, const GlTarget& target, float 
                   h = std::max(1, static_cast<GLsizei>(rect.w));
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glViewport(x, y, w, h);
+    // Only the visible part of the viewport is cleared and drawn, and culling keeps to it: the frustum
+    // is narrowed by stretching that part of clip space over the whole.
+    const glm::vec4 seen = glm::clamp(camera.visibleRect, glm::vec4(0.0f), glm::vec4(1.0f));
+    const GLint sx = x + static_cast<GLint>(std::floor(seen.x * static_cast<float>(w)));
+    const GLint sy = y + static_cast<GLint>(std::floor(seen.y * static_cast<float>(h)));
+    const GLint sx1 = x + static_cast<GLint>(std::ceil((seen.x + seen.z) * static_cast<float>(w)));
+    const GLint sy1 = y + static_cast<GLint>(std::ceil((seen.y + seen.w) * static_cast<float>(h)));
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
+    glScissor(sx, sy, std::max(0, sx1 - sx), std::max(0, sy1 - sy));
     glDepthMask(GL_TRUE);
     const glm::mat4 viewProj = camera.viewProjection();
+    glm::mat4 cullViewProj = viewProj;
+    if (seen.z > 0.0f && seen.w > 0.0f && (seen.z < 1.0f || seen.w < 1.0f)) {
+        const glm::vec2 size(seen.z, seen.w), centre = glm::vec2(seen) * 2.0f + size - 1.0f;
+        glm::mat4 narrow(1.0f);
+        narrow[0][0] = 1.0f / size.x;
+        narrow[1][1] = 1.0f / size.y;
+        narrow[3][0] = -centre.x / size.x;
+        narrow[3][1] = -centre.y / size.y;
+        cullViewProj = narrow * viewProj;
+    }
     m_viewZoom = camera.orthographic
                      ? 1.0f
                      : std::max(1.0f, std::tan(glm::radians(30.0f)) /
@@ -284,7 +302,7 @@ void GlRenderer::drawCamera(const Camera& camera, const GlTarget& target, float 
     }
 
     const glm::vec3 cameraPos = camera.transform().position();
-    collectItems(viewProj, camera.cullingMask, false, cameraPos);
+    collectItems(cullViewProj, camera.cullingMask, false, cameraPos);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);

@@ -52,7 +52,7 @@ void RenderSystem::render() {
     }
     m_stats = {};
     Camera::setScreenSize(drawable);
-    m_gl->renderFrame(drawable, m_overlay, m_postEffects);
+    m_gl->renderFrame(drawable, m_overlay, m_postEffects, m_keepLastFrame);
     m_window->swap();
 }
 

@@ -70,7 +70,13 @@ public:
 
     const RenderStats& stats() const { return m_stats; }
 
-    // The last presented frame (with overlay), or an empty image when nothing was drawn yet.
+    // Whether the last frame is kept for lastFrame() and saveScreenshot() (the default). A window that
+    // nobody reads back turns it off: the frame is then put together in the window itself, which saves
+    // the software renderer a full-screen copy a frame, and lastFrame() is empty.
+    void setKeepLastFrame(bool keep) { m_keepLastFrame = keep; }
+
+    // The last presented frame (with overlay), or an empty image when nothing was drawn yet or frames are
+    // not kept.
     FrameImage lastFrame() const;
     // Writes the last frame as a PNG. False, with the path and the reason logged, when there is no
     // frame or the file cannot be written.
@@ -86,6 +92,7 @@ private:
     const DrawList2D* m_overlay = nullptr;
     std::vector<std::shared_ptr<PostEffect>> m_postEffects;
     RenderStats m_stats;
+    bool m_keepLastFrame = true;
 };
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #include "render_test_support.h"
 
 #include "engine/core/transform.h"
+#include "engine/log/log.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
@@ -328,6 +329,47 @@ TEST_F(RenderScene, ScreenshotWritesTheFrameAsPng) {
     stbi_image_free(pixels);
     std::remove(path.c_str());
     EXPECT_FALSE(m_render->saveScreenshot("/nonexistent-dir/shot.png"));
+}
+
+TEST_F(RenderScene, OnlyTheVisiblePartOfTheViewIsDrawn) {
+    for (const int level : {QualitySettings::kDefaultLevel, 0}) { // full size, and stretched from half size
+        SCOPED_TRACE(level);
+        QualitySettings::setLevel(level);
+        m_box->transform().setPosition({0.0f, 0.0f, 4.0f});
+        // The right half is seen: the box's left half is not drawn, and the frame stays black there.
+        m_camera->visibleRect = {0.5f, 0.0f, 0.5f, 1.0f};
+        FrameImage image = frame();
+        const glm::u8vec4 hidden = image.pixel(150, 90);
+        EXPECT_TRUE(hidden.r < 10 && hidden.g < 10 && hidden.b < 10);
+        EXPECT_TRUE(isRed(image.pixel(170, 90)));
+        EXPECT_TRUE(isSkyBlue(image.pixel(300, 10)));
+        EXPECT_EQ(m_render->stats().renderersDrawn, 1);
+        // A box wholly outside the seen part is not even collected.
+        m_box->transform().setPosition({-1.5f, 0.0f, 4.0f});
+        frame();
+        EXPECT_EQ(m_render->stats().renderersDrawn, 0);
+        m_camera->visibleRect = {0.0f, 0.0f, 1.0f, 1.0f};
+        EXPECT_TRUE(isRed(frame().pixel(102, 90)));
+    }
+    QualitySettings::setLevel(QualitySettings::kDefaultLevel);
+}
+
+TEST_F(RenderScene, AFrameNotKeptGoesStraightToTheWindowAndIsNotReadBack) {
+    QualitySettings::setLevel(0); // the scene at half size, stretched over the frame
+    DrawList2D overlay;
+    overlay.addQuad({40, 40}, {200, 160}, {0, 0}, {1, 1}, glm::vec4(1.0f), nullptr);
+    m_render->setOverlay(&overlay);
+    log::LogCapture log;
+    m_render->setKeepLastFrame(false);
+    EXPECT_EQ(frame().width, 0);
+    EXPECT_EQ(log.count(log::Level::Error), 0);
+    m_render->setKeepLastFrame(true);
+    const FrameImage image = frame();
+    EXPECT_TRUE(isRed(image.pixel(160, 90)));
+    EXPECT_TRUE(isWhite(image.pixel(30, 25)));
+    EXPECT_EQ(log.count(log::Level::Error), 0);
+    m_render->setOverlay(nullptr);
+    QualitySettings::setLevel(QualitySettings::kDefaultLevel);
 }
 
 TEST_F(RenderScene, BuiltInShadersCompileForDesktop) {
