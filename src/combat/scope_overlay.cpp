@@ -127,6 +127,10 @@ void ScopeOverlay::fit() {
     }
 }
 
+void ScopeOverlay::onEnable() {
+    fit();
+}
+
 void ScopeOverlay::lateUpdate() {
     fit();
 }

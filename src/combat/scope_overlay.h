@@ -41,6 +41,7 @@ public:
     void fit();
 
 protected:
+    void onEnable() override;
     void lateUpdate() override;
     void onDisable() override;
 };
