@@ -27,6 +27,7 @@ namespace eng {
 
 class AudioSource;
 class Camera;
+class DataRecord;
 class Collider;
 class GameObject;
 class ParticleEffect;
@@ -86,6 +87,10 @@ inline constexpr std::size_t kMaxGuns = 16;
 std::optional<std::vector<GunStats>> loadGuns(const std::string& path, std::string& error);
 std::optional<std::vector<GunStats>> parseGuns(const std::string& text, const std::string& fileName,
                                                std::string& error);
+// The same rules on the "guns" list of a guns file's top record that is already open, appended to out:
+// for a reader that takes more keys from the same records (the menu's models and skins), so the file is
+// parsed once. False on the first failure, which the record's file keeps.
+bool readGuns(DataRecord& top, std::vector<GunStats>& out);
 
 // What a shot ray met.
 struct ShotHit {

@@ -93,17 +93,17 @@ bool readCharacter(DataRecord& r, std::size_t index, CharacterData& ch) {
 
 std::optional<std::vector<MenuGunData>> parseMenuGuns(const std::string& text, const std::string& fileName,
                                                       std::string& error) {
-    // The rifle's own loader checks the stats; the menu reads its keys from the same records.
-    const auto stats = eng::parseGuns(text, fileName, error);
-    if (!stats) {
-        return std::nullopt;
-    }
+    // The rifle's own reader checks the stats; the menu reads its keys from the same records.
+    std::vector<eng::GunStats> stats;
     std::vector<MenuGunData> guns;
     const bool ok = eng::readDataFile(text, fileName, error, [&](DataRecord& top) {
+        if (!eng::readGuns(top, stats)) {
+            return false;
+        }
         return top.records(
             "guns", 1, eng::kMaxGuns, eng::cat("a list of 1 to ", eng::kMaxGuns, " guns"), "gun",
             [&](DataRecord& r, std::size_t i) {
-                const eng::GunStats& s = (*stats)[i];
+                const eng::GunStats& s = stats[i];
                 r.identify(s.name);
                 MenuGunData gun;
                 gun.name = s.name;

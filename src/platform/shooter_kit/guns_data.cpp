@@ -28,24 +28,26 @@ bool readGun(DataRecord& r, GunStats& s) {
 
 } // namespace
 
+bool readGuns(DataRecord& top, std::vector<GunStats>& out) {
+    std::set<int> ids;
+    return top.records("guns", 1, kMaxGuns, cat("a list of 1 to ", kMaxGuns, " guns"), "gun",
+                       [&](DataRecord& r, std::size_t) {
+                           GunStats s;
+                           if (!readGun(r, s)) {
+                               return false;
+                           }
+                           if (!ids.insert(s.id).second) {
+                               return r.fail("id", "unique");
+                           }
+                           out.push_back(std::move(s));
+                           return true;
+                       });
+}
+
 std::optional<std::vector<GunStats>> parseGuns(const std::string& text, const std::string& fileName,
                                                std::string& error) {
     std::vector<GunStats> guns;
-    std::set<int> ids;
-    const bool ok = readDataFile(text, fileName, error, [&](DataRecord& top) {
-        return top.records("guns", 1, kMaxGuns, cat("a list of 1 to ", kMaxGuns, " guns"), "gun",
-                           [&](DataRecord& r, std::size_t) {
-                               GunStats s;
-                               if (!readGun(r, s)) {
-                                   return false;
-                               }
-                               if (!ids.insert(s.id).second) {
-                                   return r.fail("id", "unique");
-                               }
-                               guns.push_back(std::move(s));
-                               return true;
-                           });
-    });
+    const bool ok = readDataFile(text, fileName, error, [&](DataRecord& top) { return readGuns(top, guns); });
     return ok ? std::optional(std::move(guns)) : std::nullopt;
 }
 
