@@ -90,6 +90,7 @@ glm::vec3 Camera::screenToWorldPoint(const glm::vec3& screen) const {
 }
 
 Camera* Camera::main() {
+    Camera* firstOnScreen = nullptr;
     Camera* first = nullptr;
     for (const Ref<Camera>& ref : all()) {
         Camera* cam = ref.get();
@@ -99,11 +100,14 @@ Camera* Camera::main() {
         if (cam->gameObject().compareTag("MainCamera")) {
             return cam;
         }
+        if (!firstOnScreen && !cam->targetTexture) {
+            firstOnScreen = cam;
+        }
         if (!first) {
             first = cam;
         }
     }
-    return first;
+    return firstOnScreen ? firstOnScreen : first;
 }
 
 const std::vector<Ref<Camera>>& Camera::all() {

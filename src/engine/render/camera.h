@@ -2,10 +2,11 @@
 //
 // Cameras draw in order of depth (lowest first), each into its viewport rectangle of the target; the
 // field of view may change every frame (the scope zoom does). The main camera is the first enabled
-// camera tagged "MainCamera", else the first enabled one. Screen points are in pixels of the camera's
-// target with the origin at the bottom left, as the game's screen maths expects; the helpers are pure
-// maths and work headless (the screen size is then the window's last known size, 1280 x 720 at
-// start). Main thread only.
+// camera tagged "MainCamera", else the first enabled one that draws to the screen (a minimap's camera
+// drawing into a texture is no one's eye), else the first enabled one. Screen points are in pixels of the
+// camera's target with the origin at the bottom left, as the game's screen maths expects; the helpers are
+// pure maths and work headless (the screen size is then the window's last known size, 1280 x 720 at start).
+// Main thread only.
 #pragma once
 
 #include "engine/core/component.h"

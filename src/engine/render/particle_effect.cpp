@@ -20,12 +20,18 @@ namespace {
 struct FallColumn {
     float radius, top, bottom;
 };
-constexpr FallColumn kRainColumn{22.0f, 16.0f, -6.0f};
+constexpr FallColumn kRainColumn{16.0f, 10.0f, -5.0f};
 constexpr FallColumn kSnowColumn{13.0f, 9.0f, -5.0f};
-constexpr int kRainDrops = 1400;
+constexpr int kRainDrops = 1800;
 constexpr int kSnowFlakes = 1500;
 // Metres per second of flake drift for one metre of foliage lean in RenderSettings::wind.
 constexpr float kSnowWindDrift = 6.0f;
+// The same for rain: the wind that bends the trees drives the drops sideways, so the streaks slant.
+constexpr float kRainWindDrift = 8.0f;
+constexpr float kRainFallSpeed = 12.5f; // metres per second, the middle of a drop's range
+// A streak's half width and half length: what a falling drop smears over in a frame, wide enough to
+// survive a software renderer's single sample per pixel at twenty metres.
+constexpr glm::vec2 kRainStreak{0.02f, 0.5f};
 constexpr float kSnowSettleSeconds = 2.5f; // how long a flake lies on the ground before it has melted
 constexpr int kSheetCell = 32;
 
@@ -204,9 +210,9 @@ void ParticleEffect::spawnRainDrop(const glm::vec3& centre, bool anywhere) {
     const float r = c.radius * std::sqrt(random(0.0f, 1.0f));
     const float y = anywhere ? random(c.bottom, c.top) : c.top;
     Particle p{centre + glm::vec3(r * std::cos(a), y, r * std::sin(a)),
-               {0.0f, -random(11.0f, 14.0f), 0.0f},
-               {0.7f, 0.75f, 0.85f, 0.45f},
-               {0.012f, 0.28f},
+               {0.0f, -random(kRainFallSpeed - 1.5f, kRainFallSpeed + 1.5f), 0.0f},
+               {0.86f, 0.89f, 0.96f, 0.75f},
+               kRainStreak,
                0.0f,
                0.0f,
                1e9f,
@@ -219,13 +225,14 @@ void ParticleEffect::spawnFlake(const glm::vec3& centre, bool anywhere) {
     const FallColumn& c = kSnowColumn;
     const float r = c.radius * std::sqrt(random(0.0f, 1.0f));
     const float y = anywhere ? random(c.bottom, c.top) : c.top;
-    // Big flakes fall a little faster than small ones; the shade varies from white to a faint blue.
+    // Big flakes fall a little faster than small ones. The shade goes from white to a pale blue-grey, as
+    // flakes seen against a bright sky look, so a snowfall still shows over the snow and the haze.
     const float big = random(0.0f, 1.0f);
-    const float shade = random(0.88f, 1.0f);
+    const float shade = random(0.74f, 0.96f);
     Particle p{centre + glm::vec3(r * std::cos(a), y, r * std::sin(a)),
                {0.0f, -(0.8f + 0.7f * big + random(0.0f, 0.2f)), 0.0f},
-               {shade, shade, std::min(1.0f, shade + 0.06f), random(0.7f, 0.95f)},
-               glm::vec2(0.03f + 0.045f * big * big),
+               {shade, shade + 0.02f, std::min(1.0f, shade + 0.08f), random(0.8f, 1.0f)},
+               glm::vec2(0.04f + 0.05f * big * big),
                0.0f,
                0.0f,
                1e9f,
@@ -241,7 +248,7 @@ void ParticleEffect::updateFalling(float dt) {
     const glm::vec3 centre = Camera::main() ? Camera::main()->transform().position() : transform().position();
     const bool snow = m_preset == ParticlePreset::Snow;
     const FallColumn& column = snow ? kSnowColumn : kRainColumn;
-    const glm::vec2 wind = snow ? RenderSettings::active().wind * kSnowWindDrift : glm::vec2(0.0f);
+    const glm::vec2 wind = RenderSettings::active().wind * (snow ? kSnowWindDrift : kRainWindDrift);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_particles.size(); ++i) {
         Particle p = m_particles[i];
@@ -256,6 +263,9 @@ void ParticleEffect::updateFalling(float dt) {
                 p.phase += dt * (1.3f + 0.5f * std::sin(p.phase * 0.37f));
                 v.x += wind.x + std::sin(p.phase) * 0.45f;
                 v.z += wind.y + std::cos(p.phase * 0.8f) * 0.35f;
+            } else {
+                v.x += wind.x;
+                v.z += wind.y;
             }
             p.position += v * dt;
             if (snow && groundHeight) {
@@ -319,8 +329,9 @@ void ParticleEffect::appendSprites(std::vector<SpriteVertex>& out, const glm::ve
                                    const glm::vec3& cameraUp) const {
     const bool rain = m_preset == ParticlePreset::Rain;
     const bool snow = m_preset == ParticlePreset::Snow;
-    // Rain streaks stay upright; everything else faces the camera fully.
-    const glm::vec3 up = rain ? glm::vec3(0.0f, 1.0f, 0.0f) : cameraUp;
+    // Rain streaks lie along the drops' flight, slanted by the wind; everything else faces the camera.
+    const glm::vec2 wind = RenderSettings::active().wind * kRainWindDrift;
+    const glm::vec3 up = rain ? glm::normalize(glm::vec3(-wind.x, kRainFallSpeed, -wind.y)) : cameraUp;
     for (const Particle& p : m_particles) {
         const bool settled = snow && p.life < 1e8f;
         const float t = rain || (snow && !settled) ? 0.0f : p.age / p.life;

@@ -50,8 +50,13 @@ TEST_F(CameraMaths, RightOfScreenIsPlusXAndUpIsPlusY) {
     EXPECT_NEAR(cam->worldToScreenPoint({0.0f, 0.0f, 10.0f}).x, 960.0f, 1e-2f);
 }
 
-TEST_F(CameraMaths, MainCameraPrefersTheTagThenTheFirstEnabled) {
+TEST_F(CameraMaths, MainCameraPrefersTheTagThenTheFirstEnabledOnScreen) {
     EXPECT_EQ(Camera::main(), nullptr);
+    // A minimap's camera made first, drawing into a texture: the rain, the torch and the labels that
+    // follow the main camera used to ride with it high over the map.
+    Camera* minimap = GameObject::create("Map")->addComponent<Camera>();
+    minimap->targetTexture = RenderTexture::create(64, 64);
+    EXPECT_EQ(Camera::main(), minimap) << "the only camera, all the same";
     Camera* first = GameObject::create("A")->addComponent<Camera>();
     Camera* tagged = GameObject::create("B")->addComponent<Camera>();
     EXPECT_EQ(Camera::main(), first);
@@ -60,6 +65,8 @@ TEST_F(CameraMaths, MainCameraPrefersTheTagThenTheFirstEnabled) {
     tagged->setEnabled(false);
     EXPECT_EQ(Camera::main(), first);
     first->gameObject().setActive(false);
+    EXPECT_EQ(Camera::main(), minimap);
+    minimap->setEnabled(false);
     EXPECT_EQ(Camera::main(), nullptr);
 }
 

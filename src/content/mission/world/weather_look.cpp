@@ -55,7 +55,7 @@ void WeatherLook::applyEnvironment() {
         // Snow falls, heavier in bad weather, and settles on the ground (or melts into the water).
         eng::GameObject* flakes = eng::GameObject::create("Snowfall", &transform());
         auto* fx = flakes->addComponent<eng::ParticleEffect>(eng::ParticlePreset::Snow);
-        fx->emissionScale = weather == "Rainy" ? 1.4f : 0.8f;
+        fx->emissionScale = weather == "Rainy" ? 1.4f : 1.0f;
         fx->groundHeight = groundHeight;
         m_rain = fx;
     } else if (environment == "Desert") {
