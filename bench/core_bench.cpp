@@ -3,7 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 
-#include "allocation_counter.h"
+#include "frame_allocations.h"
 
 #include <benchmark/benchmark.h>
 

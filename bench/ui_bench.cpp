@@ -9,7 +9,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
 
-#include "allocation_counter.h"
+#include "frame_allocations.h"
 
 #include <benchmark/benchmark.h>
 
