@@ -103,6 +103,10 @@ struct JointSlot {
     const btRigidBody* b = nullptr;
 };
 
+// Routes Bullet's allocations through a pool of reused small blocks (bullet_block_pool.cpp). Done
+// before main; calling it again changes nothing.
+void installBulletBlockPool();
+
 // A pair of colliders in contact, keyed by their packed ids (a < b).
 struct ContactRecord {
     std::uint64_t a = 0;
