@@ -8,6 +8,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality_settings.h"
+#include "engine/render/render_registry_internal.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/skinned_mesh_renderer.h"
 
@@ -39,10 +40,21 @@ bool paintsWholeScreen(const Camera& camera) {
 
 } // namespace
 
+void GlRenderer::uploadPendingMeshes() {
+    std::vector<std::weak_ptr<Mesh>>& pending = pendingMeshUploads();
+    for (const std::weak_ptr<Mesh>& queued : pending) {
+        if (const std::shared_ptr<Mesh> mesh = queued.lock()) {
+            gpuMesh(mesh);
+        }
+    }
+    pending.clear();
+}
+
 void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overlay,
                              const std::vector<std::shared_ptr<PostEffect>>& effects, bool keepFrame) {
     ++m_frame;
     m_time = Engine::exists() ? Time::time() : 0.0;
+    uploadPendingMeshes();
     const QualityPreset& quality = QualitySettings::current();
     const float scale = std::clamp(quality.resolutionScale, 0.1f, 1.0f);
     const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(drawable) * scale)), glm::ivec2(1));

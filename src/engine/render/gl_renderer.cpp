@@ -6,6 +6,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mip_chain.h"
 #include "engine/render/quality_settings.h"
+#include "engine/render/render_registry_internal.h"
 
 #include <algorithm>
 #include <cassert>
@@ -34,14 +35,6 @@ GLuint compileStage(GLenum stage, const std::string& source, std::string* error)
     }
     return shader;
 }
-
-// The GPU vertex: position, normal, uv, colour as four bytes.
-struct GpuVertex {
-    glm::vec3 position;
-    glm::vec3 normal;
-    glm::vec2 uv;
-    std::uint32_t colour;
-};
 
 } // namespace
 
@@ -177,6 +170,8 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(3, vaos);
     glDeleteTextures(1, &m_white);
     glDeleteSamplers(6, &m_samplers[0][0]);
+    meshUploadsWanted() = false;
+    pendingMeshUploads().clear();
 }
 
 bool GlRenderer::init(std::string* error) {
@@ -287,7 +282,13 @@ bool GlRenderer::init(std::string* error) {
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return glGetError() == GL_NO_ERROR || (*error = "GL error during set-up", false);
+    if (glGetError() != GL_NO_ERROR) {
+        *error = "GL error during set-up";
+        return false;
+    }
+    // From now on renderers queue their meshes for uploadPendingMeshes.
+    meshUploadsWanted() = true;
+    return true;
 }
 
 void GlRenderer::drawArrays(GLenum mode, GLint first, GLsizei count) {
@@ -372,7 +373,8 @@ const GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<Mesh>& mesh
         glGenBuffers(1, &entry.vbo);
         glGenBuffers(1, &entry.ibo);
     }
-    std::vector<GpuVertex> vertices(mesh->positions.size());
+    std::vector<GpuVertex>& vertices = m_uploadVertices;
+    vertices.resize(mesh->positions.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         vertices[i].position = mesh->positions[i];
         vertices[i].normal = mesh->normals.empty() ? glm::vec3(0, 1, 0) : mesh->normals[i];
@@ -407,11 +409,9 @@ const GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<Mesh>& mesh
         if (!entry.skinVbo) {
             glGenBuffers(1, &entry.skinVbo);
         }
-        struct SkinVertex {
-            glm::u8vec4 bones;
-            glm::vec4 weights;
-        };
-        std::vector<SkinVertex> skin(mesh->positions.size());
+        using SkinVertex = GpuSkinVertex;
+        std::vector<SkinVertex>& skin = m_uploadSkin;
+        skin.resize(mesh->positions.size());
         for (std::size_t i = 0; i < skin.size(); ++i) {
             skin[i] = {mesh->boneIndices[i], mesh->boneWeights[i]};
         }

@@ -75,6 +75,18 @@ struct FrameLighting {
     glm::vec3 skyZenith{0.0f}, skyHorizon{0.0f}; // after the exposure, for reflections
 };
 
+// A mesh's vertex on the GPU: position, normal, uv, colour as four bytes; and its skinning.
+struct GpuVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+    std::uint32_t colour;
+};
+struct GpuSkinVertex {
+    glm::u8vec4 bones;
+    glm::vec4 weights;
+};
+
 struct InstanceData {
     glm::vec4 model[4];
     glm::vec3 normal[3];
@@ -207,6 +219,11 @@ private:
     int m_boneTextureRows = 0;
     void uploadBonePalette();
     std::vector<SpriteVertex> m_sprites;
+    // Reused by gpuMesh for the data of each upload.
+    std::vector<GpuVertex> m_uploadVertices;
+    std::vector<GpuSkinVertex> m_uploadSkin;
+    // gl_frame.cpp: uploads what MeshRenderer::uploadAhead queued (at the start of a frame).
+    void uploadPendingMeshes();
     std::uint64_t m_frame = 0;
     bool m_reportedGlError = false;
     double m_time = 0.0;

@@ -18,9 +18,26 @@ const std::vector<Ref<MeshRenderer>>& MeshRenderer::all() {
 }
 void MeshRenderer::onEnable() {
     RenderRegistry<MeshRenderer>::add(this);
+    uploadAhead(m_mesh);
 }
 void MeshRenderer::onDisable() {
     RenderRegistry<MeshRenderer>::remove(this);
+}
+
+void MeshRenderer::uploadAhead(const std::shared_ptr<Mesh>& mesh) {
+    if (mesh && meshUploadsWanted()) {
+        pendingMeshUploads().emplace_back(mesh);
+    }
+}
+
+std::vector<std::weak_ptr<Mesh>>& pendingMeshUploads() {
+    static std::vector<std::weak_ptr<Mesh>> meshes;
+    return meshes;
+}
+
+bool& meshUploadsWanted() {
+    static bool wanted = false;
+    return wanted;
 }
 
 } // namespace eng

@@ -39,6 +39,12 @@ public:
     // Every active-and-enabled renderer, in the order they became so.
     static const std::vector<Ref<MeshRenderer>>& all();
 
+    // Has the renderer upload `mesh` before it draws its next frame, though nothing may show it yet:
+    // for the meshes a renderer will switch to (levels of detail), so that the switch uploads nothing
+    // in the middle of play. A renderer's own mesh is queued so when the renderer becomes enabled, so
+    // that what comes into view later is on the GPU already. Does nothing while no GL renderer runs.
+    static void uploadAhead(const std::shared_ptr<Mesh>& mesh);
+
 protected:
     void onEnable() override;
     void onDisable() override;

@@ -6,6 +6,7 @@
 #include "engine/core/ref.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace eng {
@@ -27,5 +28,13 @@ public:
         }
     }
 };
+
+class Mesh;
+
+// The meshes waiting for MeshRenderer::uploadAhead's upload; the GL renderer takes them at the start
+// of each frame. Queued only while meshUploadsWanted() (a GL renderer exists), so that a program
+// without one keeps nothing.
+std::vector<std::weak_ptr<Mesh>>& pendingMeshUploads();
+bool& meshUploadsWanted();
 
 } // namespace eng

@@ -8,6 +8,10 @@ namespace game {
 
 void SceneryLod::add(eng::MeshRenderer* renderer, std::array<std::shared_ptr<eng::Mesh>, 3> meshes,
                      const glm::vec3& at, std::array<float, 2> switchAt) {
+    // Every level goes to the GPU now, so that walking about never uploads one mid-play.
+    for (const std::shared_ptr<eng::Mesh>& mesh : meshes) {
+        eng::MeshRenderer::uploadAhead(mesh);
+    }
     m_entries.push_back({eng::Ref<eng::MeshRenderer>(renderer), std::move(meshes), at, switchAt});
     m_lastEye = glm::vec3(1e9f);
 }
