@@ -48,6 +48,13 @@ std::string Compass::label(int roundedHeading) {
     }
 }
 
+void Compass::start() {
+    // The letters of the rose, ready before the player first turns to them (the numbers always are).
+    if (eng::Text* text = CompassDirectionText.get()) {
+        text->setUpcomingText("NESW");
+    }
+}
+
 void Compass::update() {
     const eng::Transform* player = Player.get();
     if (!player) {

@@ -35,6 +35,7 @@ public:
     static std::string label(int roundedHeading);
 
 protected:
+    void start() override;
     void update() override;
 };
 

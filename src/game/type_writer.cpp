@@ -33,7 +33,10 @@ void typeWriterScript::start() {
     }
     if (eng::Text* label = text.get()) {
         writer = label->text();
-        label->setText({});
+        // The label gets its glyphs and its room for the whole text now, so typing allocates nothing.
+        label->setUpcomingText(writer + leadingChar);
+        m_shown.reserve(writer.size() + leadingChar.size());
+        label->setText(std::string());
         startRoutine(TypeWriterText());
     }
 }
@@ -54,20 +57,20 @@ eng::Routine typeWriterScript::TypeWriterText() {
         if (!label) {
             co_return;
         }
-        std::string shown = label->text();
-        if (!shown.empty()) {
-            cutEnd(shown, leadingChar.size());
+        m_shown = label->text();
+        if (!m_shown.empty()) {
+            cutEnd(m_shown, leadingChar.size());
         }
-        shown.append(full, i, n);
-        shown += leadingChar;
-        label->setText(std::move(shown));
+        m_shown.append(full, i, n);
+        m_shown += leadingChar;
+        label->setText(m_shown);
         i += n;
         co_await eng::waitSeconds(timeBtwChars);
     }
     if (eng::Text* label = text.get(); label && !leadingChar.empty()) {
-        std::string shown = label->text();
-        cutEnd(shown, leadingChar.size());
-        label->setText(std::move(shown));
+        m_shown = label->text();
+        cutEnd(m_shown, leadingChar.size());
+        label->setText(m_shown);
     }
 }
 

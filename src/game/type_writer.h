@@ -42,6 +42,9 @@ public:
 
 protected:
     void start() override;
+
+private:
+    std::string m_shown; // what the label shows, built here in room kept for the whole text
 };
 
 class UITextTypeWriter : public eng::Component {

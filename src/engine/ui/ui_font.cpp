@@ -146,6 +146,12 @@ const Font::Glyph* Font::glyph(std::uint32_t codepoint, int pixelSize) {
         return nullptr;
     }
     pixelSize = std::clamp(pixelSize, 1, kMaxGlyphPixels);
+    if (!m_numbersAtSize[static_cast<std::size_t>(pixelSize)]) {
+        m_numbersAtSize.set(static_cast<std::size_t>(pixelSize));
+        for (const char c : kNumberCharacters) {
+            glyph(static_cast<unsigned char>(c), pixelSize);
+        }
+    }
     const std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) | codepoint;
     if (auto it = m_glyphs.find(key); it != m_glyphs.end()) {
         return &it->second;

@@ -13,6 +13,7 @@
 
 #include "engine/render/draw_list_2d.h"
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,8 +66,12 @@ public:
         int width = 0, height = 0;    // texels; zero for blank glyphs such as space
         int offsetX = 0, offsetY = 0; // from the pen on the baseline to the image's top left, pixels
     };
+    // The characters that counters, timers, distances and prices are made of.
+    static constexpr std::string_view kNumberCharacters = "0123456789:/.,+-% m";
     // The glyph image at an integer pixel size (clamped to [1, kMaxGlyphPixels]), rasterising it into
-    // the atlas on first use. Null for an invalid font or when the atlas is full (logged once).
+    // the atlas on first use. The first glyph asked for at a size brings every kNumberCharacters glyph
+    // of that size with it, so that a label whose number changes during play finds them ready. Null
+    // for an invalid font or when the atlas is full (logged once).
     const Glyph* glyph(std::uint32_t codepoint, int pixelSize);
     // The atlas shared with draw commands; it is mutated in place when glyphs are added.
     const std::shared_ptr<TextureData>& atlas() const { return m_atlas; }
@@ -92,6 +97,7 @@ private:
     std::shared_ptr<TextureData> m_atlas;
     int m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;
     bool m_reportedFull = false;
+    std::bitset<kMaxGlyphPixels + 1> m_numbersAtSize; // kNumberCharacters rasterised at that size
     std::vector<unsigned char> m_scratch;
 };
 

@@ -16,17 +16,45 @@ int row(TextAlign a) {
     return static_cast<int>(a) / 3;
 }
 
+// Room every label has from the start, so that the counters, timers and short messages a label shows
+// during play never grow its buffers.
+constexpr std::size_t kRoomForCharacters = 32;
+constexpr std::size_t kRoomForLines = 4;
+
 } // namespace
 
 Text::Text(std::string text, int fontSize) : m_text(std::move(text)), m_fontSize(std::max(1, fontSize)) {
     m_appliedSize = m_fontSize;
+    m_text.reserve(kRoomForCharacters);
+    m_glyphX.reserve(std::max(kRoomForCharacters, m_text.size()));
+    m_layout.lines.reserve(kRoomForLines);
 }
 
-void Text::setText(std::string text) {
+void Text::setText(const std::string& text) {
     if (text != m_text) {
-        m_text = std::move(text);
+        m_text.assign(text);
         changed();
     }
+}
+
+void Text::setText(std::string&& text) {
+    if (text != m_text) {
+        // Keep the larger of the two buffers.
+        if (text.size() <= m_text.capacity()) {
+            m_text.assign(text);
+        } else {
+            m_text = std::move(text);
+        }
+        changed();
+    }
+}
+
+void Text::setUpcomingText(std::string text) {
+    m_upcoming = std::move(text);
+    // Typed out with a cursor after it: a few bytes more than the text itself.
+    m_text.reserve(m_upcoming.size() + 8);
+    m_glyphX.reserve(m_upcoming.size() + 8);
+    changed();
 }
 
 void Text::setFontSize(int pixels) {
@@ -129,6 +157,9 @@ void Text::prepare() {
             prev = cp;
             f.glyph(cp, pixels);
         }
+    }
+    for (std::size_t i = 0; i < m_upcoming.size();) {
+        f.glyph(decodeUtf8(m_upcoming, i), pixels);
     }
 }
 

@@ -38,7 +38,14 @@ public:
     explicit Text(std::string text = {}, int fontSize = 24);
 
     const std::string& text() const { return m_text; }
-    void setText(std::string text);
+    // The text goes into the label's own buffer, which allocates nothing once it is big enough (a
+    // moved text that does not fit hands over its own).
+    void setText(const std::string& text);
+    void setText(std::string&& text);
+    // Text the label will show later, a piece at a time (typed out): its glyphs are rasterised with the
+    // label's own at each layout, and the label's buffers grow to hold it now, so that showing it
+    // draws on what is ready. Empty by default.
+    void setUpcomingText(std::string text);
     int fontSize() const { return m_fontSize; }
     // At least 1 pixel.
     void setFontSize(int pixels);
@@ -82,6 +89,7 @@ private:
                           const glm::vec4& colour) const;
 
     std::string m_text;
+    std::string m_upcoming;
     int m_fontSize = 24;
     TextAlign m_alignment = TextAlign::UpperLeft;
     bool m_wrap = true;
