@@ -79,12 +79,16 @@ PhysicsWorldImpl::PhysicsWorldImpl(std::uint32_t serial)
       pairFilter(*this) {
     installBulletBlockPool();
     layerMasks.fill(kAllLayers);
-    // Room for the contacts of a busy scene, so that more of them never grows these in a frame.
+    // Room for the contacts and moving bodies of a busy scene, so that more of them never grows these
+    // lists in a frame.
     constexpr std::size_t kContactRoom = 512;
     previousContacts.reserve(kContactRoom);
     currentContacts.reserve(kContactRoom);
     newContacts.reserve(kContactRoom);
     receivers.reserve(32);
+    rebuildQueue.reserve(kContactRoom);
+    movedStatics.reserve(kContactRoom);
+    writeOrder.reserve(kContactRoom);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     // Only bodies that are awake, and statics we move ourselves, need new bounds each step.
     world.setForceUpdateAllAabbs(false);
