@@ -29,7 +29,7 @@ namespace {
 
 std::unique_ptr<eng::Window> g_window;
 int g_settleFrames = 600;
-int g_measuredFrames = 300;
+int g_measuredFrames = 3000; // fifty seconds of play
 bool g_trace = false;
 
 void BM_SteadyFrameAllocations(benchmark::State& state, const char* scene, int level, bool driveJeep) {
