@@ -11,9 +11,11 @@
 namespace eng {
 
 void FootstepSounds::awake() {
-    auto* source = gameObject().addComponent<AudioSource>();
-    source->setPlayOnAwake(false);
-    m_source = source;
+    if (!source) {
+        auto* own = gameObject().addComponent<AudioSource>();
+        own->setPlayOnAwake(false);
+        source = own;
+    }
 }
 
 void FootstepSounds::onEnable() {
@@ -35,8 +37,8 @@ void FootstepSounds::update() {
         return;
     }
     m_walked = std::fmod(m_walked, strideMetres);
-    AudioSource* source = m_source.get();
-    if (!source || clips.empty()) {
+    AudioSource* out = source.get();
+    if (!out || clips.empty()) {
         return;
     }
     int pick = static_cast<int>(sfx::random01() * static_cast<float>(clips.size()));
@@ -50,12 +52,12 @@ void FootstepSounds::update() {
     m_lastClip = pick;
     const float dt = std::max(Time::deltaTime(), 1e-4f);
     const float speedShare = std::clamp(metres / dt / std::max(fullSpeed, 0.1f), 0.0f, 1.0f);
-    source->setVolume(volume * (0.7f + 0.3f * speedShare));
-    source->setPitch(pitch * sfx::varied(pitchSpread));
-    source->setSpatialBlend(spatialBlend);
-    source->setMinDistance(minDistance);
-    source->setMaxDistance(maxDistance);
-    source->playOneShot(clip);
+    out->setVolume(volume * (0.7f + 0.3f * speedShare));
+    out->setPitch(pitch * sfx::varied(pitchSpread));
+    out->setSpatialBlend(spatialBlend);
+    out->setMinDistance(minDistance);
+    out->setMaxDistance(maxDistance);
+    out->playOneShot(clip);
     ++m_steps;
 }
 

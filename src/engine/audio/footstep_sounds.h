@@ -4,9 +4,9 @@
 // one of `clips` each time that distance passes `strideMetres`, so a walk steps slowly, a run quickly
 // and standing still is silent; a jump of more than `teleportMetres` in one frame (a respawn, a
 // scene placing its objects) counts as no walking. Each step's pitch varies by `pitchSpread` and its
-// volume grows a little with speed. Steps are one-shots of an AudioSource of its own (added at awake)
-// that follows the object. Put it on the player, on a creature, or on a creature's `footStep` object
-// that its behaviour switches on while it walks. Main thread only.
+// volume grows a little with speed. Steps are one-shots of an AudioSource of its own (added at awake
+// unless `source` is given) that follows the object. Put it on the player, on a creature, or on a
+// creature's `footStep` object that its behaviour switches on while it walks. Main thread only.
 #pragma once
 
 #include "engine/core/component.h"
@@ -23,6 +23,10 @@ class AudioSource;
 
 class FootstepSounds : public Component {
 public:
+    // The AudioSource its sounds go out of. Left null, it adds one of its own at awake; a builder that
+    // gives one (made while the scene is built) spares an object that starts hidden that adding the
+    // first time it is shown, in the middle of play.
+    Ref<AudioSource> source;
     std::vector<std::string> clips; // SoundBank names, e.g. {"footstep"}
     float strideMetres = 1.4f;
     float volume = 0.8f;       // at `fullSpeed`; a slow walk steps at 70 % of it
@@ -42,7 +46,6 @@ protected:
     void update() override;
 
 private:
-    Ref<AudioSource> m_source;
     glm::vec3 m_last{0.0f};
     float m_walked = 0.0f;
     int m_steps = 0;

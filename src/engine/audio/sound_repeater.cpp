@@ -19,9 +19,11 @@ float between(float lo, float hi) {
 } // namespace
 
 void SoundRepeater::awake() {
-    auto* source = gameObject().addComponent<AudioSource>();
-    source->setPlayOnAwake(false);
-    m_source = source;
+    if (!source) {
+        auto* own = gameObject().addComponent<AudioSource>();
+        own->setPlayOnAwake(false);
+        source = own;
+    }
 }
 
 void SoundRepeater::onEnable() {
@@ -37,8 +39,8 @@ void SoundRepeater::update() {
 
 void SoundRepeater::playNow() {
     m_wait = between(minInterval, std::max(minInterval, maxInterval));
-    AudioSource* source = m_source.get();
-    if (!source || clips.empty()) {
+    AudioSource* out = source.get();
+    if (!out || clips.empty()) {
         return;
     }
     int pick = 0;
@@ -53,12 +55,12 @@ void SoundRepeater::playNow() {
         return;
     }
     m_last = pick;
-    source->setPitch(between(pitchMin, std::max(pitchMin, pitchMax)));
-    source->setVolume(volume);
-    source->setSpatialBlend(spatialBlend);
-    source->setMinDistance(minDistance);
-    source->setMaxDistance(maxDistance);
-    source->playOneShot(clip);
+    out->setPitch(between(pitchMin, std::max(pitchMin, pitchMax)));
+    out->setVolume(volume);
+    out->setSpatialBlend(spatialBlend);
+    out->setMinDistance(minDistance);
+    out->setMaxDistance(maxDistance);
+    out->playOneShot(clip);
     ++m_plays;
 }
 

@@ -6,9 +6,9 @@
 // game time (so the bullet-time camera slows steps down with everything else). The first play comes
 // `firstDelay` seconds after the object goes active; a negative firstDelay waits a random part of
 // one interval instead, so that a herd does not call in chorus. Plays go out as one-shots of an
-// AudioSource of its own (added at awake), which follows the object. A clip the bank has not made yet
-// is skipped. The random choices use the audio's own generator, never the game's, so sound never
-// changes how a seeded game plays. Main thread only.
+// AudioSource of its own (added at awake unless `source` is given), which follows the object. A clip
+// the bank has not made yet is skipped. The random choices use the audio's own generator, never the
+// game's, so sound never changes how a seeded game plays. Main thread only.
 #pragma once
 
 #include "engine/core/component.h"
@@ -24,6 +24,10 @@ class AudioSource;
 
 class SoundRepeater : public Component {
 public:
+    // The AudioSource its sounds go out of. Left null, it adds one of its own at awake; a builder that
+    // gives one (made while the scene is built) spares an object that starts hidden that adding the
+    // first time it is shown, in the middle of play.
+    Ref<AudioSource> source;
     std::vector<std::string> clips; // SoundBank names
     float minInterval = 0.5f;
     float maxInterval = 0.5f;
@@ -46,7 +50,6 @@ protected:
     void update() override;
 
 private:
-    Ref<AudioSource> m_source;
     float m_wait = 0.0f;
     int m_last = -1;
     int m_plays = 0;

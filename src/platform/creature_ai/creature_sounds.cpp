@@ -52,6 +52,14 @@ GameObject* soundChild(GameObject& creature, const char* name) {
     return child;
 }
 
+// The child's AudioSource, made now: the child starts hidden, and its sound component would add one
+// the first time the creature walks, attacks or calls.
+AudioSource* quietSource(GameObject& child) {
+    auto* source = child.addComponent<AudioSource>();
+    source->setPlayOnAwake(false);
+    return source;
+}
+
 } // namespace
 
 CreatureVoice creatureVoiceFor(const CreatureKind& kind) {
@@ -80,6 +88,7 @@ CreatureSounds* addCreatureSounds(GameObject& creature, const CreatureKind& kind
 
     GameObject* feet = soundChild(creature, "footStep");
     auto* steps = feet->addComponent<FootstepSounds>();
+    steps->source = quietSource(*feet);
     steps->clips = {std::string(stepClip(v.steps))};
     steps->strideMetres = v.strideMetres;
     steps->fullSpeed = kind.runSpeed;
@@ -90,6 +99,7 @@ CreatureSounds* addCreatureSounds(GameObject& creature, const CreatureKind& kind
 
     GameObject* attack = soundChild(creature, "Attack");
     auto* cries = attack->addComponent<SoundRepeater>();
+    cries->source = quietSource(*attack);
     cries->clips = {voiceClip(v.family, Utterance::Attack)};
     cries->minInterval = std::max(kind.attackInterval, 0.8f);
     cries->maxInterval = cries->minInterval * 1.6f;
@@ -100,6 +110,7 @@ CreatureSounds* addCreatureSounds(GameObject& creature, const CreatureKind& kind
 
     GameObject* idle = soundChild(creature, "idle");
     auto* calls = idle->addComponent<SoundRepeater>();
+    calls->source = quietSource(*idle);
     calls->clips = {voiceClip(v.family, Utterance::Call)};
     calls->minInterval = 6.0f;
     calls->maxInterval = 14.0f;
