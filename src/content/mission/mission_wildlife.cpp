@@ -170,25 +170,10 @@ public:
         return waypoints(name, parent(), points);
     }
 
-    DinoAI* dino(const char* kindName, glm::vec2 at, const WalkerNumbers& n,
-                 const std::vector<eng::Ref<eng::GameObject>>& route) {
-        const eng::CreatureKind* k = kind(kindName);
-        if (!k) {
-            return nullptr;
-        }
-        const Body b = buildBody(*k, ground(at), parent(), true);
-        addHitReaction(*b.root);
-        auto* ai = b.root->addComponent<DinoAI>();
-        wireWalker(*ai, b, n.speed);
-        ai->LookDistance = n.lookDistance;
-        ai->Attack_Distance = n.attackDistance;
-        ai->Health = n.health;
-        ai->WayPoint = route;
-        return ai;
-    }
-
+    // A walking creature of the kind on the ground at `at`: its body, hit reaction and behaviour T
+    // with the walker's numbers and route. Null when the kind is unknown.
     template <class T>
-    T* animal(const char* kindName, glm::vec2 at, const WalkerNumbers& n, float bite,
+    T* walker(const char* kindName, glm::vec2 at, const WalkerNumbers& n,
               const std::vector<eng::Ref<eng::GameObject>>& route) {
         const eng::CreatureKind* k = kind(kindName);
         if (!k) {
@@ -201,8 +186,22 @@ public:
         ai->LookDistance = n.lookDistance;
         ai->Attack_Distance = n.attackDistance;
         ai->Health = n.health;
-        ai->forceOF_Attack = bite;
         ai->WayPoint = route;
+        return ai;
+    }
+
+    DinoAI* dino(const char* kindName, glm::vec2 at, const WalkerNumbers& n,
+                 const std::vector<eng::Ref<eng::GameObject>>& route) {
+        return walker<DinoAI>(kindName, at, n, route);
+    }
+
+    template <class T>
+    T* animal(const char* kindName, glm::vec2 at, const WalkerNumbers& n, float bite,
+              const std::vector<eng::Ref<eng::GameObject>>& route) {
+        T* ai = walker<T>(kindName, at, n, route);
+        if (ai) {
+            ai->forceOF_Attack = bite;
+        }
         return ai;
     }
 
