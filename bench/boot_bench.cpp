@@ -1,13 +1,18 @@
 // Start to the first menu frame, splash timers aside: building the title card, the consent and splash
-// scenes and the main menu (its preparer paints the gun skins, the creature hides and the menu art)
-// and drawing one frame of each, headless. The first run in a process paints everything; the pictures
-// are then kept for the run, so the warm figure is what every later return to the menu costs. The menu's
-// pictures are painted on several threads, so the CPU column is the whole process's (the sound bank's
-// synthesis worker included); on one core (taskset) the wall time is the figure.
+// scenes and the main menu (its preparer builds the backdrop's bodies and, for a run that draws, paints
+// the gun skins, the creature hides and the menu art) and running one frame of each, headless.
+// Cold is the headless game's start, which paints no pixels; Painted is the same first pass painting
+// every picture, as a windowed run does (there ahead, on other cores, while its window opens). Only the
+// first pass in a process makes all this; it is then kept for the run (the creature bodies of the
+// backdrop too), so take each cold figure in a process of its own (--benchmark_filter=Cold, =Painted),
+// and the warm figure is what every later return to the menu costs. The work is spread over several threads,
+// so the CPU column is the whole process's (the sound bank's synthesis worker included); on one core
+// (taskset) the wall time is the figure.
 #include "content/creature_looks.h"
 #include "content/menu/boot_scenes.h"
 #include "content/menu/main_menu_scene.h"
 #include "content/menu/menu_stage.h"
+#include "content/menu_stage_paint.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -63,13 +68,25 @@ struct Boot {
 };
 
 void BM_BootToFirstMenuFrameCold(benchmark::State& state) {
+    game::paint::setPixelsWanted(false);
+    for (auto _ : state) {
+        Boot boot;
+        boot.throughTheScreens(&state);
+    }
+    game::paint::setPixelsWanted(true);
+}
+BENCHMARK(BM_BootToFirstMenuFrameCold)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
+
+void BM_BootToFirstMenuFramePainted(benchmark::State& state) {
     for (auto _ : state) {
         Boot boot;
         boot.throughTheScreens(&state);
     }
 }
-// Once: only the first pass in a process paints the pictures.
-BENCHMARK(BM_BootToFirstMenuFrameCold)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
+BENCHMARK(BM_BootToFirstMenuFramePainted)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
 
 void BM_BootToFirstMenuFrameWarm(benchmark::State& state) {
     Boot boot;

@@ -14,6 +14,7 @@
 #include "content/creature_looks.h"
 #include "content/menu/main_menu_scene.h"
 #include "content/menu/menu_stage.h"
+#include "content/menu_stage_paint.h"
 #include "engine/core/asset_files.h"
 #include "engine/core/engine.h"
 #include "engine/core/text_file.h"
@@ -418,6 +419,8 @@ int runEngine(const CommandLine& options, const RunPlaces& places, bool headless
     // The player's desktop settings shape a windowed run only: headless runs (the demo, tests,
     // screenshots) play the same on every machine.
     const DesktopSettings desktop = headless ? DesktopSettings{} : loadPlayerSettings();
+    // A run that never draws (headless without a screenshot) paints no pictures: only their sizes count.
+    paint::setPixelsWanted(!headless || options.screenshot.has_value());
     // The menu's pictures take a few hundred milliseconds of painting: a run on its way to the menu
     // has them painted on other cores while its window opens and the first screens show.
     if (!options.soak && leadsToMainMenu(options.scene.value_or(firstScene()))) {

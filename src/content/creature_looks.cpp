@@ -64,7 +64,7 @@ std::shared_ptr<const eng::TextureData> plainHide(const eng::CreatureKind& kind)
     const glm::vec3 light = glm::min(base * 1.25f + glm::vec3(0.04f), glm::vec3(1.0f));
     const bool striped = luminance(base) > 0.8f;
     paint::Canvas c(n, n);
-    for (int y = 0; y < n; ++y) {
+    for (int y = 0; y < n && c.painted(); ++y) {
         for (int x = 0; x < n; ++x) {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
             glm::vec3 p = base;
@@ -103,7 +103,7 @@ std::shared_ptr<const eng::TextureData> armouredHide(const eng::CreatureKind& ki
         kind.aggressive ? glm::vec3(0.62f, 0.08f, 0.06f) : glm::vec3(0.45f, 0.5f, 0.58f), kind.colour, 0.2f);
     const glm::vec3 seam = kind.aggressive ? glm::vec3(0.95f, 0.72f, 0.2f) : glm::vec3(0.78f, 0.6f, 0.3f);
     paint::Canvas c(n, n);
-    for (int y = 0; y < n; ++y) {
+    for (int y = 0; y < n && c.painted(); ++y) {
         for (int x = 0; x < n; ++x) {
             // Every other row of plates is shifted half a plate, like scale armour.
             const int row = y / kPlate;

@@ -3,17 +3,37 @@
 #include "engine/render/draw_list_2d.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 
 namespace game::paint {
+namespace {
+
+std::atomic<bool>& pixelsWantedFlag() {
+    static std::atomic<bool> wanted{true};
+    return wanted;
+}
+
+} // namespace
+
+void setPixelsWanted(bool wanted) {
+    pixelsWantedFlag().store(wanted, std::memory_order_relaxed);
+}
+
+bool pixelsWanted() {
+    return pixelsWantedFlag().load(std::memory_order_relaxed);
+}
 
 Canvas::Canvas(int width, int height, const glm::vec4& fill)
-    : m_width(std::max(width, 1)), m_height(std::max(height, 1)),
-      m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), fill) {}
+    : m_width(std::max(width, 1)), m_height(std::max(height, 1)) {
+    if (pixelsWanted()) {
+        m_pixels.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), fill);
+    }
+}
 
 void Canvas::blend(int x, int y, const glm::vec4& colour, float cover) {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height || cover <= 0.0f) {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || cover <= 0.0f || !painted()) {
         return;
     }
     glm::vec4& dst = m_pixels[index(x, y)];
@@ -27,6 +47,9 @@ void Canvas::blend(int x, int y, const glm::vec4& colour, float cover) {
 }
 
 void Canvas::verticalGradient(const glm::vec4& top, const glm::vec4& bottom, int y0, int y1) {
+    if (!painted()) {
+        return;
+    }
     y1 = y1 < 0 ? m_height : std::min(y1, m_height);
     y0 = std::max(y0, 0);
     for (int y = y0; y < y1; ++y) {
@@ -43,6 +66,9 @@ void Canvas::fillRect(glm::vec2 min, glm::vec2 max, const glm::vec4& colour) {
 }
 
 void Canvas::fillRoundedRect(glm::vec2 min, glm::vec2 max, float radius, const glm::vec4& colour) {
+    if (!painted()) {
+        return;
+    }
     const glm::vec2 centre = (min + max) * 0.5f;
     const glm::vec2 half = (max - min) * 0.5f;
     radius = std::min({radius, half.x, half.y});
@@ -61,6 +87,9 @@ void Canvas::fillRoundedRect(glm::vec2 min, glm::vec2 max, float radius, const g
 }
 
 void Canvas::fillEllipse(glm::vec2 centre, glm::vec2 radii, const glm::vec4& colour) {
+    if (!painted()) {
+        return;
+    }
     const int x0 = std::max(0, static_cast<int>(centre.x - radii.x - 1.0f));
     const int x1 = std::min(m_width, static_cast<int>(centre.x + radii.x + 2.0f));
     const int y0 = std::max(0, static_cast<int>(centre.y - radii.y - 1.0f));
@@ -76,6 +105,9 @@ void Canvas::fillEllipse(glm::vec2 centre, glm::vec2 radii, const glm::vec4& col
 }
 
 void Canvas::strokeCircle(glm::vec2 centre, float radius, float width, const glm::vec4& colour) {
+    if (!painted()) {
+        return;
+    }
     const float outer = radius + width * 0.5f;
     const int x0 = std::max(0, static_cast<int>(centre.x - outer - 1.0f));
     const int x1 = std::min(m_width, static_cast<int>(centre.x + outer + 2.0f));
@@ -91,7 +123,7 @@ void Canvas::strokeCircle(glm::vec2 centre, float radius, float width, const glm
 }
 
 void Canvas::fillPolygon(const std::vector<glm::vec2>& points, const glm::vec4& colour) {
-    if (points.size() < 3) {
+    if (points.size() < 3 || !painted()) {
         return;
     }
     glm::vec2 lo = points.front(), hi = points.front();
@@ -126,6 +158,9 @@ void Canvas::fillPolygon(const std::vector<glm::vec2>& points, const glm::vec4& 
 }
 
 void Canvas::line(glm::vec2 a, glm::vec2 b, float width, const glm::vec4& colour) {
+    if (!painted()) {
+        return;
+    }
     const float r = width * 0.5f;
     const int x0 = std::max(0, static_cast<int>(std::min(a.x, b.x) - r - 1.0f));
     const int x1 = std::min(m_width, static_cast<int>(std::max(a.x, b.x) + r + 2.0f));
@@ -149,6 +184,9 @@ void Canvas::multiply(const glm::vec4& factor) {
 }
 
 void Canvas::vignette(float strength) {
+    if (!painted()) {
+        return;
+    }
     const glm::vec2 centre(m_width * 0.5f, m_height * 0.5f);
     for (int y = 0; y < m_height; ++y) {
         for (int x = 0; x < m_width; ++x) {
@@ -167,9 +205,9 @@ std::shared_ptr<eng::TextureData> Canvas::toTexture() const {
     tex->rgba.resize(m_pixels.size() * 4);
     for (std::size_t i = 0; i < m_pixels.size(); ++i) {
         for (int c = 0; c < 4; ++c) {
+            // To the nearest level by truncating v * 255 + 0.5 (never negative); no library call.
             const float v = std::clamp(m_pixels[i][c], 0.0f, 1.0f);
-            tex->rgba[i * 4 + static_cast<std::size_t>(c)] =
-                static_cast<std::uint8_t>(std::lround(v * 255.0f));
+            tex->rgba[i * 4 + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(v * 255.0f + 0.5f);
         }
     }
     tex->revision = 1;

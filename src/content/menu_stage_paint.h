@@ -5,6 +5,8 @@
 // Shapes are drawn with a one-pixel soft edge so pictures stay smooth when the UI scales them. Noise is
 // periodic in both axes with the given period in pixels, so a texture painted with a period equal to
 // its size tiles without seams. Pure CPU work; any thread.
+//
+// A run that draws nothing (headless, no screenshot) paints no pixels: see setPixelsWanted.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -19,14 +21,32 @@ struct TextureData;
 
 namespace game::paint {
 
+// Whether pictures get their pixels; on unless switched off. A run that will never draw (headless
+// without a screenshot) switches it off before it makes its first picture: every Canvas made while it
+// is off is blank, and every picture it gives has its size and no pixels (TextureData::rgba empty), so
+// the layouts that size themselves by a picture are unchanged and no CPU time goes into pixels nobody
+// sees. Set it before the first picture is made: pictures are cached for the run, and of those only the
+// menu's cards and the title screens' pictures are painted again if they were made blank (a benchmark
+// that measures both ways in one process). Any thread.
+void setPixelsWanted(bool wanted);
+bool pixelsWanted();
+
 class Canvas {
 public:
+    // Blank (see painted()) when made while pixelsWanted() is off.
     Canvas(int width, int height, const glm::vec4& fill = glm::vec4(0.0f));
 
     int width() const { return m_width; }
     int height() const { return m_height; }
-    glm::vec4 at(int x, int y) const { return m_pixels[index(x, y)]; }
-    void set(int x, int y, const glm::vec4& colour) { m_pixels[index(x, y)] = colour; }
+    // False for a blank canvas: drawing on it does nothing and at() reads transparent black. Painters
+    // that work pixel by pixel skip their loops when it is false.
+    bool painted() const { return !m_pixels.empty(); }
+    glm::vec4 at(int x, int y) const { return painted() ? m_pixels[index(x, y)] : glm::vec4(0.0f); }
+    void set(int x, int y, const glm::vec4& colour) {
+        if (painted()) {
+            m_pixels[index(x, y)] = colour;
+        }
+    }
     // Alpha-blends colour over the pixel with the given coverage (0..1); outside the canvas: nothing.
     void blend(int x, int y, const glm::vec4& colour, float coverage = 1.0f);
 
@@ -50,7 +70,7 @@ public:
     // Dark edges falling off towards the centre; strength 0..1.
     void vignette(float strength);
 
-    // An RGBA8 texture of the pixels (smooth filtering).
+    // An RGBA8 texture of the pixels (smooth filtering); of a blank canvas, its size without pixels.
     std::shared_ptr<eng::TextureData> toTexture() const;
 
 private:

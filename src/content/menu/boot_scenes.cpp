@@ -1,5 +1,6 @@
 #include "content/menu/boot_scenes.h"
 
+#include "content/menu_stage_paint.h"
 #include "content/ui_kit.h"
 #include "engine/core/scene_manager.h"
 #include "engine/log/log.h"
@@ -87,6 +88,10 @@ std::shared_ptr<const eng::TextureData> paintLandscape(const Palette& p) {
     auto tex = std::make_shared<eng::TextureData>();
     tex->width = kW;
     tex->height = kH;
+    tex->revision = 1;
+    if (!paint::pixelsWanted()) {
+        return tex;
+    }
     tex->rgba.resize(static_cast<std::size_t>(kW * kH * 4));
     const glm::vec2 sunAt{0.70f, 0.60f};
     std::vector<Tree> trees;
@@ -128,15 +133,18 @@ std::shared_ptr<const eng::TextureData> paintLandscape(const Palette& p) {
             tex->rgba[i + 3] = 255;
         }
     }
-    tex->revision = 1;
     return tex;
 }
 
-// Each picture is painted once per run and shared by every load of its scene.
+// Each picture is painted once per run and shared by every load of its scene (painted again only if it
+// was made blank and pixels are wanted now).
 std::shared_ptr<const eng::TextureData> landscape(const Palette& p) {
     static std::vector<std::pair<const Palette*, std::shared_ptr<const eng::TextureData>>> painted;
-    for (const auto& [palette, texture] : painted) {
+    for (auto& [palette, texture] : painted) {
         if (palette == &p) {
+            if (texture->rgba.empty() && paint::pixelsWanted()) {
+                texture = paintLandscape(p);
+            }
             return texture;
         }
     }

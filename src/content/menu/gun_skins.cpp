@@ -99,28 +99,29 @@ void drawPadlock(Canvas& c, glm::vec2 centre, float size, const glm::vec4& colou
 
 SkinTextures makeSkinTextures(const SkinData& skin, std::uint32_t seed) {
     Canvas tile(kGunTextureSize, kGunTextureSize);
-    for (int y = 0; y < kGunTextureSize; ++y) {
-        for (int x = 0; x < kGunTextureSize; ++x) {
-            tile.set(x, y, opaque(patternAt(skin, static_cast<float>(x), static_cast<float>(y), seed)));
-        }
-    }
-
     // The swatch shows a patch of the tile, framed, with a soft highlight so it reads as a surface.
     constexpr int kW = 160, kH = 120;
-    Canvas swatch(kW, kH);
-    for (int y = 0; y < kH; ++y) {
-        for (int x = 0; x < kW; ++x) {
-            const glm::vec4 p = tile.at((x + 40) % kGunTextureSize, (y + 60) % kGunTextureSize);
-            const float light = 1.08f - 0.22f * static_cast<float>(y) / kH;
-            swatch.set(x, y, {glm::vec3(p) * light, 1.0f});
-        }
-    }
-    swatch.vignette(0.35f);
     Canvas framed(kW, kH);
-    framed.fillRoundedRect({0, 0}, {kW, kH}, 14.0f, {0.95f, 0.78f, 0.35f, 1.0f});
-    for (int y = 4; y < kH - 4; ++y) {
-        for (int x = 4; x < kW - 4; ++x) {
-            framed.set(x, y, swatch.at(x, y));
+    if (tile.painted()) {
+        for (int y = 0; y < kGunTextureSize; ++y) {
+            for (int x = 0; x < kGunTextureSize; ++x) {
+                tile.set(x, y, opaque(patternAt(skin, static_cast<float>(x), static_cast<float>(y), seed)));
+            }
+        }
+        Canvas swatch(kW, kH);
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const glm::vec4 p = tile.at((x + 40) % kGunTextureSize, (y + 60) % kGunTextureSize);
+                const float light = 1.08f - 0.22f * static_cast<float>(y) / kH;
+                swatch.set(x, y, {glm::vec3(p) * light, 1.0f});
+            }
+        }
+        swatch.vignette(0.35f);
+        framed.fillRoundedRect({0, 0}, {kW, kH}, 14.0f, {0.95f, 0.78f, 0.35f, 1.0f});
+        for (int y = 4; y < kH - 4; ++y) {
+            for (int x = 4; x < kW - 4; ++x) {
+                framed.set(x, y, swatch.at(x, y));
+            }
         }
     }
 

@@ -6,6 +6,7 @@
 #include "content/menu/main_menu_scene_internal.h"
 #include "content/menu/menu_data.h"
 #include "content/menu/menu_stage.h"
+#include "content/menu_stage_paint.h"
 #include "engine/audio/sound_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/parallel_for.h"
@@ -31,12 +32,15 @@ struct MenuFiles {
     std::shared_ptr<const menu_scene::MenuArt> art;
 };
 
-// The pictures depend on nothing that changes while the program runs, so they are painted once.
+// The pictures depend on nothing that changes while the program runs, so they are painted once (and
+// again only if they were made blank and pixels are wanted now).
 std::shared_ptr<const menu_scene::MenuArt> menuArt(const std::vector<eng::CreatureKind>& kinds) {
     static std::mutex mutex;
     static std::shared_ptr<const menu_scene::MenuArt> art;
+    static bool painted = false;
     const std::lock_guard<std::mutex> lock(mutex);
-    if (!art) {
+    if (!art || (!painted && paint::pixelsWanted())) {
+        painted = paint::pixelsWanted();
         CreatureHides hides;
         for (const eng::CreatureKind& kind : kinds) {
             if (kind.aggressive) {

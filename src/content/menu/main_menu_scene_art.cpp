@@ -223,7 +223,7 @@ Texture lookCard(const Texture& hide, bool armoured) {
     Canvas c(w, h);
     c.verticalGradient(armoured ? C(0.25f, 0.08f, 0.08f, 1) : C(0.15f, 0.25f, 0.15f, 1),
                        armoured ? C(0.08f, 0.03f, 0.03f, 1) : C(0.05f, 0.1f, 0.06f, 1));
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < h && c.painted(); ++y) {
         for (int x = 0; x < w; ++x) {
             const float a = mask.at(x, y).a;
             if (a <= 0.0f) {

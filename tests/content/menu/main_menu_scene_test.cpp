@@ -1,6 +1,7 @@
 #include "content/creature_looks.h"
 #include "content/menu/main_menu_scene.h"
 #include "content/menu/menu_stage.h"
+#include "content/menu_stage_paint.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/device.h"
 #include "engine/core/engine.h"
@@ -321,6 +322,64 @@ TEST_F(MainMenuScene, TappedSkinsAndLooksChangeTheSharedMaterials) {
     const auto fresh = game::creatureLookMaterial(*eng::findCreatureKind(*kinds, "TRex"));
     EXPECT_NE(fresh, tRex);
     EXPECT_NE(fresh->mainTexture(), m.IronmanDinoTextures[0]);
+}
+
+// A run that draws nothing (headless, no screenshot) paints no pixels: the menu is the same menu, its
+// pictures keep their sizes for the layout, and a run that draws gets them painted.
+class UnpaintedMainMenu : public content_test::MenuSceneFixture {
+protected:
+    UnpaintedMainMenu() { game::paint::setPixelsWanted(false); }
+    ~UnpaintedMainMenu() override { game::paint::setPixelsWanted(true); }
+
+    // The sprites of every image in the scene, render targets aside.
+    std::vector<std::shared_ptr<const eng::TextureData>> sprites() {
+        std::vector<std::shared_ptr<const eng::TextureData>> out;
+        engine.world().forEachObject([&out](eng::GameObject& go) {
+            if (const auto* image = go.getComponent<eng::Image>(); image && image->sprite()) {
+                out.push_back(image->sprite());
+            }
+        });
+        return out;
+    }
+};
+
+TEST_F(UnpaintedMainMenu, KeepsEveryPictureSizeAndPaintsWhenPixelsAreWanted) {
+    const MenuManager* m = openMenu();
+    ASSERT_NE(m, nullptr);
+    const auto unpainted = sprites();
+    ASSERT_GT(unpainted.size(), 20u);
+    for (const auto& sprite : unpainted) {
+        EXPECT_GT(sprite->width, 1);
+        EXPECT_GT(sprite->height, 1);
+        EXPECT_TRUE(sprite->rgba.empty());
+    }
+    const auto* gun = m->Guns[0]->getComponent<game::GunDescription>();
+    ASSERT_FALSE(gun->GunTexture.empty());
+    EXPECT_EQ(gun->GunTexture[0]->width, 128);
+    EXPECT_TRUE(gun->GunTexture[0]->rgba.empty());
+    ASSERT_FALSE(m->SimpleDinoTextures.empty());
+    EXPECT_TRUE(m->SimpleDinoTextures[0]->rgba.empty());
+    // The unpainted menu still walks its panels.
+    ui->refresh();
+    eng::GameObject* guns = findShown(*m->MainMenuPanel, "GunSelectionButton");
+    ASSERT_NE(guns, nullptr);
+    ASSERT_TRUE(ui->clickAt(guns->getComponent<eng::UiRect>()->rect().center()));
+    engine.runFrame();
+    EXPECT_TRUE(m->GunSelectionPanel->activeSelf());
+
+    // Wanted again, the run-wide pictures made blank are painted on the next load.
+    game::paint::setPixelsWanted(true);
+    game::releaseCreatureLooks();
+    game::releaseGunLooks();
+    m = openMenu();
+    ASSERT_NE(m, nullptr);
+    for (const auto& sprite : sprites()) {
+        EXPECT_EQ(sprite->rgba.size(), static_cast<std::size_t>(sprite->width * sprite->height * 4));
+    }
+    const auto* painted = m->Guns[0]->getComponent<game::GunDescription>();
+    EXPECT_EQ(painted->GunTexture[0]->rgba.size(), 128u * 128u * 4u);
+    EXPECT_GT(glm::length(meanColour(*painted->GunTexture[0])), 0.05f);
+    EXPECT_EQ(log.count(eng::log::Level::Error), 0);
 }
 
 } // namespace
