@@ -129,8 +129,8 @@ BENCHMARK(BM_DinoMissionFrameWildlife)->Arg(10)->Arg(50)->Unit(benchmark::kMicro
 
 // Loading a mission scene as a level start does: its map's land, terrain, water, scenery and navmesh,
 // the creatures, the player and the HUD, and the first frame. Each mode on each of its maps (the level
-// picks the map), the navmesh built as on the first play of a map ("built") or read from the cache
-// that every later play finds ("cached").
+// picks the map), with the navmesh read from the build's bake as on a map's first play ("shipped"),
+// from the player's cache ("cached"), or built, as a game without a bake for the map would ("built").
 struct MapLoad {
     const char* scene;
     int level;
@@ -141,13 +141,17 @@ constexpr MapLoad kMapLoads[] = {
     {"Animal_Mode", 1, "Highland Lake"}, {"Safari_Mode", 0, "Riverbend"}, {"Safari_Mode", 1, "Highland Lake"},
     {"Drone_Mode", 0, "Twin Forks"},     {"Drone_Mode", 1, "Crater Rim"},
 };
+enum NavMeshFrom { kShipped = 0, kCached = 1, kBuilt = 2 };
+constexpr const char* kNavMeshFromNames[] = {" shipped", " cached", " built"};
 
 void BM_MissionLoad(benchmark::State& state) {
     const MapLoad& load = kMapLoads[state.range(0)];
-    const bool cached = state.range(1) != 0;
+    const auto from = static_cast<NavMeshFrom>(state.range(1));
+    // The player's cache, empty at the start as on a first play; the shipped rows must leave it so.
     char pattern[] = "/tmp/zk_bench_navmesh_XXXXXX";
-    const char* dir = cached ? ::mkdtemp(pattern) : nullptr;
+    const char* dir = from != kBuilt ? ::mkdtemp(pattern) : nullptr;
     eng::setNavMeshCacheDirectory(dir ? dir : "");
+    eng::setShippedNavMeshDirectory(from == kShipped ? ZK_BUILD_NAVMESH_DIR : "");
     {
         bench::MissionStage stage;
         game::selectMissionLevel(load.scene, load.level);
@@ -161,17 +165,23 @@ void BM_MissionLoad(benchmark::State& state) {
             state.SkipWithError("the mission did not set up the level asked for");
         }
     }
+    std::error_code ec;
+    if (from == kShipped && !std::filesystem::is_empty(dir, ec)) {
+        state.SkipWithError("the navmesh was built: the bake of " ZK_BUILD_NAVMESH_DIR
+                            " misses this map (build the zk_navmeshes target)");
+    }
     eng::setNavMeshCacheDirectory("");
+    eng::setShippedNavMeshDirectory("");
     if (dir) {
-        std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    state.SetLabel(std::string(load.scene) + " " + load.map + (cached ? " cached" : " built"));
+    state.SetLabel(std::string(load.scene) + " " + load.map + kNavMeshFromNames[from]);
 }
 // The CPU column is the whole process's: the navmesh's tiles are built on worker threads.
 BENCHMARK(BM_MissionLoad)
     ->MeasureProcessCPUTime()
-    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kMapLoads)) - 1, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kMapLoads)) - 1, 1),
+                   {kShipped, kCached, kBuilt}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

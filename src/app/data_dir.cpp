@@ -19,6 +19,9 @@
 #ifndef ZK_BUILD_DIR
 #define ZK_BUILD_DIR "build"
 #endif
+#ifndef ZK_BUILD_NAVMESH_DIR
+#define ZK_BUILD_NAVMESH_DIR ZK_BUILD_DIR "/navmeshes"
+#endif
 #ifndef ZK_INSTALL_DATA_DIR
 #define ZK_INSTALL_DATA_DIR "/usr/local/share/zembrak-hunter"
 #endif
@@ -162,6 +165,23 @@ std::vector<std::string> designerDataCandidates() {
     candidates.emplace_back(ZK_INSTALL_DATA_DIR);
     candidates.emplace_back(ZK_SOURCE_DATA_DIR);
     return candidates;
+}
+
+std::string shippedNavMeshDir(const std::string& gameData) {
+    if (const char* env = std::getenv("ZEMBRAK_NAVMESHES"); env && *env) {
+        return env;
+    }
+    std::error_code ec;
+    const std::filesystem::path beside = std::filesystem::path(gameData) / "navmeshes";
+    if (std::filesystem::is_directory(beside, ec)) {
+        return beside.string();
+    }
+    const std::filesystem::path exe = programPath();
+    if (!exe.empty() && isInside(exe, std::filesystem::path(ZK_BUILD_DIR).lexically_normal()) &&
+        std::filesystem::is_directory(ZK_BUILD_NAVMESH_DIR, ec)) {
+        return ZK_BUILD_NAVMESH_DIR;
+    }
+    return {};
 }
 
 std::string designerDataDir() {

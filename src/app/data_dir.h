@@ -18,6 +18,12 @@ std::string defaultDataDir();
 // directory.
 std::string defaultCacheDir();
 
+// The navmeshes baked with the game (read only, see eng::setShippedNavMeshDirectory): $ZEMBRAK_NAVMESHES
+// alone when it is set; else navmeshes/ in the designer data folder (an installed game); else the
+// build tree's bake for a program inside its build tree; else none (empty). A bake that does not match
+// the maps only costs the time of building their navmeshes.
+std::string shippedNavMeshDir(const std::string& gameData);
+
 // The UI font: $ZEMBRAK_FONT when set; else the font shipped in the game data's fonts/ folder (named as
 // the build's font file); else the build's font file itself (a run from the source tree, whose data/
 // does not carry a copy).

@@ -370,6 +370,9 @@ void openRunFiles(const RunPlaces& places) {
     } else {
         eng::setNavMeshCacheDirectory(places.cacheDir);
     }
+    const std::string shipped = shippedNavMeshDir(places.gameData);
+    eng::setShippedNavMeshDirectory(shipped);
+    eng::log::fileNote(eng::cat("    navmeshes: ", shipped.empty() ? "(none shipped)" : shipped));
 }
 
 // Said on the terminal too: a person who typed the play command must know why no window opens.

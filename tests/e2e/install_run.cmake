@@ -18,6 +18,10 @@ foreach(file bin/zembrak share/zembrak-hunter/levels.json share/zembrak-hunter/f
     message(FATAL_ERROR "the install has no ${file}")
   endif()
 endforeach()
+file(GLOB baked ${DIR}/usr/share/zembrak-hunter/navmeshes/navmesh-*.bin)
+if(NOT baked)
+  message(FATAL_ERROR "the install has no baked navmeshes in share/zembrak-hunter/navmeshes")
+endif()
 # The source tree must not be what it plays: move the prefix, as a package manager might.
 file(RENAME ${DIR}/usr ${DIR}/moved)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=ZEMBRAK_DATA ${DIR}/moved/bin/zembrak --headless
@@ -33,6 +37,11 @@ if(NOT log MATCHES "game data: ${DIR}/moved/share/zembrak-hunter")
 endif()
 if(NOT log MATCHES "font: ${DIR}/moved/share/zembrak-hunter/fonts/DejaVuSans.ttf")
   message(FATAL_ERROR "the installed program did not draw with the font of its data folder:\n${log}")
+endif()
+# The level's navmesh came from the install's bake: none was built and kept in the player's cache.
+file(GLOB built ${DIR}/data/navmesh-*.bin)
+if(NOT log MATCHES "navmeshes: ${DIR}/moved/share/zembrak-hunter/navmeshes" OR built)
+  message(FATAL_ERROR "the installed program did not read its shipped navmeshes (built: ${built}):\n${log}")
 endif()
 # With no --data-dir and no XDG variables: the data under the home's preference folder, the cache in
 # the home's cache folder.

@@ -13,6 +13,7 @@
 #include "content/mission/mission_map_hud.h"
 #include "content/mission/mission_touches.h"
 #include "content/mission/mission_wildlife.h"
+#include "content/mission/mission_world.h"
 #include "content/mission/onscreen_controls_look.h"
 #include "content/mission/world/weather_look.h"
 #include "content/mission/world/world_map.h"
@@ -136,17 +137,8 @@ std::any prepareMission(Mode mode, const std::string& dataDir, const MissionPlan
         }
     }
     progress.report(0.1f);
-    WorldRequest request;
     // Without level data the mission still gets a place to stand in: the first map.
-    request.landform =
-        !levels || levels->empty()
-            ? &landforms().front()
-            : findLandform((*levels)[std::min<std::size_t>(plan.level, levels->size() - 1)].map);
-    request.biome = plan.biome;
-    request.leanPlants = plan.leanPlants;
-    if (levels) {
-        request.keepClear = levelGroundToKeepClear(*levels, request.landform->name);
-    }
+    const WorldRequest request = missionWorldRequest(levels, plan.level, plan.biome, plan.leanPlants);
     prepared.world = prepareWorldMap(request, [&](float f) { progress.report(0.1f + 0.8f * f); });
     return prepared;
 }

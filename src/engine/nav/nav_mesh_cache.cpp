@@ -27,8 +27,6 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t kLayoutVersion = 1;
 constexpr char kMagic[8] = {'Z', 'K', 'N', 'A', 'V', 'M', 'S', 'H'};
 constexpr std::uint32_t kByteOrderMark = 0x01020304;
-// The most files the directory keeps; a map in each environment with room for the levels' changes.
-constexpr std::size_t kKeptFiles = 32;
 constexpr std::size_t kMaxTiles = 1u << 20;
 
 // The settings are keyed field by field; a new setting must join the key below.
@@ -236,8 +234,8 @@ std::optional<NavMeshData> parse(std::string_view bytes, const Key& key, std::st
     return d;
 }
 
-// Keeps the newest kKeptFiles navmeshes in the directory.
-void pruneOldFiles(const std::string& directory) {
+// Keeps the newest keptFiles navmeshes in the directory.
+void pruneOldFiles(const std::string& directory, std::size_t keptFiles) {
     std::error_code ec;
     std::vector<std::pair<fs::file_time_type, fs::path>> files;
     for (const fs::directory_entry& e : fs::directory_iterator(directory, ec)) {
@@ -246,16 +244,18 @@ void pruneOldFiles(const std::string& directory) {
             files.emplace_back(e.last_write_time(ec), e.path());
         }
     }
-    if (files.size() <= kKeptFiles) {
+    if (files.size() <= keptFiles) {
         return;
     }
     std::sort(files.begin(), files.end());
-    for (std::size_t i = 0; i + kKeptFiles < files.size(); ++i) {
+    for (std::size_t i = 0; i + keptFiles < files.size(); ++i) {
         fs::remove(files[i].second, ec);
     }
 }
 
-void keep(const NavMeshData& data, const Key& key, const std::string& path, const std::string& directory) {
+// Whether the navmesh was kept in path.
+bool keep(const NavMeshData& data, const Key& key, const std::string& path, const std::string& directory,
+          std::size_t keptFiles) {
     // Written beside and renamed over, so that a crash mid-write never leaves half a file, and named by
     // the writing process and thread so that two loads of one map never write into the same file.
     const std::string temp =
@@ -269,7 +269,7 @@ void keep(const NavMeshData& data, const Key& key, const std::string& path, cons
             log::error(cat(temp, ": cannot be written; the navmesh is built again next time"));
             std::error_code ec;
             fs::remove(temp, ec);
-            return;
+            return false;
         }
     }
     std::error_code ec;
@@ -278,57 +278,108 @@ void keep(const NavMeshData& data, const Key& key, const std::string& path, cons
         log::error(
             cat(path, ": cannot be replaced (", ec.message(), "); the navmesh is built again next time"));
         fs::remove(temp, ec);
-        return;
+        return false;
     }
-    pruneOldFiles(directory);
+    pruneOldFiles(directory, keptFiles);
+    return true;
 }
 
-std::mutex g_directoryMutex;
-std::string g_directory;
+// The navmesh kept in path, or nothing with why (empty when there is no file at all).
+std::optional<NavMeshData> readKept(const std::string& path, const Key& key, std::string& why) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> bytes = readTextFile(path, kMaxBinaryAssetBytes, &why);
+    return bytes ? parse(*bytes, key, why) : std::nullopt;
+}
+
+struct Layers {
+    std::string cache;
+    std::size_t keptFiles = kKeptNavMeshFiles;
+    std::string shipped;
+};
+
+std::mutex g_layersMutex;
+Layers g_layers;
+
+Layers layers() {
+    std::lock_guard lock(g_layersMutex);
+    return g_layers;
+}
 
 } // namespace
 
-void setNavMeshCacheDirectory(std::string directory) {
-    std::lock_guard lock(g_directoryMutex);
-    g_directory = std::move(directory);
+void setNavMeshCacheDirectory(std::string directory, std::size_t keptFiles) {
+    std::lock_guard lock(g_layersMutex);
+    g_layers.cache = std::move(directory);
+    g_layers.keptFiles = std::max<std::size_t>(1, keptFiles);
 }
 
 std::string navMeshCacheDirectory() {
-    std::lock_guard lock(g_directoryMutex);
-    return g_directory;
+    return layers().cache;
+}
+
+void setShippedNavMeshDirectory(std::string directory) {
+    std::lock_guard lock(g_layersMutex);
+    g_layers.shipped = std::move(directory);
+}
+
+std::string shippedNavMeshDirectory() {
+    return layers().shipped;
 }
 
 NavMeshData buildNavMeshCached(const TriangleSoup& geometry, std::span<const std::uint8_t> notWalkable,
                                const NavMeshBuildSettings& settings, const NavBuildProgress& progress,
-                               NavCacheOutcome* outcome) {
-    if (outcome) {
-        *outcome = NavCacheOutcome::Built;
-    }
-    const std::string directory = navMeshCacheDirectory();
-    if (directory.empty()) {
+                               NavCacheReport* report) {
+    NavCacheReport ignored;
+    NavCacheReport& out = report ? *report : ignored;
+    out = {};
+    const Layers where = layers();
+    if (where.cache.empty() && where.shipped.empty()) {
         return buildNavMesh(geometry, notWalkable, settings, progress);
     }
     const Key key = keyOf(geometry, notWalkable, settings);
-    const std::string path = directory + "/" + fileName(key);
-    std::error_code ec;
-    if (fs::exists(path, ec)) {
-        std::string why;
-        const std::optional<std::string> bytes = readTextFile(path, kMaxBinaryAssetBytes, &why);
-        std::optional<NavMeshData> kept = bytes ? parse(*bytes, key, why) : std::nullopt;
-        if (kept) {
-            if (outcome) {
-                *outcome = NavCacheOutcome::Reused;
-            }
-            if (progress) {
-                progress(1.0f);
-            }
-            return std::move(*kept);
+    const std::string name = fileName(key);
+    const auto found = [&](NavMeshData data, NavCacheOutcome outcome, std::string file) {
+        out = {outcome, std::move(file)};
+        if (progress) {
+            progress(1.0f);
         }
-        log::error(cat(path, ": ", why, "; the navmesh is built anew"));
+        return data;
+    };
+    if (!where.cache.empty()) {
+        const std::string path = where.cache + "/" + name;
+        std::string why;
+        if (std::optional<NavMeshData> kept = readKept(path, key, why)) {
+            return found(std::move(*kept), NavCacheOutcome::Reused, path);
+        }
+        if (!why.empty()) {
+            log::error(cat(path, ": ", why,
+                           where.shipped.empty() ? "; the navmesh is built anew" : "; it is not used"));
+            std::error_code ec;
+            fs::remove(path, ec);
+        }
+    }
+    if (!where.shipped.empty()) {
+        const std::string path = where.shipped + "/" + name;
+        std::string why;
+        if (std::optional<NavMeshData> shipped = readKept(path, key, why)) {
+            return found(std::move(*shipped), NavCacheOutcome::Shipped, path);
+        }
+        if (why.empty()) {
+            log::info(
+                cat(where.shipped, " holds no navmesh made from this input (", name, "); it is built now"));
+        } else {
+            log::error(cat(path, ": ", why, "; the navmesh is built anew"));
+        }
     }
     NavMeshData built = buildNavMesh(geometry, notWalkable, settings, progress);
-    if (built.ok()) {
-        keep(built, key, path, directory);
+    if (built.ok() && !where.cache.empty()) {
+        const std::string path = where.cache + "/" + name;
+        if (keep(built, key, path, where.cache, where.keptFiles)) {
+            out.file = path;
+        }
     }
     return built;
 }

@@ -2,10 +2,14 @@
 // (the desert's dunes and each biome's scenery change the ground), and a hunter can play it — the
 // spawn, every creature and every chest on dry, walkable ground reachable on foot from the spawn,
 // every waypoint on the navmesh; and the wildlife that roams the map beside the level's targets stands
-// and walks on the navmesh too, wherever the level's spawn has moved it.
+// and walks on the navmesh too, wherever the level's spawn has moved it. Each world is the one the
+// mission scene prepares, and its navmesh must come from this build's bake: a bake gone stale fails
+// here instead of quietly costing every player a navmesh build.
 #include "content/mission/level_data.h"
 #include "content/mission/mission_wildlife.h"
+#include "content/mission/mission_world.h"
 #include "content/mission/world/world_map.h"
+#include "engine/nav/nav_mesh_cache.h"
 #include "engine/nav/nav_system.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +34,14 @@ struct Problems {
 
 class MapUnderTest {
 public:
-    MapUnderTest(const game::Landform& form, Biome biome, const game::ClearGround& keepClear)
-        : m_world(game::prepareWorldMap({&form, biome, keepClear})) {
+    explicit MapUnderTest(const game::WorldRequest& request)
+        : m_world(game::prepareWorldMap(request)), m_source(m_world.navMeshSource.outcome) {
         m_built = m_world.navMesh.ok() && m_nav.setNavMesh(std::move(m_world.navMesh));
     }
+    MapUnderTest(const game::Landform& form, Biome biome, const game::ClearGround& keepClear)
+        : MapUnderTest(game::WorldRequest{&form, biome, keepClear}) {}
     bool built() const { return m_built; }
+    eng::NavCacheOutcome navMeshSource() const { return m_source; }
 
     glm::vec3 ground(glm::vec2 p) const { return {p.x, m_world.land->heights.heightAt(p.x, p.y), p.y}; }
     bool dry(glm::vec2 p) const { return !m_world.land->underWater(p, 0.3f); }
@@ -91,8 +98,15 @@ public:
 
 private:
     game::PreparedWorld m_world;
+    eng::NavCacheOutcome m_source;
     eng::NavSystem m_nav;
     bool m_built = false;
+};
+
+// The build's bake as the game's shipped navmeshes, and no player's cache, for one test.
+struct FromTheBake {
+    FromTheBake() { eng::setShippedNavMeshDirectory(ZK_BUILD_NAVMESH_DIR); }
+    ~FromTheBake() { eng::setShippedNavMeshDirectory(""); }
 };
 
 const char* biomeName(Biome b) {
@@ -112,21 +126,27 @@ TEST(LevelCheck, EveryLevelIsPlayableOnItsMapInEveryEnvironment) {
                                 {"Animal_Mode", &catalogue->animal, game::Wildlife::Animals},
                                 {"Drone_Mode", &catalogue->drone, std::nullopt}};
 
+    const FromTheBake bake;
     std::map<std::string, int> levelsPerMap;
     Problems problems;
     for (const auto& [mode, levels, wildlife] : modes) {
         std::vector<std::string> maps;
-        for (const LevelData& level : *levels) {
-            if (std::find(maps.begin(), maps.end(), level.map) == maps.end()) {
-                maps.push_back(level.map);
+        std::vector<int> firstLevels;
+        for (std::size_t i = 0; i < levels->size(); ++i) {
+            if (std::find(maps.begin(), maps.end(), (*levels)[i].map) == maps.end()) {
+                maps.push_back((*levels)[i].map);
+                firstLevels.push_back(static_cast<int>(i));
             }
         }
         EXPECT_GE(maps.size(), 2u) << mode << " plays in fewer than two places";
-        for (const std::string& map : maps) {
+        for (std::size_t m = 0; m < maps.size(); ++m) {
+            const std::string& map = maps[m];
             for (Biome biome : {Biome::Forest, Biome::Snow, Biome::Desert}) {
-                const MapUnderTest world(*game::findLandform(map), biome,
-                                         game::levelGroundToKeepClear(*levels, map));
+                const MapUnderTest world(game::missionWorldRequest(levels, firstLevels[m], biome, false));
                 ASSERT_TRUE(world.built()) << map << " in " << biomeName(biome) << ": no navmesh";
+                EXPECT_EQ(world.navMeshSource(), eng::NavCacheOutcome::Shipped)
+                    << mode << " on " << map << " in " << biomeName(biome) << ": the navmesh is not in "
+                    << ZK_BUILD_NAVMESH_DIR << " (build the zk_navmeshes target)";
                 for (std::size_t i = 0; i < levels->size(); ++i) {
                     if ((*levels)[i].map == map) {
                         const std::string where = std::string(mode) + " level " + std::to_string(i + 1) +
@@ -149,6 +169,29 @@ TEST(LevelCheck, EveryLevelIsPlayableOnItsMapInEveryEnvironment) {
         total += count;
     }
     EXPECT_EQ(total, 40);
+}
+
+// What the bake holds is what a build makes, byte for byte, and the Low preset's lean trees find the
+// same navmesh (they change the leaf cards, not the obstacles).
+TEST(LevelCheck, TheBakedNavMeshIsTheOneABuildMakes) {
+    std::string error;
+    const auto catalogue = game::loadLevels(ZK_DATA_DIR "/levels.json", {}, error);
+    ASSERT_TRUE(catalogue) << error;
+    const std::vector<game::MissionWorld> worlds = game::everyMissionWorld(*catalogue);
+    ASSERT_FALSE(worlds.empty());
+    game::WorldRequest lean = worlds.front().request;
+    lean.leanPlants = true;
+    game::PreparedWorld baked;
+    {
+        const FromTheBake bake;
+        baked = game::prepareWorldMap(lean);
+    }
+    ASSERT_EQ(baked.navMeshSource.outcome, eng::NavCacheOutcome::Shipped) << worlds.front().label;
+    const game::PreparedWorld built = game::prepareWorldMap(worlds.front().request);
+    ASSERT_EQ(built.navMeshSource.outcome, eng::NavCacheOutcome::Built);
+    EXPECT_TRUE(baked.navMesh.tiles == built.navMesh.tiles) << worlds.front().label;
+    EXPECT_EQ(baked.navMesh.polygonCount, built.navMesh.polygonCount);
+    EXPECT_EQ(baked.navMesh.origin, built.navMesh.origin);
 }
 
 // The check itself tells a playable spot from one in the bay and one up on the mountains round the

@@ -175,9 +175,9 @@ PreparedWorld prepareWorldMap(const WorldRequest& request, const std::function<v
             appendBox({centre, size, false}, soup, notWalkable);
         }
     }
-    // Kept between runs: building a map's navmesh is most of a mission load.
-    w.navMesh = eng::buildNavMeshCached(soup, notWalkable, worldNavSettings(),
-                                        [&](float f) { report(0.45f + 0.5f * f); });
+    // Shipped baked, and kept between runs: building a map's navmesh is most of a mission load.
+    w.navMesh = eng::buildNavMeshCached(
+        soup, notWalkable, worldNavSettings(), [&](float f) { report(0.45f + 0.5f * f); }, &w.navMeshSource);
     if (form.island) {
         glm::vec3 centre;
         w.islandGround = islandSoup(*land, *form.island, centre);

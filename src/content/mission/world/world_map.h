@@ -14,6 +14,7 @@
 #include "content/mission/world/terrain_surface.h"
 #include "engine/core/geometry.h"
 #include "engine/nav/nav_mesh_builder.h"
+#include "engine/nav/nav_mesh_cache.h"
 #include "engine/render/material.h"
 
 #include <functional>
@@ -46,6 +47,7 @@ struct PreparedWorld {
     WaterSheets water; // both null on a dry map
     SceneryLayout scenery;
     eng::NavMeshData navMesh;
+    eng::NavCacheReport navMeshSource;     // built, or read from the player's cache or the shipped bake
     std::optional<glm::vec3> islandCentre; // at the water line
     eng::TriangleSoup islandGround;        // around islandCentre, in its local space
     glm::vec3 islandTop{0.0f};             // the middle of its plateau
