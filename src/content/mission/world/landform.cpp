@@ -107,6 +107,23 @@ float fbm(float x, float z, float seed, int octaves) {
     return stb_perlin_fbm_noise3(x, seed, z, 2.0f, 0.5f, octaves);
 }
 
+// A bound on |fbm(..., 2)|, with room to spare: each corner of stb's noise is a gradient with two unit
+// components dotted with an offset inside the unit cube (at most 2), blended by weights that sum to one,
+// and the two octaves weigh 1 and 0.5.
+constexpr float kFbm2Bound = 3.5f;
+
+// How far a water feature or the island reaches into the land round it: past it, its carving and its
+// share of the shore and moisture masks are nil (the masks saturate once the nearest water is 40 m off).
+constexpr float kWaterMaskReach = 40.0f;
+
+// The distance d of a feature's wobbled edge, or a lower bound of it when even the nearest edge the
+// wobble allows lies beyond reach (every use of d gives the same ground there), which saves the noise.
+template <class Wobble>
+float wobbledDistance(float plain, float wobbleBound, float reach, Wobble&& wobble) {
+    const float nearest = plain - wobbleBound;
+    return nearest >= reach ? nearest : plain + wobble();
+}
+
 } // namespace
 
 const std::vector<Landform>& landforms() {
@@ -201,7 +218,7 @@ LandGrid makeLandGrid(const Landform& form, Biome biome) {
             const float crest = ridged(p.x * f * 0.7f, p.y * f * 0.7f, seed + 3.0f, 3);
             float h = floor + hills + form.crestHeight * smooth01(0.35f, 0.8f, crest) * (0.5f + 0.5f * rim) +
                       form.rimHeight * rim * (0.55f + 0.45f * crest);
-            if (biome == Biome::Desert) {
+            if (biome == Biome::Desert && rim < 1.0f) { // the dunes fade out towards the mountains
                 // Dunes: long crests across the wind, steeper on the lee side.
                 const float d = std::sin(p.x * 0.045f + p.y * 0.02f +
                                          3.0f * fbm(p.x * 0.01f, p.y * 0.01f, seed + 9.0f, 2));
@@ -210,9 +227,12 @@ LandGrid makeLandGrid(const Landform& form, Biome biome) {
             // Water features: carve below the water line, with a valley and banks round them.
             float nearWater = std::numeric_limits<float>::infinity();
             if (!form.river.empty()) {
-                const float wobble = 2.5f * fbm(p.x * 0.03f, p.y * 0.03f, seed + 11.0f, 2);
-                const float d = distanceToPolyline(form.river, p) + wobble;
                 const float halfWidth = form.riverWidth * 0.5f;
+                const float reach =
+                    std::max({halfWidth * 7.0f, halfWidth + 4.0f, halfWidth + kWaterMaskReach});
+                const float d =
+                    wobbledDistance(distanceToPolyline(form.river, p), 2.5f * kFbm2Bound, reach,
+                                    [&] { return 2.5f * fbm(p.x * 0.03f, p.y * 0.03f, seed + 11.0f, 2); });
                 const float bed =
                     form.waterLevel - form.riverDepth * (1.0f - smooth01(0.0f, halfWidth, d) * 0.7f);
                 const float valley = smooth01(halfWidth * 7.0f, halfWidth, d);
@@ -221,8 +241,11 @@ LandGrid makeLandGrid(const Landform& form, Biome biome) {
                 nearWater = std::min(nearWater, d - halfWidth);
             }
             for (const Landform::Lake& lake : form.lakes) {
-                const float wobble = 0.12f * lake.radius * fbm(p.x * 0.02f, p.y * 0.02f, seed + 13.0f, 2);
-                const float d = glm::length(p - lake.centre) + wobble;
+                const float reach =
+                    std::max({lake.radius * 1.8f, lake.radius + 6.0f, lake.radius + kWaterMaskReach});
+                const float d = wobbledDistance(
+                    glm::length(p - lake.centre), 0.12f * lake.radius * kFbm2Bound, reach,
+                    [&] { return 0.12f * lake.radius * fbm(p.x * 0.02f, p.y * 0.02f, seed + 13.0f, 2); });
                 const float bed =
                     form.waterLevel - lake.depth * (1.0f - smooth01(0.0f, lake.radius, d) * 0.75f);
                 h = glm::mix(h, std::min(h, form.waterLevel + 0.8f + (d - lake.radius) * 0.1f),
@@ -232,8 +255,9 @@ LandGrid makeLandGrid(const Landform& form, Biome biome) {
             }
             if (form.island) {
                 const Landform::Island& is = *form.island;
-                const float d = glm::length(p - is.centre) +
-                                0.15f * is.radius * fbm(p.x * 0.05f, p.y * 0.05f, seed + 17.0f, 2);
+                const float d = wobbledDistance(
+                    glm::length(p - is.centre), 0.15f * is.radius * kFbm2Bound, is.radius + 4.0f,
+                    [&] { return 0.15f * is.radius * fbm(p.x * 0.05f, p.y * 0.05f, seed + 17.0f, 2); });
                 const float plateau = form.waterLevel +
                                       is.height * smooth01(is.radius, is.radius * 0.55f, d) +
                                       0.6f * smooth01(is.radius + 4.0f, is.radius, d) - 0.3f;
