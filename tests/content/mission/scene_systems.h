@@ -1,7 +1,7 @@
 // The mission scenes on the test engine, headless: the engine systems the game's scenes run with (input,
 // audio on the silent device, physics, navigation, UI and the pointer's capture — what the program adds,
 // less the window and the renderer), over saved progress in memory, with the mission scenes registered
-// from the shipped data.
+// from the shipped data and the maps' navmeshes read from the build's bake, as the program reads them.
 #pragma once
 
 #include "content/mission/mission_scenes.h"
@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/nav/nav_mesh_cache.h"
 #include "engine/nav/nav_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_pointer_capture.h"
@@ -43,8 +44,12 @@ protected:
         nav = &system<eng::NavSystem>();
         ui = &system<eng::UiSystem>();
         game::registerMissionScenes(engine.scenes(), ZK_DATA_DIR);
+        eng::setShippedNavMeshDirectory(ZK_BUILD_NAVMESH_DIR);
     }
-    ~MissionSceneFixture() override { eng::Time::setTimeScale(1.0f); }
+    ~MissionSceneFixture() override {
+        eng::Time::setTimeScale(1.0f);
+        eng::setShippedNavMeshDirectory("");
+    }
 
     // Loads the named mission scene and runs `frames`; its manager, which a failure says is missing.
     game::GameManager& load(std::string_view scene, int frames = 1) {
