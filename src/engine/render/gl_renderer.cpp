@@ -38,6 +38,14 @@ GLuint compileStage(GLenum stage, const std::string& source, std::string* error)
 
 } // namespace
 
+void releaseShaderCompiler() {
+    // Mesa keeps the GLSL library of built-in functions, compiled, while the compiler may be needed
+    // (6 MB on llvmpipe); a later compile makes it again.
+    if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) {
+        glReleaseShaderCompiler();
+    }
+}
+
 GlProgram buildGlProgram(const std::string& vertex, const std::string& fragment, std::string* error) {
     GlProgram p;
     GLuint vs = compileStage(GL_VERTEX_SHADER, vertex, error);
@@ -286,6 +294,7 @@ bool GlRenderer::init(std::string* error) {
         *error = "GL error during set-up";
         return false;
     }
+    releaseShaderCompiler();
     // From now on renderers queue their meshes for uploadPendingMeshes.
     meshUploadsWanted() = true;
     return true;
@@ -500,6 +509,7 @@ const GlProgram* GlRenderer::customProgram(std::string_view vertexBody, std::str
     if (!program.id) {
         log::error(cat("Renderer: a post-processing shader failed to build: ", reason));
     }
+    releaseShaderCompiler();
     CustomProgram& slot = m_customPrograms[key];
     if (slot.program.id) {
         glDeleteProgram(slot.program.id);

@@ -40,6 +40,9 @@ struct GlProgram {
 
 // Compiles and links; on failure returns a program with id 0 and the log in error.
 GlProgram buildGlProgram(const std::string& vertex, const std::string& fragment, std::string* error);
+// Lets the driver free what it keeps for compiling shaders, once a batch of programs is built; the next
+// buildGlProgram makes it again. Needs a current context.
+void releaseShaderCompiler();
 
 struct GlTarget {
     GLuint fbo = 0, colour = 0, depth = 0;

@@ -35,7 +35,6 @@ void addBone(float index, float weight, inout vec4 r0, inout vec4 r1, inout vec4
 }
 #endif
 uniform mat4 u_viewProj;
-uniform mat4 u_shadowMatrix;
 uniform vec4 u_texST;
 uniform float u_flipV;
 uniform float u_time;
@@ -44,7 +43,6 @@ out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_colour;
-out vec4 v_shadowPos;
 #ifdef FOLIAGE
 // Foliage is lit per vertex: its cards' normals are smooth over the crown anyway, and the many layers
 // of alpha-tested leaves are the costliest pixels of a frame on a slow renderer.
@@ -123,7 +121,6 @@ void main() {
 #endif
     vec2 uv = a_uv * u_texST.xy + u_texST.zw;
     v_uv = vec2(uv.x, mix(uv.y, 1.0 - uv.y, u_flipV));
-    v_shadowPos = u_shadowMatrix * world;
     gl_Position = u_viewProj * world;
 }
 )";
@@ -149,7 +146,6 @@ in vec3 v_worldPos;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
-in vec4 v_shadowPos;
 #ifdef FOLIAGE
 in vec3 v_light;
 #endif
@@ -161,6 +157,7 @@ uniform vec3 u_lightColour[4];
 uniform vec3 u_ambient;
 uniform vec3 u_cameraPos;
 uniform sampler2DShadow u_shadowMap;
+uniform mat4 u_shadowMatrix;
 uniform float u_shadowOn;
 uniform vec2 u_shadowTexel;
 uniform float u_time;
@@ -176,7 +173,11 @@ out vec4 o_colour;
 )" ZK_FOG_FUNCTION R"(
 float sunShadow(vec3 n) {
     if (u_shadowOn < 0.5) return 1.0;
-    vec3 p = v_shadowPos.xyz / v_shadowPos.w * 0.5 + 0.5;
+    // The light's projection is orthographic, so projecting the interpolated world position here gives
+    // what an interpolated light-space position would, with one varying fewer: llvmpipe stores every
+    // varying's plane equations with each binned triangle, a frame's largest block of driver memory.
+    vec4 s = u_shadowMatrix * vec4(v_worldPos, 1.0);
+    vec3 p = s.xyz / s.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0008 + 0.002 * (1.0 - abs(dot(n, u_lightDir[0])));
     float lit = 0.0;
@@ -496,7 +497,6 @@ in vec3 v_worldPos;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
-in vec4 v_shadowPos;
 out vec4 o_colour;
 uniform vec4 u_colour;
 uniform float u_time;
