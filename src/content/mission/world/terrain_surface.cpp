@@ -1,6 +1,7 @@
 #include "content/mission/world/terrain_surface.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -115,6 +116,15 @@ std::vector<TerrainChunk> makeTerrainChunks(const LandGrid& land, Biome biome) {
                 auto mesh = eng::Mesh::create();
                 mesh->name = "Terrain";
                 const int nx = (x1 - x0) / step + 1, nz = (z1 - z0) / step + 1;
+                // Sized exactly: the chunks stay in memory for the whole mission, and grown by doubling
+                // their arrays would hold half as much again unused.
+                const int edges = 2 * (nx - 1) + 2 * (nz - 1);
+                const auto vertexCount = static_cast<std::size_t>(nx * nz + 2 * edges);
+                mesh->positions.reserve(vertexCount);
+                mesh->normals.reserve(vertexCount);
+                mesh->colours.reserve(vertexCount);
+                mesh->uvs.reserve(vertexCount);
+                mesh->indices.reserve(static_cast<std::size_t>(6 * ((nx - 1) * (nz - 1) + edges)));
                 const auto add = [&](int ix, int iz, float drop) {
                     const std::size_t i = land.index(ix, iz);
                     mesh->positions.push_back(hf.origin + glm::vec3(static_cast<float>(ix) * hf.cellSize,
@@ -158,6 +168,7 @@ std::vector<TerrainChunk> makeTerrainChunks(const LandGrid& land, Biome biome) {
                     skirt(0, z, 0, z + 1, true);
                     skirt(nx - 1, z, nx - 1, z + 1, false);
                 }
+                assert(mesh->positions.size() == vertexCount);
                 mesh->markChanged();
                 chunk.lods[lod] = std::move(mesh);
             }
