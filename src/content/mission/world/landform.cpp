@@ -1,5 +1,7 @@
 #include "content/mission/world/landform.h"
 
+#include "engine/core/parallel_for.h"
+
 #include <stb_perlin.h>
 
 #include <algorithm>
@@ -188,6 +190,85 @@ glm::vec2 LandGrid::dryGroundNear(glm::vec2 xz, float reach, float maxSlope) con
     return xz;
 }
 
+namespace {
+
+// One row of the grid: the heights and masks at z index iz.
+void makeLandRow(const Landform& form, Biome biome, LandGrid& grid, int iz) {
+    const eng::Heightfield& hf = grid.heights;
+    const int n = hf.columns;
+    const float seed = static_cast<float>(form.seed) * 17.31f;
+    const float floor = form.waterLevel + form.floorHeight;
+    for (int ix = 0; ix < n; ++ix) {
+        const glm::vec2 p(hf.origin.x + static_cast<float>(ix) * hf.cellSize,
+                          hf.origin.z + static_cast<float>(iz) * hf.cellSize);
+        const float f = form.hillFrequency;
+        // The hunting ground stays gentle; relief grows towards the rim.
+        const float r = glm::length(p) / form.playRadius;
+        const float rim = smooth01(0.85f, 1.55f, r + 0.15f * fbm(p.x * 0.01f, p.y * 0.01f, seed + 5.0f, 2));
+        const float hills = fbm(p.x * f, p.y * f, seed, 4) * form.hillHeight * (0.7f + 0.8f * rim);
+        const float crest = ridged(p.x * f * 0.7f, p.y * f * 0.7f, seed + 3.0f, 3);
+        float h = floor + hills + form.crestHeight * smooth01(0.35f, 0.8f, crest) * (0.5f + 0.5f * rim) +
+                  form.rimHeight * rim * (0.55f + 0.45f * crest);
+        if (biome == Biome::Desert && rim < 1.0f) { // the dunes fade out towards the mountains
+            // Dunes: long crests across the wind, steeper on the lee side.
+            const float d =
+                std::sin(p.x * 0.045f + p.y * 0.02f + 3.0f * fbm(p.x * 0.01f, p.y * 0.01f, seed + 9.0f, 2));
+            h += 1.6f * (1.0f - rim) * std::pow(0.5f + 0.5f * d, 1.7f);
+        }
+        // Water features: carve below the water line, with a valley and banks round them.
+        float nearWater = std::numeric_limits<float>::infinity();
+        if (!form.river.empty()) {
+            const float halfWidth = form.riverWidth * 0.5f;
+            const float reach = std::max({halfWidth * 7.0f, halfWidth + 4.0f, halfWidth + kWaterMaskReach});
+            const float d = wobbledDistance(distanceToPolyline(form.river, p), 2.5f * kFbm2Bound, reach, [&] {
+                return 2.5f * fbm(p.x * 0.03f, p.y * 0.03f, seed + 11.0f, 2);
+            });
+            const float bed =
+                form.waterLevel - form.riverDepth * (1.0f - smooth01(0.0f, halfWidth, d) * 0.7f);
+            const float valley = smooth01(halfWidth * 7.0f, halfWidth, d);
+            h = glm::mix(h, std::min(h, form.waterLevel + 1.2f + d * 0.08f), valley);
+            h = glm::mix(h, bed, smooth01(halfWidth + 4.0f, halfWidth - 1.0f, d));
+            nearWater = std::min(nearWater, d - halfWidth);
+        }
+        for (const Landform::Lake& lake : form.lakes) {
+            const float reach =
+                std::max({lake.radius * 1.8f, lake.radius + 6.0f, lake.radius + kWaterMaskReach});
+            const float d =
+                wobbledDistance(glm::length(p - lake.centre), 0.12f * lake.radius * kFbm2Bound, reach, [&] {
+                    return 0.12f * lake.radius * fbm(p.x * 0.02f, p.y * 0.02f, seed + 13.0f, 2);
+                });
+            const float bed = form.waterLevel - lake.depth * (1.0f - smooth01(0.0f, lake.radius, d) * 0.75f);
+            h = glm::mix(h, std::min(h, form.waterLevel + 0.8f + (d - lake.radius) * 0.1f),
+                         smooth01(lake.radius * 1.8f, lake.radius, d));
+            h = glm::mix(h, bed, smooth01(lake.radius + 6.0f, lake.radius - 2.0f, d));
+            nearWater = std::min(nearWater, d - lake.radius);
+        }
+        if (form.island) {
+            const Landform::Island& is = *form.island;
+            const float d = wobbledDistance(
+                glm::length(p - is.centre), 0.15f * is.radius * kFbm2Bound, is.radius + 4.0f,
+                [&] { return 0.15f * is.radius * fbm(p.x * 0.05f, p.y * 0.05f, seed + 17.0f, 2); });
+            const float plateau = form.waterLevel + is.height * smooth01(is.radius, is.radius * 0.55f, d) +
+                                  0.6f * smooth01(is.radius + 4.0f, is.radius, d) - 0.3f;
+            h = std::max(h, plateau);
+            // The sand bar: a low causeway just above the water, wide enough to walk.
+            const float bar = distanceToPolyline({is.centre, is.barToward}, p);
+            h = std::max(h, form.waterLevel + 0.45f - smooth01(3.0f, 6.5f, bar) * 4.0f);
+        }
+        const std::size_t i = grid.index(ix, iz);
+        grid.heights.heights[i] = h;
+        grid.shore[i] =
+            smooth01(14.0f, 0.0f, std::abs(h - form.waterLevel) * 4.0f + std::max(nearWater, 0.0f) * 0.5f);
+        grid.water[i] = h < form.waterLevel ? 1.0f : 0.0f;
+        const float hollow = smooth01(floor + form.hillHeight * 0.5f, floor - form.hillHeight * 0.3f, h);
+        grid.moisture[i] = std::clamp(0.35f + 0.5f * fbm(p.x * 0.02f, p.y * 0.02f, seed + 23.0f, 2) +
+                                          0.35f * hollow + 0.5f * smooth01(40.0f, 0.0f, nearWater),
+                                      0.0f, 1.0f);
+    }
+}
+
+} // namespace
+
 LandGrid makeLandGrid(const Landform& form, Biome biome) {
     const int n = std::max(form.resolution, 2);
     LandGrid grid;
@@ -203,80 +284,14 @@ LandGrid makeLandGrid(const Landform& form, Biome biome) {
     grid.shore.resize(count);
     grid.water.resize(count);
 
-    const float seed = static_cast<float>(form.seed) * 17.31f;
-    const float floor = form.waterLevel + form.floorHeight;
-    for (int iz = 0; iz < n; ++iz) {
-        for (int ix = 0; ix < n; ++ix) {
-            const glm::vec2 p(hf.origin.x + static_cast<float>(ix) * hf.cellSize,
-                              hf.origin.z + static_cast<float>(iz) * hf.cellSize);
-            const float f = form.hillFrequency;
-            // The hunting ground stays gentle; relief grows towards the rim.
-            const float r = glm::length(p) / form.playRadius;
-            const float rim =
-                smooth01(0.85f, 1.55f, r + 0.15f * fbm(p.x * 0.01f, p.y * 0.01f, seed + 5.0f, 2));
-            const float hills = fbm(p.x * f, p.y * f, seed, 4) * form.hillHeight * (0.7f + 0.8f * rim);
-            const float crest = ridged(p.x * f * 0.7f, p.y * f * 0.7f, seed + 3.0f, 3);
-            float h = floor + hills + form.crestHeight * smooth01(0.35f, 0.8f, crest) * (0.5f + 0.5f * rim) +
-                      form.rimHeight * rim * (0.55f + 0.45f * crest);
-            if (biome == Biome::Desert && rim < 1.0f) { // the dunes fade out towards the mountains
-                // Dunes: long crests across the wind, steeper on the lee side.
-                const float d = std::sin(p.x * 0.045f + p.y * 0.02f +
-                                         3.0f * fbm(p.x * 0.01f, p.y * 0.01f, seed + 9.0f, 2));
-                h += 1.6f * (1.0f - rim) * std::pow(0.5f + 0.5f * d, 1.7f);
-            }
-            // Water features: carve below the water line, with a valley and banks round them.
-            float nearWater = std::numeric_limits<float>::infinity();
-            if (!form.river.empty()) {
-                const float halfWidth = form.riverWidth * 0.5f;
-                const float reach =
-                    std::max({halfWidth * 7.0f, halfWidth + 4.0f, halfWidth + kWaterMaskReach});
-                const float d =
-                    wobbledDistance(distanceToPolyline(form.river, p), 2.5f * kFbm2Bound, reach,
-                                    [&] { return 2.5f * fbm(p.x * 0.03f, p.y * 0.03f, seed + 11.0f, 2); });
-                const float bed =
-                    form.waterLevel - form.riverDepth * (1.0f - smooth01(0.0f, halfWidth, d) * 0.7f);
-                const float valley = smooth01(halfWidth * 7.0f, halfWidth, d);
-                h = glm::mix(h, std::min(h, form.waterLevel + 1.2f + d * 0.08f), valley);
-                h = glm::mix(h, bed, smooth01(halfWidth + 4.0f, halfWidth - 1.0f, d));
-                nearWater = std::min(nearWater, d - halfWidth);
-            }
-            for (const Landform::Lake& lake : form.lakes) {
-                const float reach =
-                    std::max({lake.radius * 1.8f, lake.radius + 6.0f, lake.radius + kWaterMaskReach});
-                const float d = wobbledDistance(
-                    glm::length(p - lake.centre), 0.12f * lake.radius * kFbm2Bound, reach,
-                    [&] { return 0.12f * lake.radius * fbm(p.x * 0.02f, p.y * 0.02f, seed + 13.0f, 2); });
-                const float bed =
-                    form.waterLevel - lake.depth * (1.0f - smooth01(0.0f, lake.radius, d) * 0.75f);
-                h = glm::mix(h, std::min(h, form.waterLevel + 0.8f + (d - lake.radius) * 0.1f),
-                             smooth01(lake.radius * 1.8f, lake.radius, d));
-                h = glm::mix(h, bed, smooth01(lake.radius + 6.0f, lake.radius - 2.0f, d));
-                nearWater = std::min(nearWater, d - lake.radius);
-            }
-            if (form.island) {
-                const Landform::Island& is = *form.island;
-                const float d = wobbledDistance(
-                    glm::length(p - is.centre), 0.15f * is.radius * kFbm2Bound, is.radius + 4.0f,
-                    [&] { return 0.15f * is.radius * fbm(p.x * 0.05f, p.y * 0.05f, seed + 17.0f, 2); });
-                const float plateau = form.waterLevel +
-                                      is.height * smooth01(is.radius, is.radius * 0.55f, d) +
-                                      0.6f * smooth01(is.radius + 4.0f, is.radius, d) - 0.3f;
-                h = std::max(h, plateau);
-                // The sand bar: a low causeway just above the water, wide enough to walk.
-                const float bar = distanceToPolyline({is.centre, is.barToward}, p);
-                h = std::max(h, form.waterLevel + 0.45f - smooth01(3.0f, 6.5f, bar) * 4.0f);
-            }
-            const std::size_t i = grid.index(ix, iz);
-            hf.heights[i] = h;
-            grid.shore[i] = smooth01(14.0f, 0.0f,
-                                     std::abs(h - form.waterLevel) * 4.0f + std::max(nearWater, 0.0f) * 0.5f);
-            grid.water[i] = h < form.waterLevel ? 1.0f : 0.0f;
-            const float hollow = smooth01(floor + form.hillHeight * 0.5f, floor - form.hillHeight * 0.3f, h);
-            grid.moisture[i] = std::clamp(0.35f + 0.5f * fbm(p.x * 0.02f, p.y * 0.02f, seed + 23.0f, 2) +
-                                              0.35f * hollow + 0.5f * smooth01(40.0f, 0.0f, nearWater),
-                                          0.0f, 1.0f);
+    // Rows are independent: bands of them are made on the machine's cores while the mission loads.
+    constexpr int kRowsPerBand = 16;
+    eng::parallelFor(static_cast<std::size_t>((n + kRowsPerBand - 1) / kRowsPerBand), [&](std::size_t band) {
+        const int first = static_cast<int>(band) * kRowsPerBand;
+        for (int iz = first; iz < std::min(n, first + kRowsPerBand); ++iz) {
+            makeLandRow(form, biome, grid, iz);
         }
-    }
+    });
     return grid;
 }
 
