@@ -1,9 +1,11 @@
-// The maps: the cost of preparing and building every map (terrain, water, navmesh, scenery) for each
-// environment, and the rendering cost of a frame seen from a level's spawn at 1280 x 720 offscreen
-// (Mesa llvmpipe) at each quality preset, with draw calls and triangles as counters.
-// `bench_world --shot=DIR` saves a picture of every map from its first level's spawn instead; add
+// The maps: the cost of preparing and building every mission's world (each mode's maps in each
+// environment; land, terrain and water, scenery, navmesh from the bake or built, scene objects), and the
+// rendering cost of a frame seen from a level's spawn at 1280 x 720 offscreen (Mesa llvmpipe) at each quality
+// preset, with draw calls and triangles as counters. `bench_world --shot=DIR` saves a picture of every map
+// from its first level's spawn instead; add
 // `--env=Snow|Forest|Desert`, `--weather=Sunny|Night|Rainy`, `--map=NAME` to pick.
 #include "content/mission/level_data.h"
+#include "content/mission/mission_world.h"
 #include "content/mission/world/plant_models.h"
 #include "content/mission/world/weather_look.h"
 #include "content/mission/world/world_map.h"
@@ -11,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/nav/nav_mesh_cache.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -30,7 +33,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,20 +134,72 @@ struct WorldScene {
     double prepareMs = 0.0, buildMs = 0.0;
 };
 
+// The worlds the mission scenes prepare: each mode's maps in each environment.
+const std::vector<game::MissionWorld>& missionWorlds() {
+    static const std::vector<game::MissionWorld> worlds = [] {
+        std::string error;
+        const auto catalogue = game::loadLevels(std::string(ZK_DATA_DIR) + "/levels.json", {}, error);
+        return catalogue ? game::everyMissionWorld(*catalogue) : std::vector<game::MissionWorld>{};
+    }();
+    return worlds;
+}
+
+// Preparing and building a mission's world as its scene does, the navmesh read from the build's bake
+// (a map's first play) or built (a game without the bake), with each part's share: the land, its
+// terrain and water, the scenery, the navmesh, and the scene objects made from them.
 void BM_WorldMapLoad(benchmark::State& state) {
-    const game::Landform& form = game::landforms()[static_cast<std::size_t>(state.range(0))];
-    const auto biome = static_cast<game::Biome>(state.range(1));
-    const MapLevel level = levelOn(form.name);
+    using Clock = std::chrono::steady_clock;
+    const game::MissionWorld& world = missionWorlds()[static_cast<std::size_t>(state.range(0))];
+    const bool shipped = state.range(1) == 0;
+    eng::setShippedNavMeshDirectory(shipped ? ZK_BUILD_NAVMESH_DIR : "");
+    // The progress the preparation reports as it finishes the land, the terrain and water, the
+    // scenery and the navmesh.
+    constexpr float kStageEnds[] = {0.2f, 0.3f, 0.45f, 0.95f};
+    constexpr const char* kShares[] = {"land_ms", "terrain_water_ms", "scenery_ms", "navmesh_ms",
+                                       "objects_ms"};
+    double shares[std::size(kShares)] = {};
+    bool fromBake = true;
     for (auto _ : state) {
         eng::Engine engine(eng::EngineOptions{.fixedRealStep = 1.0 / 60.0});
-        game::PreparedWorld prepared = game::prepareWorldMap({&form, biome, level.clear});
+        const Clock::time_point start = Clock::now();
+        std::optional<Clock::time_point> ends[std::size(kStageEnds)];
+        game::PreparedWorld prepared = game::prepareWorldMap(world.request, [&](float f) {
+            for (std::size_t i = 0; i < std::size(kStageEnds); ++i) {
+                if (f >= kStageEnds[i] && !ends[i]) {
+                    ends[i] = Clock::now();
+                }
+            }
+        });
+        const Clock::time_point preparedAt = Clock::now();
         game::buildWorldMap(prepared, nullptr);
-        benchmark::DoNotOptimize(prepared.navMesh.ok());
+        const Clock::time_point builtAt = Clock::now();
+        Clock::time_point from = start;
+        for (std::size_t i = 0; i < std::size(kStageEnds); ++i) {
+            const Clock::time_point to = ends[i].value_or(preparedAt);
+            shares[i] += std::chrono::duration<double, std::milli>(to - from).count();
+            from = to;
+        }
+        shares[std::size(kStageEnds)] +=
+            std::chrono::duration<double, std::milli>(builtAt - preparedAt).count();
+        fromBake = fromBake && prepared.navMeshSource.outcome == eng::NavCacheOutcome::Shipped;
     }
-    state.SetLabel(form.name + " / " + biomeName(biome));
+    eng::setShippedNavMeshDirectory("");
+    if (shipped && !fromBake) {
+        state.SkipWithError("the navmesh was built: the bake of " ZK_BUILD_NAVMESH_DIR
+                            " misses this world (build the zk_navmeshes target)");
+    }
+    for (std::size_t i = 0; i < std::size(kShares); ++i) {
+        state.counters[kShares[i]] = shares[i] / static_cast<double>(state.iterations());
+    }
+    state.SetLabel(world.label + (shipped ? " shipped" : " built"));
 }
 BENCHMARK(BM_WorldMapLoad)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1, 2}})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int i = 0; i < static_cast<int>(missionWorlds().size()); ++i) {
+            b->Args({i, 0})->Args({i, 1});
+        }
+    })
+    ->MeasureProcessCPUTime() // the land's rows and the navmesh's tiles are made on worker threads
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
