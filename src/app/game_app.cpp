@@ -12,6 +12,7 @@
 #include "app/ui_dump.h"
 #include "app/version.h"
 #include "content/creature_looks.h"
+#include "content/menu/boot_scenes.h"
 #include "content/menu/main_menu_scene.h"
 #include "content/menu/menu_stage.h"
 #include "content/menu_stage_paint.h"
@@ -426,7 +427,11 @@ int runEngine(const CommandLine& options, const RunPlaces& places, bool headless
     paint::setPixelsWanted(!headless || options.screenshot.has_value());
     // The menu's pictures take a few hundred milliseconds of painting: a run on its way to the menu
     // has them painted on other cores while its window opens and the first screens show.
-    if (!options.soak && leadsToMainMenu(options.scene.value_or(firstScene()))) {
+    const std::string first = options.scene.value_or(firstScene());
+    if (!options.soak && leadsToMainMenu(first)) {
+        if (first != LoadMainMenu::kMenuScene) {
+            paintBootPicturesAhead();
+        }
         prepareMainMenuAhead(places.gameData);
     }
     eng::Engine engine(engineOptions(options, headless));

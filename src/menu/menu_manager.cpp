@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_pointer_capture.h"
@@ -144,13 +145,20 @@ void MenuManager::awake() {
 }
 
 void MenuManager::start() {
-    for (std::size_t k = 0; k < Guns.size(); ++k) {
-        const GunDescription* gun = gunDescription(*this, static_cast<int>(k));
-        // A gun without skins has no skin entry to mark (an empty skin text would name the gun's own flag).
-        if (gun && !gun->skinTextureText(0).empty()) {
-            progress::write(
-                progress::IntKey{progress::purchasedSkinKey(gun->GunID, gun->skinTextureText(0)), 0}, 1);
+    {
+        // The first gun and every gun's own skin are owned. Saved as one transaction, so that opening
+        // the menu waits for one sync of the store rather than one for each gun.
+        eng::PrefsWriteGroup ownedFromTheStart;
+        for (std::size_t k = 0; k < Guns.size(); ++k) {
+            const GunDescription* gun = gunDescription(*this, static_cast<int>(k));
+            // A gun without skins has no skin entry to mark (an empty skin text would name the gun's own
+            // flag).
+            if (gun && !gun->skinTextureText(0).empty()) {
+                progress::write(
+                    progress::IntKey{progress::purchasedSkinKey(gun->GunID, gun->skinTextureText(0)), 0}, 1);
+            }
         }
+        progress::write(progress::IntKey{progress::purchasedGunKey(0), 0}, 1);
     }
 
     eng::PointerCapture::setAimWanted(false);
@@ -158,8 +166,6 @@ void MenuManager::start() {
     if (const std::shared_ptr<eng::Material>& sky = eng::RenderSettings::active().skybox) {
         sky->setFloat("_Exposure", kMenuSkyExposure);
     }
-
-    progress::write(progress::IntKey{progress::purchasedGunKey(0), 0}, 1);
 
     HideAllPanel();
     MainMenuButton();

@@ -166,6 +166,30 @@ TEST_F(MenuGunsTest, APurchaseSavesItsPriceAndItsGunAsOneUnit) {
     EXPECT_EQ(progress::read(progress::kCoins), 500);
 }
 
+TEST_F(MenuGunsTest, OpeningTheMenuSavesWhatIsOwnedFromTheStartAsOneUnit) {
+    GroupRecordingPrefs store;
+    eng::ScopedPrefsStore scope(store);
+    game::MenuManager& m = startMenu();
+    int firstGun = -1, skins = 0;
+    for (const auto& [key, unit] : store.writes) {
+        if (key == progress::purchasedGunKey(0)) {
+            firstGun = unit;
+        }
+    }
+    ASSERT_GT(firstGun, 0) << "the first gun's mark is saved in a group";
+    for (std::size_t k = 0; k < m.Guns.size(); ++k) {
+        const auto* gun = m.Guns[k]->getComponent<game::GunDescription>();
+        const std::string key = progress::purchasedSkinKey(gun->GunID, gun->skinTextureText(0));
+        for (const auto& [written, unit] : store.writes) {
+            if (written == key) {
+                EXPECT_EQ(unit, firstGun) << key;
+                ++skins;
+            }
+        }
+    }
+    EXPECT_EQ(skins, static_cast<int>(m.Guns.size()));
+}
+
 TEST_F(MenuGunsTest, TheBarsClimbToJustAboveEachStatisticAndTheCameraGlidesToTheGun) {
     game::MenuManager& m = openGunPanel(); // gun 0: range 55, damage 0, reload 100, magazine 30
     EXPECT_EQ(m.rangeFill->fillAmount(), 0.0f);

@@ -15,8 +15,13 @@
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <cassert>
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace game {
@@ -136,20 +141,43 @@ std::shared_ptr<const eng::TextureData> paintLandscape(const Palette& p) {
     return tex;
 }
 
-// Each picture is painted once per run and shared by every load of its scene (painted again only if it
-// was made blank and pixels are wanted now).
+constexpr const Palette* kPalettes[] = {&kDusk, &kCalm, &kDawn};
+
+// Each picture is painted once per run, ahead on other threads when paintBootPicturesAhead was called,
+// and shared by every load of its scene (painted again only if it was made blank and pixels are wanted
+// now).
+struct Landscapes {
+    std::mutex mutex;
+    std::shared_future<std::shared_ptr<const eng::TextureData>> byPalette[std::size(kPalettes)];
+};
+Landscapes& landscapes() {
+    static Landscapes all;
+    return all;
+}
+
+std::size_t paletteIndex(const Palette& p) {
+    const auto at = std::find(std::begin(kPalettes), std::end(kPalettes), &p);
+    assert(at != std::end(kPalettes));
+    return static_cast<std::size_t>(at - std::begin(kPalettes));
+}
+
 std::shared_ptr<const eng::TextureData> landscape(const Palette& p) {
-    static std::vector<std::pair<const Palette*, std::shared_ptr<const eng::TextureData>>> painted;
-    for (auto& [palette, texture] : painted) {
-        if (palette == &p) {
-            if (texture->rgba.empty() && paint::pixelsWanted()) {
-                texture = paintLandscape(p);
-            }
-            return texture;
+    std::shared_future<std::shared_ptr<const eng::TextureData>> picture;
+    {
+        Landscapes& all = landscapes();
+        const std::lock_guard<std::mutex> lock(all.mutex);
+        auto& slot = all.byPalette[paletteIndex(p)];
+        const bool blank = slot.valid() &&
+                           slot.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
+                           slot.get()->rgba.empty() && paint::pixelsWanted();
+        if (!slot.valid() || blank) {
+            std::promise<std::shared_ptr<const eng::TextureData>> now;
+            now.set_value(paintLandscape(p));
+            slot = now.get_future().share();
         }
+        picture = slot;
     }
-    painted.emplace_back(&p, paintLandscape(p));
-    return painted.back().second;
+    return picture.get();
 }
 
 eng::Transform& makeCanvas(const char* name) {
@@ -275,6 +303,17 @@ std::vector<std::string> consentTestDevices(const std::string& dataDir) {
 }
 
 } // namespace
+
+void paintBootPicturesAhead() {
+    Landscapes& all = landscapes();
+    const std::lock_guard<std::mutex> lock(all.mutex);
+    for (std::size_t i = 0; i < std::size(kPalettes); ++i) {
+        if (!all.byPalette[i].valid()) {
+            all.byPalette[i] =
+                std::async(std::launch::async, [i] { return paintLandscape(*kPalettes[i]); }).share();
+        }
+    }
+}
 
 void registerBootScenes(eng::SceneManager& scenes, const std::string& dataDir) {
     scenes.registerScene("Boot", buildBoot);

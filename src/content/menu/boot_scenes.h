@@ -17,4 +17,9 @@ namespace game {
 // ("testDeviceIds"); a file that cannot be used is logged and the request names none.
 void registerBootScenes(eng::SceneManager& scenes, const std::string& dataDir);
 
+// Starts painting the screens' pictures on other threads, so that each screen's first frame finds its
+// picture made: a run that starts at the title card calls it before its window opens. Once a run; any
+// thread. Without it each picture is painted when its screen is first built.
+void paintBootPicturesAhead();
+
 } // namespace game

@@ -23,6 +23,10 @@ struct TextureData {
     std::uint64_t revision = 0;     // bump after changing the pixels
     bool smooth = true;             // linear filtering (else nearest)
     bool repeat = false;            // the UI wraps coordinates outside [0, 1] (scrolling strips), else clamps
+    // The renderer gives it a mip chain, made on the CPU at each upload, so that it stays smooth drawn
+    // small. Off for a picture drawn at its own size whose pixels change often (a glyph atlas): each
+    // change then uploads the one level.
+    bool mipmaps = true;
     // Set by the renderer only: non-zero for a render target's colour texture (rows bottom up on the
     // GPU; the renderer flips it when drawing). Zero while no GL context has drawn into it.
     std::uint32_t gpuTexture = 0;

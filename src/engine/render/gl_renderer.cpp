@@ -347,13 +347,17 @@ bool GlRenderer::bindTexture(GLuint unit, const std::shared_ptr<const TextureDat
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, texture->rgba.data());
-        uploadMipChain(texture->rgba.data(), texture->width, texture->height);
+        if (texture->mipmaps) {
+            uploadMipChain(texture->rgba.data(), texture->width, texture->height);
+        } else {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        }
         entry.revision = texture->revision;
         entry.owner = owner;
     } else {
         glBindTexture(GL_TEXTURE_2D, entry.id);
     }
-    glBindSampler(unit, m_samplers[repeat][texture->smooth ? 2 : 0]);
+    glBindSampler(unit, m_samplers[repeat][!texture->smooth ? 0 : texture->mipmaps ? 2 : 1]);
     return false;
 }
 

@@ -94,6 +94,9 @@ Font::Font(std::string path, std::vector<unsigned char> data)
         m_atlas->rgba[i] = 0;
     }
     m_atlas->revision = 1;
+    // Glyphs are drawn at the size they were rasterised at, and the atlas changes whenever new ones
+    // come in: one level, uploaded again alone.
+    m_atlas->mipmaps = false;
 }
 
 Font::~Font() = default;

@@ -85,4 +85,29 @@ TEST_F(BootScenesTest, FromTheTitleCardThroughConsentAndSplashIntoTheMenu) {
     EXPECT_EQ(log.count(eng::log::Level::Error), 0);
 }
 
+// Painted ahead on other threads, the title card's and the consent step's backdrops are there, whole,
+// when their screens are built; each screen shows its own.
+TEST_F(BootScenesTest, BackdropsPaintedAheadAreTheOnesTheScreensShow) {
+    game::paintBootPicturesAhead();
+    const auto backdrop = [] {
+        const eng::GameObject* go = eng::GameObject::find("Backdrop");
+        return go ? go->getComponent<eng::Image>()->sprite() : nullptr;
+    };
+    engine.scenes().loadScene("Boot");
+    engine.runFrame();
+    const auto title = backdrop();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->rgba.size(), static_cast<std::size_t>(title->width * title->height * 4));
+    EXPECT_GT(title->width, 0);
+    engine.scenes().loadScene("Consent");
+    engine.runFrame();
+    const auto consentBackdrop = backdrop();
+    ASSERT_NE(consentBackdrop, nullptr);
+    EXPECT_NE(consentBackdrop, title);
+    EXPECT_NE(consentBackdrop->rgba, title->rgba);
+    engine.scenes().loadScene("Boot");
+    engine.runFrame();
+    EXPECT_EQ(backdrop(), title) << "painted once a run";
+}
+
 } // namespace
