@@ -2,7 +2,8 @@
 // picture in the middle (black beyond the lens rim, a thin crosshair, thick posts from the rim inward
 // and a red centre dot) and black side masks filling the rest of the screen. ScopeOverlay keeps the lens
 // square at the full canvas height and the masks fitted to the sides, whatever the screen's shape, and
-// has the view camera draw only what the lens shows.
+// has the view camera draw only what the lens shows. It lies under the mission HUD, which keeps what the
+// scoped shot needs above the rim and hides the rest while the scope is on.
 // Scope::overlay takes the root object; it starts hidden. Main thread only.
 #pragma once
 
@@ -33,9 +34,12 @@ public:
     // square, since the masks hide the rest.
     eng::Ref<eng::Camera> view;
 
-    // Builds the root object "ScopeOverlay" (a Canvas drawn above the HUD at sortOrder, inactive): child
-    // 0 "Lens", child 1 "MaskLeft", child 2 "MaskRight".
-    static ScopeOverlay* build(int sortOrder = 50);
+    // The default sort order: under a canvas of order 0 (the mission HUD's), over the 3D view.
+    static constexpr int kSortOrder = -10;
+
+    // Builds the root object "ScopeOverlay" (a Canvas drawn at sortOrder, inactive): child 0 "Lens",
+    // child 1 "MaskLeft", child 2 "MaskRight".
+    static ScopeOverlay* build(int sortOrder = kSortOrder);
 
     // Fits the lens and masks to the canvas size now (also done every late update).
     void fit();

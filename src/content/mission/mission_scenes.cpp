@@ -15,6 +15,7 @@
 #include "content/mission/mission_wildlife.h"
 #include "content/mission/mission_world.h"
 #include "content/mission/onscreen_controls_look.h"
+#include "content/mission/scoped_hud.h"
 #include "content/mission/world/weather_look.h"
 #include "content/mission/world/world_map.h"
 #include "engine/audio/audio_clip.h"
@@ -394,6 +395,7 @@ void buildMission(Mode mode, std::any& preparedAny) {
     // The hunter's instruments and the touches round the hunt, once everything they mark is built.
     if (hud) {
         buildMissionMapHud(*m, *hud);
+        ScopedHud::build(*hud);
     }
     buildMissionTouches(*m, mode, killCamera);
 }

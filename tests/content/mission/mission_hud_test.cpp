@@ -1,6 +1,7 @@
 // The mission scenes' briefing and info panels as built from the shipped data: the dinosaur briefing
 // with its spoken clip, picture and panels, and the drone tutorial after the opening sweep, driven
 // through their controls by name as a player would.
+#include "combat/scope_overlay.h"
 #include "content/mission/mission_scenes.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
@@ -13,6 +14,7 @@
 #include "game/game_manager.h"
 #include "game/saved_progress.h"
 #include "game/type_writer.h"
+#include "platform/touch_controls.h"
 
 #include "scene_systems.h"
 #include "support/test_engine.h"
@@ -26,6 +28,42 @@ protected:
     static bool click(eng::GameObject* parent, const char* name) {
         eng::Transform* control = parent ? parent->transform().find(name) : nullptr;
         return control && control->gameObject().getComponent<eng::Button>()->click();
+    }
+
+    struct Quad {
+        const eng::TextureData* texture = nullptr;
+        glm::vec4 colour{0.0f};
+    };
+    // The last visible quad of this frame's draw list that covers a point (draw-list pixels): what a
+    // player sees there on top.
+    Quad topmostAt(glm::vec2 point) const {
+        const eng::DrawList2D& list = ui->drawList();
+        Quad top;
+        for (const eng::DrawCommand2D& command : list.commands) {
+            for (std::uint32_t i = command.firstIndex; i + 6 <= command.firstIndex + command.indexCount;
+                 i += 6) {
+                glm::vec2 lo(1e9f), hi(-1e9f);
+                for (std::uint32_t k = 0; k < 6; ++k) {
+                    const glm::vec2 p = list.vertices[list.indices[i + k]].position;
+                    lo = glm::min(lo, p);
+                    hi = glm::max(hi, p);
+                }
+                const glm::vec4 colour = list.vertices[list.indices[i]].colour;
+                if (colour.a > 0.05f && point.x >= lo.x && point.x <= hi.x && point.y >= lo.y &&
+                    point.y <= hi.y) {
+                    top = {command.texture.get(), colour};
+                }
+            }
+        }
+        return top;
+    }
+    bool drawn(const eng::TextureData* texture) const {
+        for (const eng::DrawCommand2D& command : ui->drawList().commands) {
+            if (command.texture.get() == texture && command.indexCount > 0) {
+                return true;
+            }
+        }
+        return false;
     }
 };
 
@@ -109,4 +147,48 @@ TEST_F(MissionHud, PanelsThatAskForAnAnswerLieOverTheBriefing) {
         ui->clickAt(decline->gameObject().getComponent<eng::UiRect>()->rect().center() * ui->scale()));
     engine.runFrame();
     EXPECT_FALSE(m.RevivePanel->activeSelf());
+}
+
+TEST_F(MissionHud, ScopedTheShotsControlsAndTimerLieOverTheScopeAndTheRestOfTheHudIsHidden) {
+    game::GameManager& m = load("Animal_Mode");
+    ASSERT_TRUE(click(m.ObjectivePanel.get(), "ObjectiveContinueBtn"));
+    engine.runFor(8.0); // past the opening sweep
+    auto* touch = eng::findObjectOfType<eng::TouchControls>();
+    ASSERT_NE(touch, nullptr);
+    input->injectTouch(7, eng::TouchPhase::Began, {640.0f, 400.0f}); // a finger shows the touch controls
+    engine.runFrame();
+    input->injectTouch(7, eng::TouchPhase::Ended, {640.0f, 400.0f});
+    engine.runFrame();
+    ASSERT_TRUE(touch->fireButton->isActiveAndEnabled());
+
+    eng::Transform* lens = eng::findObjectOfType<game::ScopeOverlay>(true)->transform().find("Lens");
+    eng::Transform* strip = m.TimeText->transform().parent()->find("Compass/CompassStrip");
+    ASSERT_TRUE(lens && strip);
+    const eng::TextureData* lensPicture = lens->gameObject().getComponent<eng::Image>()->sprite().get();
+    const eng::TextureData* compassPicture = strip->gameObject().getComponent<eng::Image>()->sprite().get();
+    const bool dinoIcon = m.DinoIcon->activeSelf();
+    EXPECT_TRUE(drawn(compassPicture));
+
+    touch->setScoped(true);
+    engine.runFrame();
+    ASSERT_TRUE(lens->gameObject().activeInHierarchy());
+    const auto centre = [](eng::Component* c) { return c->getComponent<eng::UiRect>()->rect().center(); };
+    const auto scopePicture = [&](const Quad& top) {
+        return top.texture == lensPicture ||
+               (!top.texture && top.colour == glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    };
+    for (eng::Component* c : {static_cast<eng::Component*>(touch->fireButton.get()),
+                              static_cast<eng::Component*>(touch->zoomInButton.get()),
+                              static_cast<eng::Component*>(touch->scopeButton.get()),
+                              static_cast<eng::Component*>(m.TimeText.get())}) {
+        EXPECT_FALSE(scopePicture(topmostAt(centre(c)))) << c->gameObject().name() << " lies under the scope";
+    }
+    EXPECT_FALSE(drawn(compassPicture)) << "the compass is hidden while scoped";
+    EXPECT_TRUE(scopePicture(topmostAt(centre(m.coins[0].get())))) << "the coins are hidden";
+
+    touch->setScoped(false);
+    engine.runFrame();
+    EXPECT_FALSE(lens->gameObject().activeInHierarchy());
+    EXPECT_TRUE(drawn(compassPicture)) << "back when the scope goes off";
+    EXPECT_EQ(m.DinoIcon->activeSelf(), dinoIcon) << "what the mission hid stays as it was";
 }
