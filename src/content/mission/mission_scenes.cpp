@@ -341,7 +341,16 @@ void buildMission(Mode mode, std::any& preparedAny) {
         if (dinosaurs && !island) {
             island = buildIslandStandIn(groundAt, {-95.0f, 85.0f}, 16.0f);
         }
-        buildWildlife(dinosaurs ? Wildlife::Dinosaurs : Wildlife::Animals, p.kinds, groundAt, island);
+        WildlifeLevel wild;
+        wild.spawn = start;
+        if (!levels.empty()) {
+            const int playing = levelToPlay(mode, levels.size());
+            wild.keepClearOfSpawn = playing == 0;
+            for (const auto& creature : levels[static_cast<std::size_t>(playing)].creatures) {
+                wild.huntedKinds.push_back(creature.kind);
+            }
+        }
+        buildWildlife(dinosaurs ? Wildlife::Dinosaurs : Wildlife::Animals, p.kinds, groundAt, island, wild);
     }
 
     // The map's water nearest the spawn carries the sound of the pond; the weather look adds to the

@@ -29,6 +29,7 @@
 #include "platform/creature_ai/creature_ragdoll.h"
 #include "platform/physics_layers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -39,7 +40,7 @@ namespace {
 constexpr glm::vec4 kLabelColour{1.0f, 0.86f, 0.45f, 1.0f};
 
 // The haunts on the ground, laid out round a spawn at kWildlifeLayoutSpawn (the scene moves them to the
-// level's spawn and settles them on its map, see GroundAt). The raptors range over the whole valley,
+// level's spawn and settles them on its map, see GroundAt). The raptor pack ranges over the whole valley,
 // the spawn's side of it included; the tyrannosaur keeps to the north, the bear to its den in the
 // north-west and the deer to the meadow in the north-east.
 const std::vector<glm::vec2> kRaptorRange{{25.0f, -45.0f}, {-25.0f, -40.0f}, {20.0f, 40.0f},
@@ -145,14 +146,21 @@ struct WalkerNumbers {
 
 class WildlifeBuilder {
 public:
-    WildlifeBuilder(const std::vector<eng::CreatureKind>& kinds, const GroundAt& ground)
-        : m_kinds(kinds), m_ground(ground), m_root(eng::GameObject::create("Wildlife")) {}
+    WildlifeBuilder(const std::vector<eng::CreatureKind>& kinds, const GroundAt& ground,
+                    const WildlifeLevel& level)
+        : m_kinds(kinds), m_ground(ground), m_level(level), m_root(eng::GameObject::create("Wildlife")) {}
 
     eng::GameObject* root() const { return m_root; }
     eng::Transform& parent() const { return m_root->transform(); }
     glm::vec3 ground(glm::vec2 at) const { return m_ground(at); }
 
+    // The kind of that name, or null: unknown (an error) or one the level hunts (left out).
     const eng::CreatureKind* kind(const char* name) const {
+        if (std::find(m_level.huntedKinds.begin(), m_level.huntedKinds.end(), name) !=
+            m_level.huntedKinds.end()) {
+            eng::log::info(eng::cat("Wildlife: no wild ", name, " on a level that hunts them"));
+            return nullptr;
+        }
         const eng::CreatureKind* k = eng::findCreatureKind(m_kinds, name);
         if (!k) {
             eng::log::error(eng::cat("Wildlife: data/creatures.json has no kind \"", name,
@@ -161,17 +169,36 @@ public:
         return k;
     }
 
-    std::vector<eng::Ref<eng::GameObject>> groundWaypoints(const char* name,
-                                                           const std::vector<glm::vec2>& at) {
+    // The ground waypoints of a route walked by creatures that notice the player within lookDistance.
+    // On a level that keeps clear of its spawn, points from which they would notice a player there are
+    // dropped (the farthest stays if none is far enough).
+    std::vector<eng::Ref<eng::GameObject>> groundWaypoints(const char* name, const std::vector<glm::vec2>& at,
+                                                           float lookDistance = 0.0f) {
         std::vector<glm::vec3> points;
         for (glm::vec2 p : at) {
             points.push_back(ground(p));
+        }
+        if (m_level.keepClearOfSpawn && lookDistance > 0.0f && !points.empty()) {
+            const auto fromSpawn = [this](const glm::vec3& p) {
+                return glm::length(glm::vec2(p.x, p.z) - m_level.spawn);
+            };
+            const glm::vec3 farthest =
+                *std::max_element(points.begin(), points.end(), [&](const glm::vec3& a, const glm::vec3& b) {
+                    return fromSpawn(a) < fromSpawn(b);
+                });
+            std::erase_if(points,
+                          [&](const glm::vec3& p) { return !clearOfSpawn(fromSpawn(p), lookDistance); });
+            if (points.empty()) {
+                points.push_back(farthest);
+            }
         }
         return waypoints(name, parent(), points);
     }
 
     // A walking creature of the kind on the ground at `at`: its body, hit reaction and behaviour T
-    // with the walker's numbers and route. Null when the kind is unknown.
+    // with the walker's numbers and route. On a level that keeps clear of its spawn, one that would
+    // start within notice of the spawn starts at its route's first waypoint instead. Null when the kind
+    // is left out.
     template <class T>
     T* walker(const char* kindName, glm::vec2 at, const WalkerNumbers& n,
               const std::vector<eng::Ref<eng::GameObject>>& route) {
@@ -179,7 +206,12 @@ public:
         if (!k) {
             return nullptr;
         }
-        const Body b = buildBody(*k, ground(at), parent(), true);
+        glm::vec3 place = ground(at);
+        if (m_level.keepClearOfSpawn && !route.empty() &&
+            !clearOfSpawn(glm::length(glm::vec2(place.x, place.z) - m_level.spawn), n.lookDistance)) {
+            place = route.front()->transform().position();
+        }
+        const Body b = buildBody(*k, place, parent(), true);
         addHitReaction(*b.root);
         auto* ai = b.root->addComponent<T>();
         wireWalker(*ai, b, n.speed);
@@ -238,20 +270,27 @@ public:
     }
 
 private:
+    static bool clearOfSpawn(float distance, float lookDistance) {
+        return distance > lookDistance + kSpawnClearanceMargin;
+    }
+
     const std::vector<eng::CreatureKind>& m_kinds;
     const GroundAt& m_ground;
+    const WildlifeLevel& m_level;
     eng::GameObject* m_root;
 };
 
 void buildDinosaurWildlife(WildlifeBuilder& w, const std::optional<IslandSite>& island) {
-    const auto valley = w.groundWaypoints("RaptorRange", kRaptorRange);
-    const WalkerNumbers raptor{50.0f, 2.8f, 70.0f, 7.0f};
+    // Bigger and darker than the raptors that levels hunt, so that the pack is never taken for the quarry.
+    const WalkerNumbers pack{50.0f, 3.4f, 90.0f, 7.0f};
+    const auto valley = w.groundWaypoints("RaptorRange", kRaptorRange, pack.lookDistance);
     for (glm::vec2 at : kRaptorStarts) {
-        w.dino("Raptor", at, raptor, valley);
+        w.dino("Utahraptor", at, pack, valley);
     }
 
-    const auto north = w.groundWaypoints("RexRange", kRexRange);
-    if (DinoAI* rex = w.dino("TRex", kRexStart, {60.0f, 7.0f, 260.0f, 4.0f}, north)) {
+    const WalkerNumbers rexNumbers{60.0f, 7.0f, 260.0f, 4.0f};
+    const auto north = w.groundWaypoints("RexRange", kRexRange, rexNumbers.lookDistance);
+    if (DinoAI* rex = w.dino("TRex", kRexStart, rexNumbers, north)) {
         auto* roarSource = rex->gameObject().addComponent<eng::AudioSource>(eng::SoundBank::get("roar"));
         roarSource->setPlayOnAwake(false);
         roarSource->setSpatialBlend(1.0f);
@@ -296,15 +335,17 @@ void buildDinosaurWildlife(WildlifeBuilder& w, const std::optional<IslandSite>& 
 }
 
 void buildAnimalWildlife(WildlifeBuilder& w) {
-    const auto woods = w.groundWaypoints("WolfRange", kWolfRange);
     const WalkerNumbers wolf{40.0f, 2.2f, 60.0f, 7.0f};
+    const auto woods = w.groundWaypoints("WolfRange", kWolfRange, wolf.lookDistance);
     for (glm::vec2 at : kWolfStarts) {
         w.animal<AnimalAI>("Wolf", at, wolf, 5.0f, woods);
     }
 
-    const auto den = w.groundWaypoints("BearRange", kBearRange);
-    w.animal<AnimalAI>("Bear", kBearStart, {30.0f, 3.0f, 160.0f, 3.5f}, 9.0f, den);
+    const WalkerNumbers bear{30.0f, 3.0f, 160.0f, 3.5f};
+    const auto den = w.groundWaypoints("BearRange", kBearRange, bear.lookDistance);
+    w.animal<AnimalAI>("Bear", kBearStart, bear, 9.0f, den);
 
+    // The deer flee rather than come: they may graze near the spawn.
     const auto meadow = w.groundWaypoints("DeerRange", kDeerRange);
     for (glm::vec2 at : kDeerStarts) {
         if (auto* deer = w.animal<AnimalAI>("Deer", at, {35.0f, 1.5f, 40.0f, 2.5f}, 0.0f, meadow)) {
@@ -403,8 +444,9 @@ WildlifeTally wildlifeTally() {
 }
 
 eng::GameObject* buildWildlife(Wildlife wildlife, const std::vector<eng::CreatureKind>& kinds,
-                               const GroundAt& ground, const std::optional<IslandSite>& island) {
-    WildlifeBuilder w(kinds, ground);
+                               const GroundAt& ground, const std::optional<IslandSite>& island,
+                               const WildlifeLevel& level) {
+    WildlifeBuilder w(kinds, ground, level);
     if (wildlife == Wildlife::Dinosaurs) {
         buildDinosaurWildlife(w, island);
     } else {

@@ -2,11 +2,16 @@
 // targets. They are no targets (the level's kill count never sees them), but they notice, chase and bite
 // the player like any predator, pay 100 coins when shot dead and are gone 5 s later.
 //
-// The dinosaurs are a raptor pair and a roaring tyrannosaur (DinoAI, the tyrannosaur's attack
-// calling RexRoar::Roar), the giant ape on the island "DINOISLAND" (KingKongAI) and two flying reptiles
-// (PteraAi) that drift between waypoints over the island, one of them resting on it at the start, and
-// dive at a player who comes near. The animals are a wolf pair, a bear and two deer
-// that never attack (AnimalAI).
+// The dinosaurs are a pair of utahraptors (bigger and darker than the hunted raptor) and a roaring
+// tyrannosaur (DinoAI, the tyrannosaur's attack calling RexRoar::Roar), the giant ape on the island
+// "DINOISLAND" (KingKongAI) and two flying reptiles (PteraAi) that drift between waypoints over the island,
+// one of them resting on it at the start, and dive at a player who comes near. The animals are a wolf pair, a
+// bear and two deer that never attack (AnimalAI).
+//
+// Wildlife never looks like the quarry: a kind the level hunts is left out of its wildlife, so that
+// every creature of the briefing's kind is one that counts. On the first level of a mode a new player's
+// first minutes belong to the hunt: the walkers start and wander only where they cannot notice a player
+// at the spawn (their look distance and a margin away from it).
 //
 // Each creature root carries, in child order: 0 "LabelPivot" (the distance label "Distance" inside it,
 // the first child that the death reward hides), "footStep", "Attack" and "idle" (the creature-AI
@@ -23,6 +28,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -63,11 +69,22 @@ std::vector<glm::vec2> wildlifeHaunts(Wildlife wildlife);
 // that, when nav has a mesh. A point on the ground.
 glm::vec3 settleHaunt(const LandGrid& land, const eng::NavSystem* nav, glm::vec2 haunt, glm::vec2 spawn);
 
+// What the level being played asks of its wildlife.
+struct WildlifeLevel {
+    glm::vec2 spawn{kWildlifeLayoutSpawn};
+    bool keepClearOfSpawn = false;        // the first level of a mode
+    std::vector<std::string> huntedKinds; // the level's quarry, by kind name
+};
+
+// How far beyond its look distance a walker keeps from the spawn of a level that keeps clear of it.
+constexpr float kSpawnClearanceMargin = 20.0f;
+
 // Builds the wildlife under a new root "Wildlife" and returns it. kinds are the creature kinds of
 // data/creatures.json (a missing kind leaves its creatures out, with an error naming it); island is where
 // the ape and the fliers live (dinosaurs only; without one they are left out).
 eng::GameObject* buildWildlife(Wildlife wildlife, const std::vector<eng::CreatureKind>& kinds,
-                               const GroundAt& ground, const std::optional<IslandSite>& island);
+                               const GroundAt& ground, const std::optional<IslandSite>& island,
+                               const WildlifeLevel& level = {});
 
 // What the wildlife of the running scene has done so far. Counts survive a creature only while it is
 // in the scene: one removed after its death takes its counts with it.

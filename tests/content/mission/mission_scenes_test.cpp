@@ -3,6 +3,7 @@
 #include "combat/player_shooting_controller.h"
 #include "content/mission/mission_map_hud.h"
 #include "content/mission/mission_scenes.h"
+#include "creatures/creature_behaviour.h"
 #include "creatures/dino_ai.h"
 #include "creatures/king_kong_ai.h"
 #include "creatures/ptera_ai.h"
@@ -292,23 +293,66 @@ TEST_F(MissionScenes, DinosaursHuntTheStandingPlayerUntilTheMissionIsLost) {
     EXPECT_FALSE(m->player->activeSelf());
 }
 
+// The names of the wild creatures under "Wildlife" (its other children are their routes).
+std::vector<std::string> wildKinds() {
+    std::vector<std::string> out;
+    if (const eng::GameObject* root = eng::GameObject::find("Wildlife")) {
+        for (const eng::Transform* child : root->transform().children()) {
+            if (child->gameObject().getComponent<game::CreatureBehaviour>()) {
+                out.push_back(child->gameObject().name());
+            }
+        }
+    }
+    return out;
+}
+
+// Stands still at the spawn through the briefing and `seconds` of the hunt; what the wildlife did.
+game::MissionReport standStill(eng::Engine& engine, const char* scene, double seconds) {
+    engine.scenes().loadScene(scene);
+    engine.runFrame();
+    game::GameManager* m = game::GameManager::instance.get();
+    EXPECT_NE(m, nullptr);
+    if (!m) {
+        return {};
+    }
+    engine.runFor(20.0);
+    EXPECT_EQ(game::missionReport().wildlifeNoticed, 0) << "the briefing holds the hunt";
+    EXPECT_TRUE(m->ObjectiveContinueBtn->activeInHierarchy());
+    EXPECT_TRUE(m->ObjectiveContinueBtn->getComponent<eng::Button>()->click());
+    engine.runFor(seconds);
+    return game::missionReport();
+}
+
 TEST_F(MissionScenes, TheWildlifeFindsAndBitesAPlayerWhoStandsStillOnceTheHuntIsOn) {
+    game::progress::write(game::progress::kDinoLevel, 2);
+    game::progress::write(game::progress::kAnimalLevel, 3); // no wolves hunted: the pack roams
     for (const char* scene : {"Dino_Mode", "Animal_Mode"}) {
         SCOPED_TRACE(scene);
-        engine.scenes().loadScene(scene);
-        engine.runFrame();
-        game::GameManager* m = game::GameManager::instance.get();
-        ASSERT_NE(m, nullptr);
-        engine.runFor(20.0);
-        EXPECT_EQ(game::missionReport().wildlifeNoticed, 0) << "the briefing holds the hunt";
-        ASSERT_TRUE(m->ObjectiveContinueBtn->activeInHierarchy());
-        ASSERT_TRUE(m->ObjectiveContinueBtn->getComponent<eng::Button>()->click());
-        engine.runFor(90.0);
-        const game::MissionReport report = game::missionReport();
-        EXPECT_GE(report.wildlife, 5);
+        const game::MissionReport report = standStill(engine, scene, 90.0);
+        EXPECT_GE(report.wildlife, 3);
         EXPECT_GE(report.wildlifeNoticed, 1);
         EXPECT_GE(report.wildlifeBites, 1);
         EXPECT_GT(report.wildlifeDamage, 0.0f);
+    }
+}
+
+TEST_F(MissionScenes, OnAFirstLevelTheWildlifeLeavesTheSpawnToTheHuntAndNeverLooksLikeTheQuarry) {
+    struct Case {
+        const char* scene;
+        std::vector<std::string> quarry; // the first level's
+        const char* wild;                // one that is there
+    };
+    for (const Case& c :
+         {Case{"Dino_Mode", {"Raptor"}, "Utahraptor"}, Case{"Animal_Mode", {"Deer", "Boar"}, "Wolf"}}) {
+        SCOPED_TRACE(c.scene);
+        const game::MissionReport report = standStill(engine, c.scene, 90.0);
+        EXPECT_EQ(report.wildlifeNoticed, 0);
+        EXPECT_EQ(report.wildlifeBites, 0);
+        const std::vector<std::string> wild = wildKinds();
+        EXPECT_NE(std::find(wild.begin(), wild.end(), c.wild), wild.end());
+        for (const std::string& kind : c.quarry) {
+            EXPECT_EQ(std::find(wild.begin(), wild.end(), kind), wild.end()) << "a wild " << kind;
+        }
     }
 }
 
