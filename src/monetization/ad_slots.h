@@ -65,7 +65,9 @@ template <class Manager>
 bool reportLoad(const FullScreenSlot<Manager>& slot, const std::unique_ptr<eng::FullScreenAd>& ad,
                 const std::optional<eng::AdError>& error) {
     if (error || !ad) {
-        eng::log::error(eng::cat(adLoadTexts(slot.format).failed, error ? error->message : std::string()));
+        // No fill is how a network says "not this time": worth a line in the log, not an error.
+        eng::log::write(error && error->noFill ? eng::log::Level::Info : eng::log::Level::Error,
+                        eng::cat(adLoadTexts(slot.format).failed, error ? error->message : std::string()));
         return false;
     }
     eng::log::info(eng::cat(adLoadTexts(slot.format).loaded, ad->responseInfo()));

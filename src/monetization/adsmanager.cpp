@@ -395,7 +395,8 @@ void Adsmanager::listen(BannerSlot slot) {
             ++failures;
             m.startRoutine(m.retryBanner(slot, wait));
         }
-        eng::log::error("Banner view failed to load an ad with error : " + message);
+        eng::log::write(error.noFill ? eng::log::Level::Info : eng::log::Level::Error,
+                        "Banner view failed to load an ad with error : " + message);
     });
     events.paid = [](const eng::AdValue& v) {
         eng::log::info(eng::cat("Banner view paid ", v.valueMicros, " ", v.currencyCode, "."));

@@ -44,6 +44,9 @@ struct AdRequest {
 
 struct AdError {
     std::string message; // human-readable, e.g. "No fill."
+    // The network had no ad to serve for the request: a normal outcome, not a fault (a real network's
+    // "no fill" code). Everything else (a unit that is not configured, a network failure) is a fault.
+    bool noFill = false;
 };
 
 // Revenue that one impression earned.

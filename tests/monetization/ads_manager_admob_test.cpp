@@ -201,8 +201,8 @@ TEST_F(AdsManagerAdmobTest, TimedChestVideoPaysRewardedVideoTenAndReloads) {
     EXPECT_EQ(ads.calls(),
               (Calls{"show admob-rewarded", "destroy admob-rewarded", "load rewarded admob-rewarded"}));
 
-    ads.failLoad("admob-rewarded", "No fill.");
-    EXPECT_TRUE(log.has(Level::Error, "Rewarded ad failed to load an ad with error : No fill."));
+    ads.failLoad("admob-rewarded", "No fill.", true);
+    EXPECT_TRUE(log.has(Level::Info, "Rewarded ad failed to load an ad with error : No fill."));
     manager.ShowRewardedAd(10);
     EXPECT_EQ(videoGrants.size(), 1u) << "no ad, no grant";
 }

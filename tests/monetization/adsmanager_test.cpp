@@ -201,8 +201,9 @@ TEST_F(AdsmanagerTest, LoadsWriteTheirFormatsMessagesAndFailuresAreRetriedAfterA
         ASSERT_TRUE(ad);
         EXPECT_TRUE(log.has(Level::Info, std::string(c.loaded) + ad->response)) << c.unit;
         ad->raiseClosed(); // requests the tier again
-        ads.failLoad(c.unit, "No fill.");
-        EXPECT_TRUE(log.has(Level::Error, std::string(c.failed) + "No fill.")) << c.unit;
+        ads.failLoad(c.unit, "No fill.", true);
+        EXPECT_TRUE(log.has(Level::Info, std::string(c.failed) + "No fill.")) << c.unit;
+        EXPECT_EQ(log.count(Level::Error), 0) << c.unit << ": no fill is a normal outcome, not an error";
         EXPECT_EQ(ads.pendingLoads(c.unit), 0) << c.unit << " is not requested again at once";
         EXPECT_EQ(ads.ad(c.unit), nullptr) << c.unit << " stays empty meanwhile";
     }
@@ -210,7 +211,8 @@ TEST_F(AdsmanagerTest, LoadsWriteTheirFormatsMessagesAndFailuresAreRetriedAfterA
     engine.runFor(game::Adsmanager::kFullScreenRetryFirstSeconds + 0.1);
     for (const auto& c : cases) {
         EXPECT_EQ(ads.pendingLoads(c.unit), 1) << c.unit;
-        ads.failLoad(c.unit, "No fill.");
+        ads.failLoad(c.unit, "Network error.");
+        EXPECT_TRUE(log.has(Level::Error, std::string(c.failed) + "Network error.")) << c.unit;
     }
     engine.runFor(game::Adsmanager::kFullScreenRetryFirstSeconds + 0.1);
     EXPECT_EQ(ads.pendingLoads("rewarded-low"), 0) << "the second wait is longer";
@@ -295,15 +297,17 @@ TEST_F(AdsmanagerTest, AFailedTopBannerIsAskedAgainAfterAWaitThatDoublesButTheRe
     float wait = game::Adsmanager::kBannerRetryFirstSeconds;
     for (int attempt = 0; attempt < 3; ++attempt, wait *= 2.0f) {
         ads.clearCalls();
-        ads.banner("banner-low")->raiseLoadFailed("No fill.");
+        // A fault first, then two times no fill: each is asked again the same way.
+        ads.banner("banner-low")->raiseLoadFailed(attempt == 0 ? "Network error." : "No fill.", attempt > 0);
         EXPECT_TRUE(ads.calls().empty()) << "not at once, attempt " << attempt;
         engine.runFor(wait - 0.1);
         EXPECT_TRUE(ads.calls().empty()) << "not before " << wait << " s";
         engine.runFor(0.2);
         EXPECT_EQ(ads.calls(), again) << "after " << wait << " s";
     }
-    EXPECT_EQ(log.count(Level::Error), 3);
-    EXPECT_TRUE(log.has(Level::Error, "Banner view failed to load an ad with error : No fill."));
+    EXPECT_EQ(log.count(Level::Error), 1) << "the fault; no fill is a normal outcome";
+    EXPECT_TRUE(log.has(Level::Error, "Banner view failed to load an ad with error : Network error."));
+    EXPECT_TRUE(log.has(Level::Info, "Banner view failed to load an ad with error : No fill."));
 
     // A load puts the wait back to the first.
     ads.banner("banner-low")->raiseLoaded();
@@ -316,7 +320,7 @@ TEST_F(AdsmanagerTest, AFailedTopBannerIsAskedAgainAfterAWaitThatDoublesButTheRe
     ads.banner("rectangle")->raiseLoadFailed("No fill.");
     engine.runFor(game::Adsmanager::kBannerRetryMaxSeconds + 1.0);
     EXPECT_TRUE(ads.calls().empty());
-    EXPECT_EQ(log.count(Level::Error), 5);
+    EXPECT_EQ(log.count(Level::Error), 3);
 
     log.clear();
     eng::FakeBannerView* low = ads.banner("banner-low");

@@ -91,13 +91,16 @@ protected:
 
     // Loads one ad and runs frames until the load completes.
     std::unique_ptr<eng::FullScreenAd> loadNow(AdsSim& s, AdFormat format, const std::string& id,
-                                               std::string* error = nullptr) {
+                                               std::string* error = nullptr, bool* noFill = nullptr) {
         std::unique_ptr<eng::FullScreenAd> out;
         bool done = false;
         s.load(format, id, {}, [&](std::unique_ptr<eng::FullScreenAd> ad, std::optional<eng::AdError> e) {
             out = std::move(ad);
             if (error && e) {
                 *error = e->message;
+            }
+            if (noFill && e) {
+                *noFill = e->noFill;
             }
             done = true;
         });
@@ -177,16 +180,20 @@ TEST_F(AdsSimTest, LoadsThatCannotFillSayWhy) {
         AdFormat format;
         const char* unit;
         const char* error;
+        bool noFill; // a normal outcome rather than a fault
     } cases[] = {
-        {AdFormat::Interstitial, "nope", "Ad unit \"nope\" is not configured."},
-        {AdFormat::Interstitial, "banner", "Ad unit \"banner\" serves banner ads, not interstitial ads."},
-        {AdFormat::AppOpen, "video", "Ad unit \"video\" serves rewarded ads, not app open ads."},
-        {AdFormat::Rewarded, "never", "No fill."},
+        {AdFormat::Interstitial, "nope", "Ad unit \"nope\" is not configured.", false},
+        {AdFormat::Interstitial, "banner", "Ad unit \"banner\" serves banner ads, not interstitial ads.",
+         false},
+        {AdFormat::AppOpen, "video", "Ad unit \"video\" serves rewarded ads, not app open ads.", false},
+        {AdFormat::Rewarded, "never", "No fill.", true},
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(loadNow(*s, c.format, c.unit, &error)) << c.unit;
+        bool noFill = !c.noFill;
+        EXPECT_FALSE(loadNow(*s, c.format, c.unit, &error, &noFill)) << c.unit;
         EXPECT_EQ(error, c.error);
+        EXPECT_EQ(noFill, c.noFill) << c.unit;
     }
 }
 

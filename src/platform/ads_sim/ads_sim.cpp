@@ -159,7 +159,7 @@ void AdsSim::load(AdFormat format, const std::string& adUnitId, const AdRequest&
                            std::optional<AdError> error = core->refusal(adUnitId, kindOf(format));
                            const AdUnitSettings* u = core->unit(adUnitId);
                            if (!error && !core->fills(*u)) {
-                               error = AdError{"No fill."};
+                               error = AdError{"No fill.", true};
                            }
                            if (error) {
                                completion(nullptr, std::move(error));

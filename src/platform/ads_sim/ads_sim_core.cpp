@@ -225,7 +225,7 @@ void AdsSimCore::loadBanner(const std::shared_ptr<SimBanner>& b) {
 void AdsSimCore::finishBannerLoad(const std::shared_ptr<SimBanner>& b) {
     std::optional<AdError> error = refusal(b->unitId, AdUnitKind::Banner);
     if (!error && !fills(*unit(b->unitId))) {
-        error = AdError{"No fill."};
+        error = AdError{"No fill.", true};
     }
     const BannerViewEvents handlers = b->events;
     if (error) {

@@ -156,8 +156,8 @@ void FakeBannerView::destroy() {
 void FakeBannerView::raiseLoaded() {
     raise(m_events.loaded);
 }
-void FakeBannerView::raiseLoadFailed(const std::string& message) {
-    raise(m_events.loadFailed, AdError{message});
+void FakeBannerView::raiseLoadFailed(const std::string& message, bool noFill) {
+    raise(m_events.loadFailed, AdError{message, noFill});
 }
 void FakeBannerView::raisePaid(const AdValue& value) {
     raise(m_events.paid, value);
@@ -264,14 +264,14 @@ FakeFullScreenAd* FakeAdsSdk::fill(const std::string& unitId) {
     return std::find(live.begin(), live.end(), raw) != live.end() ? raw : nullptr;
 }
 
-void FakeAdsSdk::failLoad(const std::string& unitId, const std::string& message) {
+void FakeAdsSdk::failLoad(const std::string& unitId, const std::string& message, bool noFill) {
     auto& loads = m_registry->loads;
     const auto it =
         std::find_if(loads.begin(), loads.end(), [&](const auto& l) { return l.unitId == unitId; });
     assert(it != loads.end() && "no load of this unit is pending");
     FakeAdsRegistry::PendingLoad load = std::move(*it);
     loads.erase(it);
-    load.completion(nullptr, AdError{message});
+    load.completion(nullptr, AdError{message, noFill});
 }
 
 FakeFullScreenAd* FakeAdsSdk::ad(const std::string& unitId) const {

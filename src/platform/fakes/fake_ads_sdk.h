@@ -88,7 +88,8 @@ public:
 
     // As for FakeFullScreenAd: the handler may destroy this view.
     void raiseLoaded();
-    void raiseLoadFailed(const std::string& message);
+    // noFill: the network had no ad (AdError::noFill), else a fault.
+    void raiseLoadFailed(const std::string& message, bool noFill = false);
     void raisePaid(const AdValue& value);
     void raiseImpression();
     void raiseClicked();
@@ -133,7 +134,8 @@ public:
     // Completes the oldest pending load of the unit with a new ad and returns it (null when the game no
     // longer holds it); asserts that such a load is pending.
     FakeFullScreenAd* fill(const std::string& unitId);
-    void failLoad(const std::string& unitId, const std::string& message);
+    // Completes the oldest pending load of the unit with an error; noFill as for raiseLoadFailed.
+    void failLoad(const std::string& unitId, const std::string& message, bool noFill = false);
 
     // The newest live ad or banner view of the unit, or null.
     FakeFullScreenAd* ad(const std::string& unitId) const;
