@@ -1,6 +1,6 @@
-// Ads never cover a control: every panel of the menu and of a mission, alone on screen with the top
-// banner and the corner rectangles shown, at 16:9, 4:3 and 21:9 in 720p and 1080p heights. The walk
-// reads the controls' rectangles from the scene itself, not through the overlay's own placement.
+// Ads never cover a control or a caption: every panel of the menu and of a mission, alone on screen with the
+// top banner and the corner rectangles shown, at 16:9, 4:3 and 21:9 in 720p and 1080p heights. The walk reads
+// the controls' rectangles from the scene itself, not through the overlay's own placement.
 #include "app/engine_setup.h"
 #include "app/scenes.h"
 #include "engine/core/game_object.h"
@@ -9,6 +9,7 @@
 #include "engine/ui/ui_modal_panel.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/ui_text.h"
 #include "platform/ads_sim/ui_ad_overlay.h"
 #include "support/test_engine.h"
 
@@ -35,15 +36,20 @@ void collect(eng::GameObject& object, std::vector<eng::GameObject*>& panels,
     }
 }
 
-// Active, enabled buttons in the hierarchy with a laid-out rectangle.
+// Active, enabled buttons and drawn captions (texts that say something) in the hierarchy with a
+// laid-out rectangle.
 void controls(eng::GameObject& object, std::vector<Shown>& out) {
     if (!object.activeInHierarchy()) {
         return;
     }
     const auto* button = object.getComponent<eng::Button>();
+    const auto* text = object.getComponent<eng::Text>();
     const auto* rect = object.getComponent<eng::UiRect>();
-    if (button && button->isActiveAndEnabled() && rect && rect->rect().width > 0.0f) {
-        out.push_back({object.name(), rect->rect()});
+    const bool control = button && button->isActiveAndEnabled();
+    const bool caption = text && text->isActiveAndEnabled() && !text->text().empty();
+    if ((control || caption) && rect && rect->rect().width > 0.0f) {
+        out.push_back(
+            {object.name() + (caption ? " \"" + text->text() + "\"" : std::string()), rect->rect()});
     }
     for (int i = 0; i < object.transform().childCount(); ++i) {
         controls(object.transform().child(i)->gameObject(), out);

@@ -7,6 +7,7 @@
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,7 @@ void UiSystem::setReservedBands(float top, float bottom) {
     m_reservedBottom = std::max(0.0f, std::isfinite(bottom) ? bottom : 0.0f);
 }
 
-bool UiSystem::meetsAControl(const CanvasRect& rect, const Canvas* except) {
+bool UiSystem::meetsAControlOrCaption(const CanvasRect& rect, const Canvas* except) {
     layout();
     for (const Ref<Graphic>& ref : m_drawOrder) {
         const Graphic* graphic = ref.get();
@@ -60,7 +61,10 @@ bool UiSystem::meetsAControl(const CanvasRect& rect, const Canvas* except) {
             continue;
         }
         const Button* button = graphic->gameObject().getComponent<Button>();
-        if (!button || !button->isActiveAndEnabled()) {
+        const Text* text = dynamic_cast<const Text*>(graphic);
+        const bool control = button && button->isActiveAndEnabled();
+        const bool caption = text && !text->text().empty();
+        if (!control && !caption) {
             continue;
         }
         if (except && graphic->transform().isChildOf(except->transform())) {

@@ -93,10 +93,10 @@ public:
     float reservedTop() const { return m_reservedTop; }
     float reservedBottom() const { return m_reservedBottom; }
 
-    // Whether the rectangle (draw-list pixels) meets the rectangle of a shown control: an active,
-    // enabled Button whose object draws a graphic, on any canvas but `except`'s (may be null). Lays
-    // the UI out first.
-    bool meetsAControl(const CanvasRect& rect, const Canvas* except);
+    // Whether the rectangle (draw-list pixels) meets the rectangle of a shown control or caption: an
+    // active, enabled Button whose object draws a graphic, or a drawn Text that says something, on any
+    // canvas but `except`'s (may be null). Lays the UI out first.
+    bool meetsAControlOrCaption(const CanvasRect& rect, const Canvas* except);
 
     // Lays out and rebuilds the draw list now; the engine does this after late update each frame.
     void refresh();

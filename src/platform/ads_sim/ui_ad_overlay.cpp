@@ -85,10 +85,10 @@ bool atTop(BannerPosition position) {
 
 } // namespace
 
-// Keeps the ads off the game's controls, every frame after the game's updates: a full-width banner
-// reserves its band across the screen (the game's canvases shrink into the rest), and a rectangle goes
-// to the first free place — its own corner, the other corners, then the middle of either side — and
-// is not shown while no place is free.
+// Keeps the ads off the game's controls and captions, every frame after the game's updates: a full-width
+// banner reserves its band across the screen (the game's canvases shrink into the rest), and a rectangle goes
+// to the first place free of them — its own corner, the other corners, then the middle of either side —
+// and is not shown while no place is free.
 class UiAdOverlay::Placement final : public Component {
 public:
     struct Entry {
@@ -144,7 +144,7 @@ private:
                                             {left, high}, {right, middle}, {left, middle}};
             bool placed = false;
             for (const glm::vec2& at : candidates) {
-                if (!ui->meetsAControl({at.x, at.y, size.x, size.y}, own)) {
+                if (!ui->meetsAControlOrCaption({at.x, at.y, size.x, size.y}, own)) {
                     e.banner->getComponent<UiRect>()->place(AnchorPreset::TopLeft, at, size);
                     placed = true;
                     break;

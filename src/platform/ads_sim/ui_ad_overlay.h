@@ -4,10 +4,10 @@
 // A shown full-screen ad darkens the whole screen (which also keeps touches from reaching the game) and
 // shows a card marked "Test ad" with the format, the ad unit and the adapter that filled it, a countdown
 // and a close control; touching the card counts as a click on the ad. Banners and the medium rectangle
-// are boxes marked as test ads (adaptive banners span the screen width). Ads never cover a control of
-// the game: a shown full-width banner reserves its band (eng::UiSystem::setReservedBands), and the
-// rectangle takes its corner only while that is free of controls, else the first free place among the
-// other corners and the middle of either side, and hides while none is. The objects
+// are boxes marked as test ads (adaptive banners span the screen width). Ads never cover a control or a
+// caption of the game: a shown full-width banner reserves its band (eng::UiSystem::setReservedBands), and
+// the rectangle takes its corner only while that is free of controls and captions, else the first free
+// place among the other corners and the middle of either side, and hides while none is. The objects
 // are made on first use under the root "AdsOverlay", which survives scene loads; the built-in player
 // finds the close control like a person would, or through closeButton(). Main thread only; needs a
 // UiSystem on the engine to be drawn and touched.
