@@ -336,7 +336,7 @@ TEST_F(MissionScenes, TheWildlifeFindsAndBitesAPlayerWhoStandsStillOnceTheHuntIs
     }
 }
 
-TEST_F(MissionScenes, OnAFirstLevelTheWildlifeLeavesTheSpawnToTheHuntAndNeverLooksLikeTheQuarry) {
+TEST_F(MissionScenes, OnAFirstLevelNothingComesForTheSpawnAndTheWildlifeNeverLooksLikeTheQuarry) {
     struct Case {
         const char* scene;
         std::vector<std::string> quarry; // the first level's
@@ -348,6 +348,7 @@ TEST_F(MissionScenes, OnAFirstLevelTheWildlifeLeavesTheSpawnToTheHuntAndNeverLoo
         const game::MissionReport report = standStill(engine, c.scene, 90.0);
         EXPECT_EQ(report.wildlifeNoticed, 0);
         EXPECT_EQ(report.wildlifeBites, 0);
+        EXPECT_EQ(report.damageTaken, 0.0f) << "nor does the quarry come for the spawn: it is to be stalked";
         const std::vector<std::string> wild = wildKinds();
         EXPECT_NE(std::find(wild.begin(), wild.end(), c.wild), wild.end());
         for (const std::string& kind : c.quarry) {
