@@ -260,6 +260,7 @@ TEST_F(MissionScenes, PanelsFreeThePointerAndClosingThemCapturesItForAiming) {
 }
 
 TEST_F(MissionScenes, DinosaursHuntTheStandingPlayerUntilTheMissionIsLost) {
+    game::progress::write(game::progress::kDinoLevel, 6); // raptors again, past the first level's calm
     engine.scenes().loadScene("Dino_Mode");
     engine.runFrame();
     game::GameManager* m = game::GameManager::instance.get();
