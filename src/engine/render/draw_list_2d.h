@@ -16,10 +16,17 @@
 
 namespace eng {
 
+// How a TextureData's bytes are laid out.
+enum class TexelFormat : std::uint8_t {
+    Rgba8,    // four bytes a texel: red, green, blue, alpha
+    Coverage8 // one byte a texel: the alpha of white (glyph atlases), a quarter of the memory of Rgba8
+};
+
 struct TextureData {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba; // width * height * 4 bytes, rows from the top
+    TexelFormat format = TexelFormat::Rgba8;
+    std::vector<std::uint8_t> rgba; // width * height texels of the format's size, rows from the top
     std::uint64_t revision = 0;     // bump after changing the pixels
     bool smooth = true;             // linear filtering (else nearest)
     bool repeat = false;            // the UI wraps coordinates outside [0, 1] (scrolling strips), else clamps

@@ -342,13 +342,21 @@ bool GlRenderer::bindTexture(GLuint unit, const std::shared_ptr<const TextureDat
         if (!entry.id) {
             glGenTextures(1, &entry.id);
         }
-        assert(texture->rgba.size() >= static_cast<std::size_t>(texture->width * texture->height * 4));
+        const bool coverage = texture->format == TexelFormat::Coverage8;
+        const int channels = coverage ? 1 : 4;
+        assert(texture->rgba.size() >= static_cast<std::size_t>(texture->width) *
+                                           static_cast<std::size_t>(texture->height) *
+                                           static_cast<std::size_t>(channels));
         glBindTexture(GL_TEXTURE_2D, entry.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, texture->rgba.data());
+        // Coverage is kept as one red channel and read as white with that alpha.
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, coverage ? GL_RED : GL_ALPHA};
+        const GLint keep[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, coverage ? swizzle : keep);
+        glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, texture->width, texture->height, 0,
+                     coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texture->rgba.data());
         if (texture->mipmaps) {
-            uploadMipChain(texture->rgba.data(), texture->width, texture->height);
+            uploadMipChain(texture->rgba.data(), texture->width, texture->height, channels);
         } else {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         }
@@ -361,16 +369,17 @@ bool GlRenderer::bindTexture(GLuint unit, const std::shared_ptr<const TextureDat
     return false;
 }
 
-void GlRenderer::uploadMipChain(const std::uint8_t* rgba, int width, int height) {
-    const std::uint8_t* above = rgba;
+void GlRenderer::uploadMipChain(const std::uint8_t* texels, int width, int height, int channels) {
+    const std::uint8_t* above = texels;
+    const bool coverage = channels == 1;
     int level = 0;
     while (width > 1 || height > 1) {
         std::vector<std::uint8_t>& below = m_mipScratch[level % 2];
-        halveRgba8(above, width, height, below);
+        halveTexels(above, width, height, channels, below);
         width = mipBelow(width);
         height = mipBelow(height);
-        glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     below.data());
+        glTexImage2D(GL_TEXTURE_2D, ++level, coverage ? GL_R8 : GL_RGBA8, width, height, 0,
+                     coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, below.data());
         above = below.data();
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);

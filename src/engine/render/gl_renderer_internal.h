@@ -132,8 +132,9 @@ public:
     void drawElementsInstanced(GLsizei count, GLsizei instances);
     // Binds a texture (null: white) on a unit; returns whether it is a GPU-made (bottom-up) picture.
     bool bindTexture(GLuint unit, const std::shared_ptr<const TextureData>& texture, bool repeat);
-    // Uploads the levels below level 0 of the bound texture, made on the CPU (see mip_chain.h).
-    void uploadMipChain(const std::uint8_t* rgba, int width, int height);
+    // Uploads the levels below level 0 of the bound texture, made on the CPU (see mip_chain.h); channels
+    // is 4 for RGBA8 texels, 1 for coverage (GL_R8).
+    void uploadMipChain(const std::uint8_t* texels, int width, int height, int channels);
     struct GpuMesh {
         std::weak_ptr<const Mesh> owner;
         std::uint64_t revision = 0;

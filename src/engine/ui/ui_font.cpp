@@ -88,11 +88,9 @@ Font::Font(std::string path, std::vector<unsigned char> data)
     m_atlas = std::make_shared<TextureData>();
     m_atlas->width = kAtlasWidth;
     m_atlas->height = kInitialAtlasHeight;
-    // Empty texels are white with no coverage so that filtering at glyph edges never darkens them.
-    m_atlas->rgba.resize(static_cast<std::size_t>(kAtlasWidth) * kInitialAtlasHeight * 4, 255);
-    for (std::size_t i = 3; i < m_atlas->rgba.size(); i += 4) {
-        m_atlas->rgba[i] = 0;
-    }
+    // Coverage only: every texel is white, so filtering at glyph edges never darkens them.
+    m_atlas->format = TexelFormat::Coverage8;
+    m_atlas->rgba.resize(static_cast<std::size_t>(kAtlasWidth) * kInitialAtlasHeight, 0);
     m_atlas->revision = 1;
     // Glyphs are drawn at the size they were rasterised at, and the atlas changes whenever new ones
     // come in: one level, uploaded again alone.
@@ -182,10 +180,9 @@ const Font::Glyph* Font::glyph(std::uint32_t codepoint, int pixelSize) {
         stbtt_MakeGlyphBitmap(&m_face->info, m_scratch.data(), w, h, w, scale, scale, glyphIndex);
         for (int row = 0; row < h; ++row) {
             for (int col = 0; col < w; ++col) {
-                const auto texel = (static_cast<std::size_t>(g.y + row) * kAtlasWidth +
-                                    static_cast<std::size_t>(g.x + col)) *
-                                   4;
-                m_atlas->rgba[texel + 3] = m_scratch[static_cast<std::size_t>(row * w + col)];
+                const auto texel =
+                    static_cast<std::size_t>(g.y + row) * kAtlasWidth + static_cast<std::size_t>(g.x + col);
+                m_atlas->rgba[texel] = m_scratch[static_cast<std::size_t>(row * w + col)];
             }
         }
         ++m_atlas->revision;
@@ -218,12 +215,7 @@ bool Font::reserve(int width, int height, int& x, int& y) {
         }
         newHeight = std::min(newHeight, kMaxAtlasHeight);
         // Rows are stored top first, so growing downwards keeps every placed glyph where it is.
-        const std::size_t oldSize = m_atlas->rgba.size();
-        m_atlas->rgba.resize(static_cast<std::size_t>(kAtlasWidth) * static_cast<std::size_t>(newHeight) * 4,
-                             255);
-        for (std::size_t i = oldSize + 3; i < m_atlas->rgba.size(); i += 4) {
-            m_atlas->rgba[i] = 0;
-        }
+        m_atlas->rgba.resize(static_cast<std::size_t>(kAtlasWidth) * static_cast<std::size_t>(newHeight), 0);
         m_atlas->height = newHeight;
         ++m_atlas->revision;
     }

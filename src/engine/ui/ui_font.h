@@ -2,9 +2,10 @@
 //
 // Sizes are pixel sizes of the em square. Metrics (advances, kerning, line heights) are exact floats at
 // any size and need no rasterising, so text measures headless. Glyph images are rasterised on first use
-// per (integer pixel size, code point) into one RGBA atlas (white, coverage in alpha) that grows in
-// height as needed up to kMaxAtlasHeight; the atlas's revision changes whenever its pixels do. Glyph
-// positions in the atlas are in texels, so they stay valid as it grows.
+// per (integer pixel size, code point) into one coverage atlas (TexelFormat::Coverage8: drawn as white
+// with the coverage as alpha) that grows in height as needed up to kMaxAtlasHeight; the atlas's revision
+// changes whenever its pixels do. Glyph positions in the atlas are in texels, so they stay valid as it
+// grows.
 //
 // A font whose file is missing or unreadable logs one error naming the file and stays usable: every
 // code point then measures as a box 0.6 em wide and has no glyph image (Text draws empty boxes).

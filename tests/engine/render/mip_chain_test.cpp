@@ -35,6 +35,19 @@ TEST(MipChain, AnOddSideFoldsItsLastRowAndColumnIn) {
     ASSERT_EQ(out, grey({15, 60}));
 }
 
+TEST(MipChain, OneByteTexelsHalveLikeAnyChannel) {
+    // A coverage picture (glyph atlases): the same rounded means and odd-side folding as RGBA8, a byte
+    // a texel. 5x3: the columns {0,1}, {2,3,4} and all three rows.
+    const std::vector<std::uint8_t> coverage = {0, 255, 10, 11, 12, 0, 255, 10, 11, 12, 0, 255, 10, 11, 15};
+    std::vector<std::uint8_t> out;
+    halveTexels(coverage.data(), 5, 3, 1, out);
+    ASSERT_EQ(out, (std::vector<std::uint8_t>{128, 11}));
+    // The same picture as RGBA8 greys halves to the same values.
+    std::vector<std::uint8_t> rgba;
+    halveRgba8(grey({0, 255, 10, 11, 12, 0, 255, 10, 11, 12, 0, 255, 10, 11, 15}).data(), 5, 3, rgba);
+    ASSERT_EQ(rgba, grey({128, 11}));
+}
+
 TEST(MipChain, TheSizesFollowOpenGl) {
     const struct { int size, below; } cases[] = {{1024, 512}, {640, 320}, {5, 2}, {3, 1}, {2, 1}, {1, 1}};
     for (const auto& c : cases) {

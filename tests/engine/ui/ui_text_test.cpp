@@ -207,8 +207,10 @@ TEST(UiFont, AtlasGrowsAndKeepsPlacedGlyphs) {
     }
     EXPECT_GT(font->atlas()->height, height);
     EXPECT_GT(font->atlas()->revision, revision);
+    // One byte of coverage a texel.
+    EXPECT_EQ(font->atlas()->format, eng::TexelFormat::Coverage8);
     EXPECT_EQ(font->atlas()->rgba.size(),
-              static_cast<std::size_t>(font->atlas()->width * font->atlas()->height * 4));
+              static_cast<std::size_t>(font->atlas()->width * font->atlas()->height));
     const eng::Font::Glyph* again = font->glyph('W', 200);
     EXPECT_EQ(again->x, first.x);
     EXPECT_EQ(again->y, first.y);
@@ -216,8 +218,7 @@ TEST(UiFont, AtlasGrowsAndKeepsPlacedGlyphs) {
     int covered = 0;
     for (int y = again->y; y < again->y + again->height; ++y) {
         for (int x = again->x; x < again->x + again->width; ++x) {
-            covered +=
-                font->atlas()->rgba[(static_cast<std::size_t>(y) * eng::Font::kAtlasWidth + x) * 4 + 3] > 128;
+            covered += font->atlas()->rgba[static_cast<std::size_t>(y) * eng::Font::kAtlasWidth + x] > 128;
         }
     }
     EXPECT_GT(covered, again->width * again->height / 10);
