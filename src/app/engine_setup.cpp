@@ -162,6 +162,10 @@ void EngineSetup::runLoop(const std::function<bool()>& stop, std::int64_t& frame
     }
 }
 
+void EngineSetup::warmUpRenderer() {
+    m_impl->render->warmUp();
+}
+
 bool EngineSetup::windowFailed() const {
     return m_impl->windowFailed;
 }

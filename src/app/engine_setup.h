@@ -41,6 +41,9 @@ public:
     // True when a window was asked for (not headless) but none with OpenGL could be opened; the
     // program then stops rather than play on unseen.
     bool windowFailed() const;
+    // Has the renderer draw its unseen warm-up frame (RenderSystem::warmUp) with the quality the run
+    // plays at: call it once the quality is set, before the first frame.
+    void warmUpRenderer();
     // The GL renderer of the window ("... llvmpipe (LLVM 15.0.6, 256 bits)"), or empty without one.
     std::string rendererDescription() const;
     // The window as the player left it: fullscreen or not, and its size in screen coordinates while it

@@ -449,6 +449,7 @@ int runEngine(const CommandLine& options, const RunPlaces& places, bool headless
     }
     if (!headless) {
         applyQuality(setup);
+        setup.warmUpRenderer();
     }
     registerScenes(engine.scenes(), places.gameData);
     tellAboutSavedProgress(prefs);

@@ -56,6 +56,39 @@ void RenderSystem::render() {
     m_window->swap();
 }
 
+void RenderSystem::warmUp() {
+    if (!m_gl || m_keepLastFrame) {
+        return;
+    }
+    const glm::ivec2 drawable = m_window->drawableSize();
+    if (drawable.x <= 0 || drawable.y <= 0) {
+        return;
+    }
+    // llvmpipe keys a compiled shader by the sampled textures' kinds too: their format, whether their
+    // sides are powers of two and whether they have more than one level. A painted backdrop is neither,
+    // an icon a power of two with levels, a glyph atlas one level of coverage.
+    const auto picture = [](int width, int height, bool mipmaps, TexelFormat format) {
+        auto texture = std::make_shared<TextureData>();
+        texture->width = width;
+        texture->height = height;
+        texture->format = format;
+        const std::size_t bytes = format == TexelFormat::Coverage8 ? 1 : 4;
+        texture->rgba.assign(static_cast<std::size_t>(width * height) * bytes, 255);
+        texture->revision = 1;
+        texture->mipmaps = mipmaps;
+        return texture;
+    };
+    DrawList2D overlay;
+    const std::shared_ptr<const TextureData> kinds[] = {
+        picture(3, 3, true, TexelFormat::Rgba8), picture(4, 4, true, TexelFormat::Rgba8),
+        picture(4, 4, false, TexelFormat::Coverage8), nullptr};
+    for (const std::shared_ptr<const TextureData>& kind : kinds) {
+        overlay.addQuad({0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}, glm::vec4(1.0f), kind);
+    }
+    m_gl->renderFrame(drawable, &overlay, {}, false);
+    m_stats = {};
+}
+
 void RenderSystem::sceneUnloading(Scene& /*scene*/) {
     RenderSettings::reset();
 }

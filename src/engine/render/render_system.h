@@ -75,6 +75,13 @@ public:
     // the software renderer a full-screen copy a frame, and lastFrame() is empty.
     void setKeepLastFrame(bool keep) { m_keepLastFrame = keep; }
 
+    // Draws one frame that is never shown, of nothing but a 2D overlay with a picture of each kind the
+    // first screens show (with and without a mip chain, of sizes a power of two and not, and a flat
+    // panel): a driver that compiles its shaders at their first draw (llvmpipe) then compiles these
+    // while the window opens instead of in the first frames. For a window whose frames are not kept
+    // (see setKeepLastFrame; call it after that, before the first frame); else, or without GL, nothing.
+    void warmUp();
+
     // The last presented frame (with overlay), or an empty image when nothing was drawn yet or frames are
     // not kept.
     FrameImage lastFrame() const;

@@ -372,6 +372,24 @@ TEST_F(RenderScene, AFrameNotKeptGoesStraightToTheWindowAndIsNotReadBack) {
     QualitySettings::setLevel(QualitySettings::kDefaultLevel);
 }
 
+TEST_F(RenderScene, TheWarmUpFrameIsNeitherCountedNorSeen) {
+    QualitySettings::setLevel(0);
+    log::LogCapture log;
+    m_render->setKeepLastFrame(false);
+    m_render->warmUp();
+    EXPECT_EQ(m_render->stats().drawCalls, 0);
+    EXPECT_EQ(log.count(log::Level::Error), 0) << "no GL error in the warm-up's draws";
+    m_render->setKeepLastFrame(true);
+    m_render->warmUp(); // kept frames: nothing to warm, and the frame below is the scene's alone
+    EXPECT_EQ(m_render->lastFrame().width, 0);
+    const FrameImage image = frame();
+    EXPECT_TRUE(isRed(image.pixel(160, 90)));
+    EXPECT_TRUE(isSkyBlue(image.pixel(300, 4)));
+    EXPECT_TRUE(isSkyBlue(image.pixel(2, 2))) << "no warm-up picture in the corner";
+    EXPECT_EQ(log.count(log::Level::Error), 0);
+    QualitySettings::setLevel(QualitySettings::kDefaultLevel);
+}
+
 TEST_F(RenderScene, BuiltInShadersCompileForDesktop) {
     EXPECT_EQ(RenderSystem::checkBuiltInShaders(ShaderDialect::Glsl330), "");
 }
