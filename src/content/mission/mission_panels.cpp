@@ -36,8 +36,9 @@ using ui::panel;
 
 const glm::vec4 kTileHunted{0.36f, 0.27f, 0.07f, 1.0f};
 const glm::vec4 kTileOpen{0.14f, 0.17f, 0.16f, 1.0f};
-// Panels that open over another panel are nearly opaque, so the one below does not show through.
-const glm::vec4 kOverlayColour{ui::kCard.r, ui::kCard.g, ui::kCard.b, 0.97f};
+// Panels that open over another panel are opaque: even a few percent of the panel below lets its white
+// text show through the one on top, once the output is gamma-encoded.
+const glm::vec4 kOverlayColour{ui::kCard.r, ui::kCard.g, ui::kCard.b, 1.0f};
 
 eng::GameObject* overlayPanel(const char* name, eng::Transform& canvas, const char* title, glm::vec2 size) {
     return card(name, canvas, title, size, kOverlayColour);
