@@ -6,10 +6,13 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "game/cut_scenes.h"
 #include "game/new_cut_scene.h"
 #include "platform/creature_ai/creature_model.h"
 #include "platform/physics_layers.h"
+
+#include <algorithm>
 
 namespace game {
 namespace {
@@ -55,6 +58,7 @@ buildCreatureShowcase(const std::vector<const eng::CreatureKind*>& kinds, int le
     ground->setLayer(eng::layers::kShowcase);
 
     float shownHeight = 2.0f;
+    float shownLength = 0.0f; // nose to tail, metres
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         eng::GameObject* model = eng::GameObject::create("Display", &stage->transform());
         if (kinds[i]) {
@@ -63,6 +67,10 @@ buildCreatureShowcase(const std::vector<const eng::CreatureKind*>& kinds, int le
                 eng::buildCreatureModel(*model, *kinds[i], creatureLookMaterial(*kinds[i]));
             if (static_cast<int>(i) == level) {
                 shownHeight = built.height;
+                if (built.skin) {
+                    const glm::vec3 e = built.skin->worldBounds().extents();
+                    shownLength = 2.0f * std::max(e.x, e.z);
+                }
             }
         }
         // A three-quarter view: facing the camera's left, the head towards the viewer.
@@ -81,9 +89,11 @@ buildCreatureShowcase(const std::vector<const eng::CreatureKind*>& kinds, int le
     camera->backgroundColour = {0.42f, 0.56f, 0.6f, 1.0f};
     camera->setFieldOfView(40.0f);
     camera->farClip = 200.0f;
-    // Far enough for the whole body and some ground to fit the 40 degree view.
+    // Far enough for the whole body and some ground to fit the 40 degree view: tall ones by their height,
+    // long low ones (an allosaurus, a spinosaurus) by their length.
     const float h = shownHeight;
-    eye->transform().setLocalPosition({0.0f, 0.6f * h, -(1.0f + 2.1f * h)});
+    const float distance = std::max(1.0f + 2.1f * h, 1.1f * shownLength);
+    eye->transform().setLocalPosition({0.0f, 0.6f * h, -distance});
     eye->transform().lookAt(kStage + glm::vec3(0.0f, 0.45f * h, 0.0f));
     showcase->Camera_ = eye;
     return texture->texture();
