@@ -85,11 +85,12 @@ void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overl
 
     glEnable(GL_DEPTH_TEST);
     glFrontFace(GL_CW);
-    for (const Camera* cam : m_cameras) {
-        if (cam->targetTexture) {
-            drawCamera(*cam, renderTextureTarget(*cam->targetTexture, cam->targetTexture), 1.0f);
-        }
-    }
+    // The screen cameras come first and the render-texture cameras (the minimap, the briefing's
+    // showcase: pictures in the overlay) after them. llvmpipe bins each pass into a scene that keeps its
+    // triangles until that scene is used again, taking the first idle one; after the swap every scene is
+    // idle, so the view, a frame's heaviest pass by far, always lands in the same scene and its triangles
+    // are held once, instead of in whichever scene a smaller pass before it left free (20 MB in a
+    // mission's window).
     glBindFramebuffer(GL_FRAMEBUFFER, m_scene.fbo);
     glViewport(0, 0, m_scene.width, m_scene.height);
     glDisable(GL_SCISSOR_TEST);
@@ -114,6 +115,11 @@ void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overl
                 ++screenCamerasDrawn;
             }
             lastScreenCamera = cam;
+        }
+    }
+    for (const Camera* cam : m_cameras) {
+        if (cam->targetTexture) {
+            drawCamera(*cam, renderTextureTarget(*cam->targetTexture, cam->targetTexture), 1.0f);
         }
     }
     // When one camera draws the whole screen but only part of it is seen (the rest lies under opaque
