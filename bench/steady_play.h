@@ -6,7 +6,8 @@
 // window, and the main menu registered too. Every sound is made before the scene loads, as the sound
 // bank's worker has them made in a game that plays sound (on the silent device a clip would be made
 // the first time it is asked for, in the middle of a frame). In a mission the player closes the
-// briefing with its continue control once it shows, the view turns slowly round (so scenery keeps
+// briefing with its continue control once it shows, skips the drone tutorial (as every drone mission
+// after the first won one goes), the view turns slowly round (so scenery keeps
 // coming into sight and changing its detail), the player's health is kept full, and with driveJeep
 // the hunter gets into the safari's jeep and drives it round in a wide circle. settle() plays frames
 // until what the mission's start brings is over. Main thread only.
@@ -20,6 +21,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "game/drone_tutorial.h"
 #include "game/game_manager.h"
 #include "platform/vehicle.h"
 
@@ -98,6 +100,7 @@ private:
         if (!m_manager) {
             m_manager = eng::findObjectOfType<game::GameManager>();
             player = eng::findObjectOfType<eng::FirstPersonPlayer>();
+            m_tutorial = eng::Ref<game::DroneTutorial>(eng::findObjectOfType<game::DroneTutorial>(true));
         }
         if (!m_manager) {
             return;
@@ -106,6 +109,10 @@ private:
             if (const auto* rect = go->getComponent<eng::UiRect>()) {
                 m_ui->clickAt(rect->rect().center() * m_ui->scale());
             }
+        }
+        if (game::DroneTutorial* tutorial = m_tutorial.get();
+            tutorial && tutorial->gameObject().activeInHierarchy() && !briefingShown()) {
+            tutorial->CloseTutorial(); // what its skip control does
         }
         if (m_drive && !driving() && jeep() && m_manager->player && !briefingShown()) {
             m_manager->CarIn(); // what the get-in control does
@@ -118,6 +125,7 @@ private:
     eng::Input* m_input = nullptr;
     eng::UiSystem* m_ui = nullptr;
     game::GameManager* m_manager = nullptr;
+    eng::Ref<game::DroneTutorial> m_tutorial;
     bool m_drive = false;
 };
 

@@ -119,7 +119,9 @@ void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overl
     }
     for (const Camera* cam : m_cameras) {
         if (cam->targetTexture) {
+            m_offscreenCamera = true;
             drawCamera(*cam, renderTextureTarget(*cam->targetTexture, cam->targetTexture), 1.0f);
+            m_offscreenCamera = false;
         }
     }
     // When one camera draws the whole screen but only part of it is seen (the rest lies under opaque
@@ -133,6 +135,7 @@ void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overl
     const bool anyEffect =
         std::any_of(effects.begin(), effects.end(), [](const auto& e) { return e && e->active(); });
     if (lastScreenCamera && anyEffect) {
+        countFill(FillPass::PostEffects);
         picture = &runPostEffects(effects, *lastScreenCamera);
     }
 
@@ -163,6 +166,7 @@ void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overl
             glEnable(GL_SCISSOR_TEST);
             glScissor(from.x, from.y, std::max(0, to.x - from.x), std::max(0, to.y - from.y));
         }
+        countFill(FillPass::Upscale);
         glUseProgram(m_blit.id);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, picture->colour);
@@ -171,8 +175,10 @@ void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overl
         glDisable(GL_SCISSOR_TEST);
     }
     if (overlay && !overlay->commands.empty()) {
+        countFill(FillPass::Overlay);
         drawOverlay(*overlay, *composed);
     }
+    endFillCount();
     if (composed->fbo != 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, composed->fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -272,6 +278,7 @@ void GlRenderer::renderShadows(const Camera& mainCamera) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
+    countFill(FillPass::Shadows);
     // Plain casters, foliage, then skinned ones (collectItems sorts them by program), each with its
     // depth program. Foliage casts the shadow of its leaves, not of its cards: it is cut out by its
     // texture's alpha and bent by the same wind as when drawn.

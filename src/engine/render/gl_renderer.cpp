@@ -178,6 +178,9 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(3, vaos);
     glDeleteTextures(1, &m_white);
     glDeleteSamplers(6, &m_samplers[0][0]);
+    if (m_fillQuery) {
+        glDeleteQueries(1, &m_fillQuery);
+    }
     meshUploadsWanted() = false;
     pendingMeshUploads().clear();
 }

@@ -1,7 +1,8 @@
 // GlRenderer: everything of the renderer that touches OpenGL, behind RenderSystem. Split over
 // gl_renderer.cpp (programs, caches), gl_targets.cpp (render targets), gl_frame.cpp (frame order,
-// lighting, shadows), gl_scene_pass.cpp (cameras), gl_post_pass.cpp
-// (post effects) and gl_overlay_pass.cpp (2D overlay, read-back). Only the render folder includes GL.
+// lighting, shadows), gl_scene_pass.cpp (cameras), gl_post_pass.cpp (post effects),
+// gl_overlay_pass.cpp (2D overlay, read-back) and gl_fill_count.cpp (fragments counted by pass). Only the
+// render folder includes GL.
 #pragma once
 
 #include "engine/render/draw_list_2d.h"
@@ -149,6 +150,13 @@ public:
     void setLightingUniforms(const GlProgram& p);
     void drawFullscreen();
 
+    // gl_fill_count.cpp. While counting, what is drawn from countFill(pass) on is charged to pass (to
+    // OffscreenCameras instead while a camera draws into a texture), up to the next countFill or
+    // endFillCount, which the frame calls last. No-ops while not counting.
+    bool setCountFill(bool on);
+    void countFill(FillPass pass);
+    void endFillCount();
+
     const FrameLighting& lighting() const { return m_lighting; }
     GLuint shadowTexture() const { return m_shadow.depth; }
 
@@ -229,6 +237,10 @@ private:
     // gl_frame.cpp: uploads what MeshRenderer::uploadAhead queued (at the start of a frame).
     void uploadPendingMeshes();
     std::uint64_t m_frame = 0;
+    GLuint m_fillQuery = 0;
+    int m_fillPass = -1; // the pass being counted, -1 for none
+    bool m_countFill = false;
+    bool m_offscreenCamera = false; // the camera being drawn draws into a texture
     bool m_reportedGlError = false;
     double m_time = 0.0;
     friend class GlPostContext;

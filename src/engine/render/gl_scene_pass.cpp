@@ -28,6 +28,10 @@ enum SurfaceProgram {
     kUnlitSkinnedProgram
 };
 
+constexpr FillPass kFillOfProgram[] = {FillPass::Lit,     FillPass::Unlit,   FillPass::Water,
+                                       FillPass::Terrain, FillPass::Foliage, FillPass::Skinned,
+                                       FillPass::Skinned};
+
 int surfaceProgramOf(ShaderKind kind, bool skinned) {
     if (skinned) {
         return kind == ShaderKind::Lit || kind == ShaderKind::Water ? kLitSkinnedProgram
@@ -361,6 +365,7 @@ void GlRenderer::drawItems(const glm::mat4& viewProj, const glm::vec3& cameraPos
             setSurfaceUniforms(p, *first.material);
         }
         if (const GpuMesh* gpu = gpuMesh(*first.mesh)) {
+            countFill(kFillOfProgram[first.program]);
             glBindVertexArray(gpu->vao);
             bindInstances(first.firstInstance);
             drawElementsInstanced(gpu->indexCount, static_cast<GLsizei>(count));
@@ -403,6 +408,7 @@ void GlRenderer::drawSky(const glm::mat4& viewProj) {
     glUniform4fv(m_sky.moon, 1, &moon[0]);
     const glm::vec3 glow(sky->getVector("_NightGlow"));
     glUniform3fv(m_sky.nightGlow, 1, &glow[0]);
+    countFill(FillPass::Sky);
     drawFullscreen();
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
@@ -426,6 +432,7 @@ void GlRenderer::drawSprites(const Camera& camera, const glm::mat4& viewProj) {
         return;
     }
     m_stats.sprites += static_cast<int>(m_sprites.size() / 6);
+    countFill(FillPass::Sprites);
     glBindVertexArray(m_spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_spriteVbo);
     const std::size_t bytes = m_sprites.size() * sizeof(SpriteVertex);

@@ -104,6 +104,14 @@ void RenderSystem::removePostEffect(const PostEffect* effect) {
     std::erase_if(m_postEffects, [effect](const auto& e) { return e.get() == effect; });
 }
 
+bool RenderSystem::setCountFill(bool on) {
+    if (!m_gl) {
+        return false;
+    }
+    m_window->makeCurrent();
+    return m_gl->setCountFill(on);
+}
+
 FrameImage RenderSystem::lastFrame() const {
     if (!m_gl) {
         return {};

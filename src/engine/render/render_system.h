@@ -22,6 +22,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,28 @@ namespace eng {
 class Window;
 class GlRenderer;
 
+// The passes a frame's fragments are counted by (RenderSystem::setCountFill). The scene's items go by
+// their program; everything a camera that draws into a texture (the minimap) shades counts as
+// OffscreenCameras.
+enum class FillPass {
+    Shadows,
+    OffscreenCameras,
+    Terrain,
+    Foliage,
+    Lit,
+    Unlit,
+    Water,
+    Skinned,
+    Sky,
+    Sprites,
+    PostEffects,
+    Upscale, // the scene's picture stretched over the window
+    Overlay, // the UI
+};
+inline constexpr int kFillPassCount = static_cast<int>(FillPass::Overlay) + 1;
+// A short lower-case name for tables ("terrain", "offscreen cameras", ...).
+const char* fillPassName(FillPass pass);
+
 struct RenderStats {
     int drawCalls = 0; // every glDraw* call of the last frame, shadow and overlay passes included
     int triangles = 0;
@@ -40,6 +63,11 @@ struct RenderStats {
     int cameras = 0;
     int sprites = 0;      // particle and glyph quads
     bool shadows = false; // the sun's shadow map was drawn
+    // Fragment shader invocations of the last frame by pass, while fill counting is on and the driver
+    // has pipeline-statistics queries (fillCounted); zeros otherwise. llvmpipe counts 16 for every 4x4
+    // block it shades, so a figure is the pixels shaded rounded up to whole blocks.
+    std::array<std::uint64_t, kFillPassCount> fragments{};
+    bool fillCounted = false;
 };
 
 // An RGBA8 picture, rows from the top.
@@ -81,6 +109,11 @@ public:
     // while the window opens instead of in the first frames. For a window whose frames are not kept
     // (see setKeepLastFrame; call it after that, before the first frame); else, or without GL, nothing.
     void warmUp();
+
+    // Counts every frame's fragments by pass into stats().fragments from the next frame on. For
+    // measuring (bench_fill): each pass then waits for the driver to finish it, so frames get slower.
+    // Returns false, and counts nothing, when the driver has no pipeline-statistics queries.
+    bool setCountFill(bool on);
 
     // The last presented frame (with overlay), or an empty image when nothing was drawn yet or frames are
     // not kept.
