@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -52,7 +53,8 @@ double processCpuSeconds() {
 }
 
 // The stage settled into the view: the briefing closed and, for a scoped view, the scope put up (a
-// click of the right mouse button: its press and release in two frames, as the built-in player does).
+// click of the right mouse button: its press and release in two frames, as the built-in player does)
+// and zoomed in.
 std::unique_ptr<bench::SteadyPlay> settledStage(const View& view) {
     auto steady = std::make_unique<bench::SteadyPlay>(
         bench::SteadyPlayOptions{.scene = view.scene, .level = view.level, .window = g_window.get()});
@@ -62,7 +64,12 @@ std::unique_ptr<bench::SteadyPlay> settledStage(const View& view) {
         input->injectMouseButton(1, true);
         steady->settle(1);
         input->injectMouseButton(1, false);
-        steady->settle(60);
+        // Zoomed in by the wheel, from 60 degrees to about 20, as a hunter lays the scope on a quarry.
+        for (int i = 0; i < 40; ++i) {
+            input->injectWheel(1.0f);
+            steady->settle(1);
+        }
+        steady->settle(20);
     }
     return steady;
 }
@@ -125,6 +132,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--shot=", 7) == 0) {
             g_shotDir = argv[i] + 7;
+            std::error_code error;
+            std::filesystem::create_directories(g_shotDir, error);
         }
     }
     g_window = eng::Window::create({.title = "fill bench", .width = 1280, .height = 720, .offscreen = true});

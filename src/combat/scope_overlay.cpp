@@ -88,7 +88,10 @@ ScopeOverlay* ScopeOverlay::build(int sortOrder) {
 
     eng::UiRect* lensRect = addImage(root->transform(), "Lens", glm::vec4(1.0f));
     lensRect->setAnchor(eng::AnchorPreset::Center);
-    lensRect->gameObject().getComponent<eng::Image>()->setSprite(makeScopeReticleTexture());
+    auto* lensImage = lensRect->gameObject().getComponent<eng::Image>();
+    lensImage->setSprite(makeScopeReticleTexture());
+    // The lens is clear but for its rim and reticle: the view inside is not painted over again.
+    lensImage->setSkipsClearTiles(true);
     overlay->lens = lensRect;
 
     eng::UiRect* left = addImage(root->transform(), "MaskLeft", glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));

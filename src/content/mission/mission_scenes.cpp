@@ -403,7 +403,11 @@ void buildMission(Mode mode, std::any& preparedAny) {
 
     // The hunter's instruments and the touches round the hunt, once everything they mark is built.
     if (hud) {
-        buildMissionMapHud(*m, *hud);
+        // The map is shown 180 pixels across at 1280 x 720: on Low a 192-pixel picture carries all
+        // of that, and the software renderer shades little more than half the pixels of 256.
+        MissionMapOptions map;
+        map.textureSize = eng::QualitySettings::level() == 0 ? 192 : 256;
+        buildMissionMapHud(*m, *hud, map);
         ScopedHud::build(*hud);
     }
     buildMissionTouches(*m, mode, killCamera);

@@ -69,6 +69,11 @@ void Image::populate(DrawList2D& out) const {
     glm::vec2 max = area.max();
     switch (m_fillMethod) {
         case FillMethod::None:
+            if (m_skipsClearTiles && m_sprite && !m_sprite->rgba.empty() &&
+                m_uvRect == glm::vec4(0.0f, 0.0f, 1.0f, 1.0f)) {
+                addVisibleTiles(out, area, colour);
+                return;
+            }
             break;
         case FillMethod::Horizontal:
             if (m_fillOrigin == FillOrigin::Right) {
@@ -92,6 +97,57 @@ void Image::populate(DrawList2D& out) const {
             break;
     }
     out.addQuad(min, max, uvAt(area, m_uvRect, min), uvAt(area, m_uvRect, max), colour, m_sprite);
+}
+
+void Image::addVisibleTiles(DrawList2D& out, const CanvasRect& area, const glm::vec4& colour) const {
+    const TextureData& t = *m_sprite;
+    const int columns = (t.width + kClearTile - 1) / kClearTile;
+    const int rows = (t.height + kClearTile - 1) / kClearTile;
+    if (m_tiledSprite != m_sprite || m_tiledRevision != t.revision) {
+        m_tiledSprite = m_sprite;
+        m_tiledRevision = t.revision;
+        m_visibleTiles.assign(static_cast<std::size_t>(columns * rows), 0);
+        // A tile shows when a texel in it or one texel round it is not clear: filtering blends the
+        // neighbours' edge texels into a tile's border pixels.
+        for (int y = 0; y < t.height; ++y) {
+            for (int x = 0; x < t.width; ++x) {
+                if (t.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) +
+                            static_cast<std::size_t>(x)) *
+                               4 +
+                           3] == 0) {
+                    continue;
+                }
+                for (int ty = std::max(0, (y - 1) / kClearTile);
+                     ty <= std::min(rows - 1, (y + 1) / kClearTile); ++ty) {
+                    for (int tx = std::max(0, (x - 1) / kClearTile);
+                         tx <= std::min(columns - 1, (x + 1) / kClearTile); ++tx) {
+                        m_visibleTiles[static_cast<std::size_t>(ty * columns + tx)] = 1;
+                    }
+                }
+            }
+        }
+    }
+    const glm::vec2 texels(static_cast<float>(t.width), static_cast<float>(t.height));
+    const auto at = [&](int texelX, int texelY) {
+        return glm::min(glm::vec2(static_cast<float>(texelX), static_cast<float>(texelY)) / texels,
+                        glm::vec2(1.0f));
+    };
+    for (int ty = 0; ty < rows; ++ty) {
+        for (int tx = 0; tx < columns;) {
+            if (!m_visibleTiles[static_cast<std::size_t>(ty * columns + tx)]) {
+                ++tx;
+                continue;
+            }
+            const int first = tx;
+            while (tx < columns && m_visibleTiles[static_cast<std::size_t>(ty * columns + tx)]) {
+                ++tx;
+            }
+            const glm::vec2 uv0 = at(first * kClearTile, ty * kClearTile);
+            const glm::vec2 uv1 = at(tx * kClearTile, (ty + 1) * kClearTile);
+            out.addQuad(area.min() + uv0 * area.size(), area.min() + uv1 * area.size(), uv0, uv1, colour,
+                        m_sprite);
+        }
+    }
 }
 
 void Image::addRadial(DrawList2D& out, const CanvasRect& area, const glm::vec4& colour) const {

@@ -14,6 +14,7 @@
 #include "engine/render/draw_list_2d.h"
 #include "engine/ui/ui_graphic.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -46,11 +47,22 @@ public:
     bool preserveAspect() const { return m_preserveAspect; }
     void setPreserveAspect(bool on) { m_preserveAspect = on; }
 
+    // Leaves out the parts of the sprite that are wholly transparent, in tiles of kClearTile texels:
+    // the picture is the same, and the renderer does not shade the pixels under them (for a large,
+    // mostly see-through sprite such as a scope's reticle over the view). The sprite's pixels are
+    // looked through once, and again when its revision changes. Only for a whole CPU sprite (uvRect
+    // (0, 0, 1, 1)) without a fill method; otherwise the image is drawn whole as usual.
+    static constexpr int kClearTile = 8;
+    bool skipsClearTiles() const { return m_skipsClearTiles; }
+    void setSkipsClearTiles(bool on) { m_skipsClearTiles = on; }
+
 protected:
     void populate(DrawList2D& out) const override;
 
 private:
     void addRadial(DrawList2D& out, const CanvasRect& area, const glm::vec4& colour) const;
+    // The sprite's tiles that show anything, drawn as one quad per run of them along a row.
+    void addVisibleTiles(DrawList2D& out, const CanvasRect& area, const glm::vec4& colour) const;
 
     std::shared_ptr<const TextureData> m_sprite;
     glm::vec4 m_uvRect{0.0f, 0.0f, 1.0f, 1.0f};
@@ -59,6 +71,11 @@ private:
     bool m_fillClockwise = true;
     float m_fillAmount = 1.0f;
     bool m_preserveAspect = false;
+    bool m_skipsClearTiles = false;
+    // Which tiles of m_tiledSprite (at m_tiledRevision) show anything, row by row.
+    mutable std::shared_ptr<const TextureData> m_tiledSprite;
+    mutable std::uint64_t m_tiledRevision = 0;
+    mutable std::vector<std::uint8_t> m_visibleTiles;
     mutable std::vector<Vertex2D> m_fan; // reused between frames so radial fills allocate once
 };
 

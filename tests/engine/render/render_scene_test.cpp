@@ -331,6 +331,23 @@ TEST_F(RenderScene, ScreenshotWritesTheFrameAsPng) {
     EXPECT_FALSE(m_render->saveScreenshot("/nonexistent-dir/shot.png"));
 }
 
+TEST_F(RenderScene, FragmentsAreCountedByPass) {
+    if (!m_render->setCountFill(true)) {
+        GTEST_SKIP() << "the driver has no pipeline-statistics queries";
+    }
+    frame();
+    const RenderStats& stats = m_render->stats();
+    ASSERT_TRUE(stats.fillCounted);
+    // The box in the middle, the sky round it; nothing else is drawn.
+    EXPECT_GT(stats.fragments[static_cast<int>(FillPass::Unlit)], 0u);
+    EXPECT_GT(stats.fragments[static_cast<int>(FillPass::Sky)], 0u);
+    EXPECT_EQ(stats.fragments[static_cast<int>(FillPass::Overlay)], 0u);
+    EXPECT_EQ(stats.fragments[static_cast<int>(FillPass::Terrain)], 0u);
+    m_render->setCountFill(false);
+    frame();
+    EXPECT_FALSE(m_render->stats().fillCounted);
+}
+
 TEST_F(RenderScene, OnlyTheVisiblePartOfTheViewIsDrawn) {
     for (const int level : {QualitySettings::kDefaultLevel, 0}) { // full size, and stretched from half size
         SCOPED_TRACE(level);

@@ -134,6 +134,42 @@ TEST_F(UiImage, FillAmountIsClampedAndAspectCanBeKept) {
     EXPECT_EQ(bounds(ui.drawList()), (eng::CanvasRect{100, 125, 100, 50}));
 }
 
+// A 32 x 32 sprite over a 320 x 320 image: tiles of 8 texels are 80 canvas units.
+TEST_F(UiImage, ClearTilesOfTheSpriteAreLeftOut) {
+    eng::Image* img = image(320, 320);
+    auto sprite = std::make_shared<eng::TextureData>();
+    sprite->width = sprite->height = 32;
+    sprite->rgba.assign(32 * 32 * 4, 0);
+    const auto show = [&](int x, int y) {
+        sprite->rgba[static_cast<std::size_t>((y * 32 + x) * 4 + 3)] = 255;
+    };
+    show(12, 12); // inside tile (1, 1) with its neighbours
+    show(8, 20);  // on the left edge of tile (1, 2): its neighbour (0, 2) blends it in
+    sprite->revision = 1;
+    img->setSprite(sprite);
+    img->setSkipsClearTiles(true);
+    ui.refresh();
+    const DrawList2D& list = ui.drawList();
+    EXPECT_EQ(list.commands.size(), 1u);
+    ASSERT_EQ(list.indices.size(), 12u) << "tile (1, 1), and tiles (0, 2) and (1, 2) as one run";
+    EXPECT_FLOAT_EQ(triangleArea(list), 80.0f * 80.0f * 3.0f);
+    EXPECT_EQ(list.vertices[0].position, glm::vec2(180, 180));
+    EXPECT_EQ(list.vertices[0].uv, glm::vec2(0.25f, 0.25f));
+    EXPECT_EQ(list.vertices[4].position, glm::vec2(100, 260));
+    EXPECT_EQ(list.vertices[4].uv, glm::vec2(0.0f, 0.5f));
+
+    // New pixels are looked through again.
+    std::fill(sprite->rgba.begin(), sprite->rgba.end(), 0);
+    show(31, 31);
+    ++sprite->revision;
+    ui.refresh();
+    EXPECT_EQ(bounds(list), (eng::CanvasRect{340, 340, 80, 80}));
+    // A part of a sprite is drawn whole.
+    img->setSprite(sprite, {0.0f, 0.0f, 0.5f, 0.5f});
+    ui.refresh();
+    EXPECT_EQ(bounds(list), (eng::CanvasRect{100, 100, 320, 320}));
+}
+
 using UiDraw = UiFixture;
 
 TEST_F(UiDraw, HiddenPanelAddsNothing) {

@@ -203,11 +203,16 @@ WorldObjects buildWorldMap(PreparedWorld& w, eng::GameObject* dressingRoot) {
     out.terrain = eng::GameObject::create("Terrain");
     auto* lod = out.terrain->addComponent<SceneryLod>();
     const auto ground = makeTerrainMaterial(w.biome);
+    // On Low (the software renderer's preset) the ground's coarser levels come nearer: there a far
+    // chunk's finest triangles are a few pixels each, and llvmpipe shades a whole 4x4 block for every
+    // triangle that touches one.
+    const bool low = eng::QualitySettings::level() == 0;
+    const std::array<float, 2> groundDetailFrom = low ? std::array{45.0f, 110.0f} : std::array{90.0f, 190.0f};
     for (const TerrainChunk& chunk : w.terrain) {
         eng::GameObject* go = eng::GameObject::create("TerrainChunk", &out.terrain->transform());
         auto* renderer = go->addComponent<eng::MeshRenderer>(chunk.lods[2], ground);
         // Far ground is flat enough from the sun's view that its coarse shadow is the same.
-        lod->add(renderer, {chunk.lods[0], chunk.lods[1], chunk.lods[2]}, chunk.centre, {90.0f, 190.0f});
+        lod->add(renderer, {chunk.lods[0], chunk.lods[1], chunk.lods[2]}, chunk.centre, groundDetailFrom);
         // The minimap sees the ground from high above, where the finest chunks' triangles would be a
         // pixel or two each: it draws copies at the middle detail, on the layer only it draws.
         eng::GameObject* map = eng::GameObject::create("MapChunk", &out.terrain->transform());
