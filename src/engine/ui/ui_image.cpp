@@ -106,15 +106,19 @@ void Image::addVisibleTiles(DrawList2D& out, const CanvasRect& area, const glm::
     if (m_tiledSprite != m_sprite || m_tiledRevision != t.revision) {
         m_tiledSprite = m_sprite;
         m_tiledRevision = t.revision;
-        m_visibleTiles.assign(static_cast<std::size_t>(columns * rows), 0);
+        // Where a texel's alpha lies: the fourth byte of four, or the one byte of a coverage texel. A
+        // picture with fewer bytes than its size says is drawn whole.
+        const std::size_t stride = t.format == TexelFormat::Coverage8 ? 1 : 4, alpha = stride - 1;
+        const std::size_t texelCount = static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height);
+        const bool readable = t.rgba.size() >= texelCount * stride;
+        m_visibleTiles.assign(static_cast<std::size_t>(columns * rows), readable ? 0 : 1);
         // A tile shows when a texel in it or one texel round it is not clear: filtering blends the
         // neighbours' edge texels into a tile's border pixels.
-        for (int y = 0; y < t.height; ++y) {
+        for (int y = 0; readable && y < t.height; ++y) {
             for (int x = 0; x < t.width; ++x) {
-                if (t.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) +
-                            static_cast<std::size_t>(x)) *
-                               4 +
-                           3] == 0) {
+                const std::size_t texel = static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) +
+                                          static_cast<std::size_t>(x);
+                if (t.rgba[texel * stride + alpha] == 0) {
                     continue;
                 }
                 for (int ty = std::max(0, (y - 1) / kClearTile);

@@ -168,6 +168,16 @@ TEST_F(UiImage, ClearTilesOfTheSpriteAreLeftOut) {
     img->setSprite(sprite, {0.0f, 0.0f, 0.5f, 0.5f});
     ui.refresh();
     EXPECT_EQ(bounds(list), (eng::CanvasRect{100, 100, 320, 320}));
+    // A coverage picture keeps its alpha in its one byte a texel.
+    auto coverage = std::make_shared<eng::TextureData>();
+    coverage->width = coverage->height = 32;
+    coverage->format = eng::TexelFormat::Coverage8;
+    coverage->rgba.assign(32 * 32, 0);
+    coverage->rgba[3 * 32 + 3] = 200;
+    coverage->revision = 1;
+    img->setSprite(coverage);
+    ui.refresh();
+    EXPECT_EQ(bounds(list), (eng::CanvasRect{100, 100, 80, 80}));
 }
 
 using UiDraw = UiFixture;
