@@ -88,12 +88,13 @@ void buildKeyColumn(eng::Transform& card, ControlsMenu& menu, const eng::Ref<Con
         ->setColour(kTextMuted);
     for (const eng::ActionInfo& info : eng::actionTable()) {
         const int a = static_cast<int>(info.action);
-        const float y = 112.0f + static_cast<float>(a) * 50.0f;
+        // Nine rows above the panel's bottom controls.
+        const float y = 112.0f + static_cast<float>(a) * 45.0f;
         std::string caption(info.label);
         for (char& c : caption) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
-        boldLabel("Action", card, caption, 19, AnchorPreset::TopLeft, {604, y}, {220, 44},
+        boldLabel("Action", card, caption, 19, AnchorPreset::TopLeft, {604, y}, {220, 40},
                   eng::TextAlign::MiddleLeft);
         for (int slot = 0; slot < eng::kBindingSlots; ++slot) {
             const eng::Action action = info.action;
@@ -103,7 +104,7 @@ void buildKeyColumn(eng::Transform& card, ControlsMenu& menu, const eng::Ref<Con
                                 .parent = card,
                                 .preset = AnchorPreset::TopLeft,
                                 .pos = {826.0f + static_cast<float>(slot) * 160.0f, y},
-                                .size = {150, 44},
+                                .size = {150, 40},
                                 .colour = slot == 0 ? kAmber : kDim,
                                 .fontSize = 19},
                                ref, [action, slot](ControlsMenu& c) { c.StartRebind(action, slot); });

@@ -5,6 +5,7 @@
 #include "content/creature_looks.h"
 #include "content/mission/briefing_voice.h"
 #include "content/mission/drone_rig.h"
+#include "content/mission/jeep_keys.h"
 #include "content/mission/level_data.h"
 #include "content/mission/mission_ambience.h"
 #include "content/mission/mission_cinematics.h"
@@ -32,6 +33,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/quality_settings.h"
+#include "engine/ui/ui_button.h"
 #include "game/damage_death_manager.h"
 #include "game/game_manager.h"
 #include "game/platform_kit_internal.h"
@@ -397,6 +399,9 @@ void buildMission(Mode mode, std::any& preparedAny) {
                 driving->transform().setSiblingIndex(m->TouchControlsPanel->transform().siblingIndex() + 1);
                 dressDrivingControls(*driving);
                 doors->drivingControls = &driving->panel();
+                auto* keys = hud->gameObject().addComponent<JeepKeys>();
+                keys->getIn = m->CarInBtn ? m->CarInBtn->getComponent<eng::Button>() : nullptr;
+                keys->getOut = m->CarOutBtn ? m->CarOutBtn->getComponent<eng::Button>() : nullptr;
             }
         }
     }

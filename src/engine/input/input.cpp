@@ -380,7 +380,7 @@ void Input::computeVirtualButtons() {
         }
         void into(ButtonEdges& edges) const { edges.set(held, down, up); }
     };
-    Sources fire, scope, climb, descend, submit, cancel;
+    Sources fire, scope, climb, descend, use, submit, cancel;
     fire.action(*this, Action::Fire);
     fire.trigger(*this, 1);
     scope.action(*this, Action::Scope);
@@ -389,6 +389,8 @@ void Input::computeVirtualButtons() {
     climb.pad(*this, GamepadButton::RightShoulder);
     descend.action(*this, Action::Descend);
     descend.pad(*this, GamepadButton::LeftShoulder);
+    use.action(*this, Action::Use);
+    use.pad(*this, GamepadButton::Y);
     submit.key(*this, Key::Return);
     submit.key(*this, Key::KeypadEnter);
     submit.pad(*this, GamepadButton::A);
@@ -398,6 +400,7 @@ void Input::computeVirtualButtons() {
     scope.into(m_scope);
     climb.into(m_climb);
     descend.into(m_descend);
+    use.into(m_use);
     submit.into(m_submit);
     cancel.into(m_cancel);
 }
@@ -430,6 +433,9 @@ const Input::ButtonEdges* Input::virtualButton(std::string_view name) const {
     }
     if (name == "Descend") {
         return &m_descend;
+    }
+    if (name == "Use") {
+        return &m_use;
     }
     if (name == "Submit") {
         return &m_submit;

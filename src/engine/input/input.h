@@ -22,10 +22,10 @@
 //                             with invertY (which turns the right stick's Y too). A free pointer belongs to
 //                             the panels: its motion moves the cursor and never the look axes.
 // Virtual buttons: the bound actions "Fire" (also the right trigger), "Scope" (also the left trigger),
-// "Climb" (also the right shoulder) and "Descend" (also the left shoulder), whose mouse-button keys
-// count only while the pointer is locked (a free pointer's clicks belong to the panels); and the fixed
-// "Submit" = Return or gamepad A, "Cancel" = Escape (also the phone's back button) or gamepad B. An
-// unknown axis or button name is logged once and reads 0 / false.
+// "Climb" (also the right shoulder), "Descend" (also the left shoulder) and "Use" (also gamepad Y), whose
+// mouse-button keys count only while the pointer is locked (a free pointer's clicks belong to the panels);
+// and the fixed "Submit" = Return or gamepad A, "Cancel" = Escape (also the phone's back button) or gamepad
+// B. An unknown axis or button name is logged once and reads 0 / false.
 //
 // Every press counts: the down and up edges of keys, mouse buttons, gamepad buttons, triggers, the
 // virtual buttons and touches are kept for the frame in which they happened, so a press and release
@@ -300,7 +300,7 @@ private:
     glm::vec2 m_keysEased{0.0f};
     glm::vec2 m_look{0.0f};    // smoothed Mouse X / Mouse Y
     glm::vec2 m_lookRaw{0.0f}; // unsmoothed
-    ButtonEdges m_fire, m_scope, m_climb, m_descend, m_submit, m_cancel;
+    ButtonEdges m_fire, m_scope, m_climb, m_descend, m_use, m_submit, m_cancel;
 
     bool m_hasFocus = true;
     bool m_minimized = false;

@@ -187,8 +187,8 @@ void Input::swallowPresses() {
     in->m_gamepadDown.fill(false);
     in->m_triggerDown.fill(false);
     in->m_anyDown = false;
-    for (ButtonEdges* b :
-         {&in->m_fire, &in->m_scope, &in->m_climb, &in->m_descend, &in->m_submit, &in->m_cancel}) {
+    for (ButtonEdges* b : {&in->m_fire, &in->m_scope, &in->m_climb, &in->m_descend, &in->m_use, &in->m_submit,
+                           &in->m_cancel}) {
         b->down = false;
     }
 }

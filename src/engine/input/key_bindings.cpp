@@ -14,6 +14,7 @@ constexpr std::array<ActionInfo, kActionCount> kActions = {{
     {Action::Scope, "Scope", "Scope", {Key::MouseRight, Key::None}},
     {Action::Climb, "Climb", "Drone up", {Key::Space, Key::E}},
     {Action::Descend, "Descend", "Drone down", {Key::LeftShift, Key::Q}},
+    {Action::Use, "Use", "Get in / out", {Key::F, Key::None}},
 }};
 
 std::size_t index(Action action) {

@@ -28,6 +28,7 @@ enum class Action : std::uint8_t {
     Scope,
     Climb,   // the drone goes up
     Descend, // the drone goes down
+    Use,     // get in or out of the jeep
     Count
 };
 

@@ -72,3 +72,31 @@ TEST_F(MissionKeys, TheBriefingAndThePausePanelByKeysAndTheAimKeepsThemBetween) 
 }
 
 } // namespace
+
+TEST_F(MissionKeys, TheUseKeyGetsIntoTheJeepBesideItAndOutAgain) {
+    engine.scenes().loadScene("Safari_Mode");
+    engine.runFrame();
+    game::GameManager* m = game::GameManager::instance.get();
+    ASSERT_TRUE(m && m->Jeep && m->CarInBtn && m->CarOutBtn);
+    ASSERT_TRUE(m->ObjectiveContinueBtn->getComponent<eng::Button>()->click());
+    engine.runFor(8.0); // past the opening sweep
+    press(Key::F);
+    EXPECT_FALSE(m->CarOutBtn->activeSelf()) << "far from the jeep the key does nothing";
+
+    // Stand four metres from the jeep, on the side that the view looks at it from.
+    eng::Transform& body = m->player->transform();
+    const glm::vec3 jeep = m->Jeep->transform().position();
+    glm::vec3 look = m->FPS_Camera->transform().forward();
+    look.y = 0.0f;
+    body.setPosition(jeep - glm::normalize(look) * 4.0f + glm::vec3(0.0f, 0.5f, 0.0f));
+    engine.runFrames(20);
+    ASSERT_TRUE(m->CarInBtn->activeInHierarchy()) << "the get-in control shows beside the jeep";
+    ASSERT_TRUE(eng::Input::pointerLocked()) << "so a click could not reach it";
+
+    press(Key::F);
+    EXPECT_TRUE(m->CarOutBtn->activeInHierarchy()) << "in the driver's seat";
+    EXPECT_FALSE(m->CarInBtn->activeInHierarchy());
+    engine.runFor(1.0);
+    press(Key::F);
+    EXPECT_FALSE(m->CarOutBtn->activeInHierarchy()) << "out again";
+}
