@@ -78,7 +78,8 @@ void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overl
     prepareLighting();
     const Light* sun = Light::sun();
     m_lighting.shadowOn = false;
-    if (quality.shadows && sun && sun->shadows && sun->intensity > 0.0f && mainCamera) {
+    if (quality.shadows && sun && sun->shadows && sun->intensity > 0.0f && mainCamera &&
+        buildShadowPrograms()) {
         renderShadows(*mainCamera);
     }
     m_stats.shadows = m_lighting.shadowOn;

@@ -185,27 +185,9 @@ GlRenderer::~GlRenderer() {
     pendingMeshUploads().clear();
 }
 
-bool GlRenderer::init(std::string* error) {
-    struct Entry {
-        const char* name;
-        GlProgram* program;
-    };
-    const Entry entries[] = {{"lit", &m_lit},
-                             {"unlit", &m_unlit},
-                             {"water", &m_water},
-                             {"terrain", &m_terrain},
-                             {"foliage", &m_foliage},
-                             {"depth_foliage", &m_depthFoliage},
-                             {"sky", &m_sky},
-                             {"sprite", &m_sprite},
-                             {"depth", &m_depth},
-                             {"overlay", &m_overlayProgram},
-                             {"blit", &m_blit},
-                             {"lit_skinned", &m_litSkinned},
-                             {"unlit_skinned", &m_unlitSkinned},
-                             {"depth_skinned", &m_depthSkinned}};
+bool GlRenderer::buildPrograms(std::initializer_list<NamedProgram> programs, std::string* error) {
     for (const ShaderProgramSource& src : builtInShaderPrograms()) {
-        for (const Entry& e : entries) {
+        for (const NamedProgram& e : programs) {
             if (std::string_view(e.name) != src.name) {
                 continue;
             }
@@ -217,6 +199,51 @@ bool GlRenderer::init(std::string* error) {
                 return false;
             }
         }
+    }
+    releaseShaderCompiler();
+    return true;
+}
+
+bool GlRenderer::buildShadowPrograms() {
+    if (m_depth.id) {
+        return true;
+    }
+    if (m_shadowProgramsFailed) {
+        return false;
+    }
+    std::string error;
+    if (!buildPrograms(
+            {{"depth", &m_depth}, {"depth_skinned", &m_depthSkinned}, {"depth_foliage", &m_depthFoliage}},
+            &error)) {
+        log::error(cat("Renderer: ", error, "; shadows are off"));
+        m_shadowProgramsFailed = true;
+        for (GlProgram* p : {&m_depth, &m_depthSkinned, &m_depthFoliage}) {
+            if (p->id) {
+                glDeleteProgram(p->id);
+            }
+            *p = {};
+        }
+        return false;
+    }
+    return true;
+}
+
+bool GlRenderer::init(std::string* error) {
+    // The shadow map's programs wait for the first frame with shadows: the quality a software renderer
+    // plays at has none, and each linked program keeps about half a megabyte of the driver's memory.
+    if (!buildPrograms({{"lit", &m_lit},
+                        {"unlit", &m_unlit},
+                        {"water", &m_water},
+                        {"terrain", &m_terrain},
+                        {"foliage", &m_foliage},
+                        {"sky", &m_sky},
+                        {"sprite", &m_sprite},
+                        {"overlay", &m_overlayProgram},
+                        {"blit", &m_blit},
+                        {"lit_skinned", &m_litSkinned},
+                        {"unlit_skinned", &m_unlitSkinned}},
+                       error)) {
+        return false;
     }
 
     glGenVertexArrays(1, &m_emptyVao);
@@ -297,7 +324,6 @@ bool GlRenderer::init(std::string* error) {
         *error = "GL error during set-up";
         return false;
     }
-    releaseShaderCompiler();
     // From now on renderers queue their meshes for uploadPendingMeshes.
     meshUploadsWanted() = true;
     return true;

@@ -15,6 +15,7 @@
 
 #include <glm/glm.hpp>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -161,6 +162,17 @@ public:
     GLuint shadowTexture() const { return m_shadow.depth; }
 
 private:
+    struct NamedProgram {
+        const char* name; // as in builtInShaderPrograms()
+        GlProgram* program;
+    };
+    // Builds the named built-in programs; false with the first failure's reason in error.
+    bool buildPrograms(std::initializer_list<NamedProgram> programs, std::string* error);
+    // The shadow map's depth programs, built on first use; false (logged once, shadows stay off) if
+    // they do not build.
+    bool buildShadowPrograms();
+    bool m_shadowProgramsFailed = false;
+
     // gl_scene_pass.cpp
     void prepareLighting();
     void renderShadows(const Camera& mainCamera);
