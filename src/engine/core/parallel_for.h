@@ -1,5 +1,5 @@
 // parallelFor: a short burst of independent jobs spread over the machine's cores — the pictures of a
-// scene painted while its loader waits, say.
+// scene painted while its loader waits, the rows of a mission's land, the tiles of a navmesh.
 //
 // work(i) runs once for every i in [0, count), on up to maxThreads threads (0: one per core), the
 // calling thread among them; each thread takes the next index as it finishes one, so put the longest

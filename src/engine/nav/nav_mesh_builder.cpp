@@ -1,5 +1,6 @@
 #include "engine/nav/nav_mesh_builder.h"
 
+#include "engine/core/parallel_for.h"
 #include "engine/log/log.h"
 #include "engine/nav/nav_internal.h"
 #include "engine/nav/nav_tile_builder_internal.h"
@@ -11,8 +12,6 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace eng {
 namespace {
@@ -209,29 +208,30 @@ struct BuiltTiles {
     std::string error;
 };
 
-// Stage 4: every tile, built by a pool of workers that take the next tile as they finish one; the first
-// failure stops them all.
+// Stage 4: every tile, spread over up to kMaxWorkerThreads threads by parallelFor; after the first
+// failure the tiles not yet started are skipped.
 BuiltTiles buildTiles(const nav::SharedInput& in, const NavBuildProgress& progress) {
-    const auto tileCount = static_cast<unsigned>(in.tilesX) * static_cast<unsigned>(in.tilesZ);
-    int threads = in.settings->workerThreads;
-    if (threads <= 0) {
-        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    }
-    threads = std::clamp(threads, 1, std::min<int>(kMaxWorkerThreads, static_cast<int>(tileCount)));
+    const auto tileCount = static_cast<std::size_t>(in.tilesX) * static_cast<std::size_t>(in.tilesZ);
+    const int wanted = in.settings->workerThreads;
+    const auto threads =
+        static_cast<unsigned>(wanted <= 0 ? kMaxWorkerThreads : std::min(wanted, kMaxWorkerThreads));
 
     BuiltTiles built;
     built.blobs.resize(tileCount);
     built.polys.assign(tileCount, 0);
-    std::atomic<unsigned> next{0};
-    std::atomic<unsigned> done{0};
     std::atomic<bool> abort{false};
-    std::mutex reportMutex;
-    auto work = [&] {
-        for (unsigned i = next.fetch_add(1); i < tileCount && !abort.load(); i = next.fetch_add(1)) {
+    std::mutex reportMutex; // guards built.error, `finished` and the progress callback
+    std::size_t finished = 0;
+    parallelFor(
+        tileCount,
+        [&](std::size_t i) {
+            if (abort.load(std::memory_order_relaxed)) {
+                return;
+            }
+            const auto tx = static_cast<int>(i % static_cast<std::size_t>(in.tilesX));
+            const auto tz = static_cast<int>(i / static_cast<std::size_t>(in.tilesX));
             std::string error;
-            auto blob =
-                nav::buildTile(in, static_cast<int>(i % static_cast<unsigned>(in.tilesX)),
-                               static_cast<int>(i / static_cast<unsigned>(in.tilesX)), error, built.polys[i]);
+            auto blob = nav::buildTile(in, tx, tz, error, built.polys[i]);
             std::lock_guard lock(reportMutex);
             if (!blob) {
                 if (built.error.empty()) {
@@ -241,25 +241,12 @@ BuiltTiles buildTiles(const nav::SharedInput& in, const NavBuildProgress& progre
                 return;
             }
             built.blobs[i] = std::move(*blob);
-            const unsigned finished = ++done;
+            ++finished;
             if (progress) {
                 progress(0.98f * static_cast<float>(finished) / static_cast<float>(tileCount));
             }
-        }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(threads - 1));
-    try {
-        for (int t = 1; t < threads; ++t) {
-            pool.emplace_back(work);
-        }
-    } catch (const std::system_error&) {
-        // Out of threads: the ones already running and this one share the tiles.
-    }
-    work();
-    for (std::thread& t : pool) {
-        t.join();
-    }
+        },
+        threads);
     return built;
 }
 

@@ -46,7 +46,8 @@ struct NavMeshBuildSettings {
     float detailSampleDistance = 8.0f;   // height detail sample spacing in cells, >= 1
     float detailSampleMaxError = 1.5f;   // allowed height error of the detail mesh, cells of cellHeight
     NavRegionPartition partition = NavRegionPartition::Layers;
-    // Threads that build tiles: 0 = one per hardware thread (at most 8), 1 = the calling thread only.
+    // Threads that build tiles, the calling thread among them: 0 = one per hardware thread, at most 8;
+    // n = n, but never more than 8 or than the machine's hardware threads; 1 = the calling thread only.
     int workerThreads = 0;
 };
 
