@@ -127,6 +127,28 @@ void BM_DinoMissionFrameWildlife(benchmark::State& state) {
 }
 BENCHMARK(BM_DinoMissionFrameWildlife)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
 
+class NotInTheScene : public eng::Component {};
+
+// One look through a dinosaur mission's objects for the first of a type: the player's body (found),
+// and a type the scene has none of (the whole scene walked). What a caller pays for each query it
+// does not keep the answer of.
+void BM_FindObjectOfTypeInMission(benchmark::State& state) {
+    Mission mission(10);
+    const bool present = state.range(0) == 1;
+    for (auto _ : state) {
+        if (present) {
+            benchmark::DoNotOptimize(eng::findObjectOfType<eng::FirstPersonPlayer>());
+        } else {
+            benchmark::DoNotOptimize(eng::findObjectOfType<NotInTheScene>(true));
+        }
+    }
+    std::size_t objects = 0;
+    eng::World::current().forEachObject([&](eng::GameObject&) { ++objects; });
+    state.counters["objects"] = static_cast<double>(objects);
+    state.SetLabel(present ? "the player's body" : "a type the scene lacks");
+}
+BENCHMARK(BM_FindObjectOfTypeInMission)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
 // Loading a mission scene as a level start does: its map's land, terrain, water, scenery and navmesh,
 // the creatures, the player and the HUD, and the first frame. Each mode on each of its maps (the level
 // picks the map), with the navmesh read from the build's bake as on a map's first play ("shipped"),
