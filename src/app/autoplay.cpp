@@ -25,6 +25,7 @@
 #include "game/treasure_chest.h"
 #include "platform/camera_rig.h"
 #include "platform/creature_ai.h"
+#include "platform/drone_flight.h"
 #include "platform/physics_layers.h"
 #include "platform/shooter_kit.h"
 #include "platform/touch_controls.h"
@@ -156,12 +157,14 @@ private:
         eng::Ref<BulletTimeController> killCamera;
         eng::Ref<DroneTutorial> tutorial;
         eng::Ref<eng::TouchControls> controls;
+        eng::Ref<eng::DroneFollowCamera> followCamera;
     };
     const MissionParts& partsOf(const GameManager& m) {
         if (m_parts.manager != m.id()) {
             m_parts = {m.id(), eng::findObjectOfType<BulletTimeController>(true),
                        eng::findObjectOfType<DroneTutorial>(true),
-                       eng::findObjectOfType<eng::TouchControls>(true)};
+                       eng::findObjectOfType<eng::TouchControls>(true),
+                       eng::findObjectOfType<eng::DroneFollowCamera>(true)};
         }
         return m_parts;
     }
@@ -359,7 +362,9 @@ private:
     void play(GameManager& m, eng::Input& input) {
         // A player who flies is the drone: the pilot steers it; on foot the hunter below plays.
         if (const ModeInfo* info = modeInfo(m.Selected_Mode); info && info->flies) {
-            const PilotFrame frame = m_pilot.fly(m, input);
+            const MissionParts& parts = partsOf(m);
+            const PilotFrame frame =
+                m_pilot.fly(m, input, {whileActive(parts.controls), whileActive(parts.followCamera)});
             if (frame == PilotFrame::Screenshot) {
                 quit(input, eng::cat("the drone's ", m_options.stopAt, " shot is in view").c_str());
             }

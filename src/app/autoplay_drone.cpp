@@ -11,7 +11,6 @@
 #include "platform/creature_ai.h"
 #include "platform/drone_flight.h"
 #include "platform/physics_layers.h"
-#include "platform/touch_controls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +64,7 @@ float droneStride(float distance, float yawError) {
     return distance > kStandoff + 4.0f ? 0.4f : 0.0f;
 }
 
-PilotFrame DronePilot::fly(GameManager& m, eng::Input& input) {
+PilotFrame DronePilot::fly(GameManager& m, eng::Input& input, const PilotParts& parts) {
     eng::GameObject* body = m.player.get();
     auto* flight = body ? body->getComponent<eng::DroneFlightController>() : nullptr;
     auto* gun = body ? body->getComponent<DroneShooting>() : nullptr;
@@ -73,9 +72,8 @@ PilotFrame DronePilot::fly(GameManager& m, eng::Input& input) {
         release(input);
         return PilotFrame::NoDrone;
     }
-    const auto* controls = eng::findObjectOfType<eng::TouchControls>();
     const float dt = eng::Time::deltaTime();
-    if (!controls || dt <= 0.0f) {
+    if (!parts.controls || dt <= 0.0f) {
         release(input);
         return PilotFrame::Flying;
     }
@@ -154,7 +152,7 @@ PilotFrame DronePilot::fly(GameManager& m, eng::Input& input) {
     }
     if (m_stopAt == "drone") {
         // The wheel brings the follow camera in, as a person zooms to look at the drone.
-        const auto* follow = eng::findObjectOfType<eng::DroneFollowCamera>();
+        const eng::DroneFollowCamera* follow = parts.followCamera;
         if (follow && follow->distance > follow->minDistance + 0.01f) {
             input.injectWheel(1.0f);
         } else if (follow && (m_closeFor += dt) > 1.5f) {

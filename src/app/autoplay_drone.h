@@ -17,8 +17,10 @@
 #include <string>
 
 namespace eng {
+class DroneFollowCamera;
 class Input;
-}
+class TouchControls;
+} // namespace eng
 
 namespace game {
 
@@ -42,14 +44,21 @@ enum class PilotFrame {
     Screenshot // the moment stopAt asked for has come
 };
 
+// The mission's parts the pilot reads besides its manager, each null while its object is inactive or
+// the mission has none. The bot finds them once per mission and hands them in every frame.
+struct PilotParts {
+    const eng::TouchControls* controls = nullptr;
+    const eng::DroneFollowCamera* followCamera = nullptr;
+};
+
 class DronePilot {
 public:
     // stopAt "crosshair": the moment the gun's crosshair first sits on a dinosaur; "drone": with the
     // follow camera zoomed (by the wheel) in close to the drone in flight. Other values are ignored.
     explicit DronePilot(std::string stopAt = {}) : m_stopAt(std::move(stopAt)) {}
 
-    // Plays one frame.
-    PilotFrame fly(GameManager& m, eng::Input& input);
+    // Plays one frame; without touch controls shown it only lets go of everything.
+    PilotFrame fly(GameManager& m, eng::Input& input, const PilotParts& parts);
     void release(eng::Input& input);
 
 private:
