@@ -3,6 +3,7 @@
 #include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
 #include "game/saved_progress.h"
 #include "monetization/ads_manager_admob.h"
 
@@ -38,6 +39,9 @@ std::optional<std::int64_t> parseTicks(std::string_view text) {
 }
 
 void TimerChest::start() {
+    // The first start's mark and its stamp are saved together: a "Firsttime" without a "LastIn" would
+    // make every later start report a damaged save.
+    eng::PrefsWriteGroup firstStart;
     if (progress::read(progress::kFirsttime) == 1) {
         const std::string stored = progress::read(progress::kLastIn);
         if (const auto ticks = parseTicks(stored)) {

@@ -1,7 +1,8 @@
 // TimerChest: the welcome reward popup that shows at most once per GivenHours of wall-clock time.
 //
 // When its object first runs (start), it reads the saved moment "LastIn" (only once "Firsttime" is 1;
-// the very first start writes "Firsttime" = 1 and counts from the distant past, so the popup shows),
+// the very first start writes "Firsttime" = 1 and counts from the distant past, so the popup shows,
+// saving the mark and its "LastIn" stamp as one unit),
 // and shows WelocomePopUp when at least GivenHours have passed since then — stamping "LastIn" with now —
 // or hides it otherwise. A clock set back gives a negative elapsed time, so the popup stays hidden
 // until the clock passes the stored moment plus GivenHours. Moments are the device's local date-time

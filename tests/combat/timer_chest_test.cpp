@@ -4,6 +4,7 @@
 #include "game/timer_chest.h"
 #include "monetization/ads_manager_admob.h"
 #include "monetization/rewarded_data.h"
+#include "support/group_recording_prefs.h"
 
 #include <optional>
 #include <string>
@@ -67,6 +68,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimedChest,
                                            TimerCase{"ClockSetBackAtZeroHoursStaysHidden", 1, kHour, 0,
                                                      false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TimedChest, TheFirstStartSavesItsMarkAndItsStampAsOneUnit) {
+    test_support::GroupRecordingPrefs store;
+    eng::ScopedPrefsStore scope(store);
+    start(24);
+    EXPECT_GT(store.unitOf("Firsttime"), 0);
+    EXPECT_EQ(store.unitOf("LastIn"), store.unitOf("Firsttime"));
+}
 
 TEST_F(TimedChest, ClaimStampsNowHidesAndAsksForVideoTen) {
     eng::Prefs::setInt("Firsttime", 1);

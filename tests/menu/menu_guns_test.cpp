@@ -2,7 +2,7 @@
 #include "menu_fixture.h"
 
 #include "engine/core/transform.h"
-#include "engine/prefs/prefs_internal.h"
+#include "support/group_recording_prefs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -115,34 +115,7 @@ TEST_F(MenuGunsTest, APriceEqualToTheBalanceIsAffordableAndOneCoinShortShowsTheN
     }
 }
 
-// A store that notes which save unit each write belongs to: 0 for a write saved on its own, else the
-// number of the write group that saves it.
-class GroupRecordingPrefs final : public eng::PrefsStore {
-public:
-    std::vector<std::pair<std::string, int>> writes;
-
-protected:
-    const eng::PrefsValue* find(std::string_view key) const override { return m_entries.find(key); }
-    void storeInt(std::string_view key, int value) override {
-        m_entries.setInt(key, value);
-        writes.emplace_back(key, m_depth > 0 ? m_group : 0);
-    }
-    void storeText(std::string_view key, std::string_view value) override {
-        m_entries.setText(key, value);
-        writes.emplace_back(key, m_depth > 0 ? m_group : 0);
-    }
-    void beginWriteGroup() override {
-        if (m_depth++ == 0) {
-            ++m_group;
-        }
-    }
-    void endWriteGroup() override { --m_depth; }
-
-private:
-    eng::PrefsEntries m_entries;
-    int m_depth = 0;
-    int m_group = 0;
-};
+using test_support::GroupRecordingPrefs;
 
 TEST_F(MenuGunsTest, APurchaseSavesItsPriceAndItsGunAsOneUnit) {
     game::MenuManager& m = startMenu();
@@ -153,16 +126,8 @@ TEST_F(MenuGunsTest, APurchaseSavesItsPriceAndItsGunAsOneUnit) {
     m.GunSelect(1); // price 1000
     store.writes.clear();
     m.Buy();
-    const auto unitOf = [&](const std::string& key) {
-        for (const auto& [written, unit] : store.writes) {
-            if (written == key) {
-                return unit;
-            }
-        }
-        return -1;
-    };
-    EXPECT_GT(unitOf("Coins"), 0);
-    EXPECT_EQ(unitOf(progress::purchasedGunKey(1)), unitOf("Coins"));
+    EXPECT_GT(store.unitOf("Coins"), 0);
+    EXPECT_EQ(store.unitOf(progress::purchasedGunKey(1)), store.unitOf("Coins"));
     EXPECT_EQ(progress::read(progress::kCoins), 500);
 }
 
