@@ -1,5 +1,6 @@
 #include "content/menu/boot_scenes.h"
 
+#include "content/menu/main_menu_scene.h"
 #include "content/menu_stage_paint.h"
 #include "content/ui_kit.h"
 #include "engine/core/scene_manager.h"
@@ -279,6 +280,9 @@ void buildLoadingScreen(eng::Transform& canvas, LoadMainMenu& splash) {
     label("Label", tap->transform(), "Tap To Play", 34, AnchorPreset::StretchFull, {0, 0}, {0, 0});
     tap->setActive(false);
     splash.TapToPlay = tap;
+    // The bar's seconds are spent on the main menu: its pictures on other cores, its captions' glyphs
+    // here, on the loading screen's first frame.
+    warmMainMenuCaptions(s);
     splash.gameLoading = screen;
     screen->setActive(false);
 }

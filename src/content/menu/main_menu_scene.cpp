@@ -7,12 +7,14 @@
 #include "content/menu/menu_data.h"
 #include "content/menu/menu_stage.h"
 #include "content/menu_stage_paint.h"
+#include "content/ui_look.h"
 #include "engine/audio/sound_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/parallel_for.h"
 #include "engine/core/scene_manager.h"
 #include "engine/log/log.h"
 #include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_text.h"
 #include "menu/menu_manager.h"
 #include "platform/creature_ai.h"
 
@@ -192,6 +194,18 @@ void prepareMainMenuAhead(const std::string& dataDir) {
     if (!a.files.valid()) {
         a.dataDir = dataDir;
         a.files = std::async(std::launch::async, [dataDir] { return loadMenuFiles(dataDir); }).share();
+    }
+}
+
+void warmMainMenuCaptions(eng::Transform& parent) {
+    // The sizes of the main panel's and the coin badge's bold text, and the characters of their
+    // captions; the digits come with the first glyph of each size (Font::glyph).
+    constexpr int kCaptionSizes[] = {22, 28, 30, 32, 40, 92};
+    constexpr const char* kCaptionCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ?\u25B6";
+    for (const int size : kCaptionSizes) {
+        eng::Text* glyphs =
+            ui::boldLabel("CaptionGlyphs", parent, "", size, eng::AnchorPreset::TopLeft, {0, 0}, {0, 0});
+        glyphs->setUpcomingText(kCaptionCharacters);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "content/menu/main_menu_scene.h"
 #include "content/menu/menu_stage.h"
 #include "content/menu_stage_paint.h"
+#include "content/ui_look.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/device.h"
 #include "engine/core/engine.h"
@@ -11,6 +12,8 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/draw_list_2d.h"
 #include "engine/render/material.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_font.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
@@ -170,6 +173,23 @@ TEST_F(MainMenuScene, FillsEverySlotTheMenuUses) {
     EXPECT_EQ(m.SimpleAnimalTextures.size(), m.AnimalMaterials.size());
     EXPECT_EQ(m.IronmanAnimalTextures.size(), m.AnimalMaterials.size());
     EXPECT_EQ(log.count(eng::log::Level::Error), 0);
+}
+
+using MenuCaptionGlyphs = content_test::MenuSceneFixture;
+
+// The splash's loading screen brings the menu's bold captions into the atlas ahead of the menu.
+TEST_F(MenuCaptionGlyphs, WarmedOnTheSplashTheMenusFirstFramesRasteriseNoBoldGlyph) {
+    eng::GameObject* splashCanvas = eng::GameObject::create("SplashCanvas");
+    splashCanvas->addComponent<eng::Canvas>();
+    game::warmMainMenuCaptions(splashCanvas->transform());
+    engine.runFrame();
+    const std::shared_ptr<eng::Font> bold = game::ui::boldFont();
+    ASSERT_TRUE(bold->valid());
+    ASSERT_NE(bold, eng::Font::defaultFont()) << "the data folder has a bold face";
+    const std::uint64_t warmed = bold->atlas()->revision;
+    EXPECT_GT(warmed, 0u);
+    ASSERT_NE(openMenu(), nullptr);
+    EXPECT_EQ(bold->atlas()->revision, warmed);
 }
 
 TEST_F(MainMenuScene, PaintsInTheBackgroundWhenLoadedAsTheSplashDoes) {
