@@ -280,9 +280,9 @@ void buildLoadingScreen(eng::Transform& canvas, LoadMainMenu& splash) {
     label("Label", tap->transform(), "Tap To Play", 34, AnchorPreset::StretchFull, {0, 0}, {0, 0});
     tap->setActive(false);
     splash.TapToPlay = tap;
-    // The bar's seconds are spent on the main menu: its pictures on other cores, its captions' glyphs
+    // The bar's seconds are spent on the main menu: its pictures on other cores, its glyphs
     // here, on the loading screen's first frame.
-    warmMainMenuCaptions(s);
+    warmMainMenuGlyphs(s);
     splash.gameLoading = screen;
     screen->setActive(false);
 }

@@ -197,15 +197,20 @@ void prepareMainMenuAhead(const std::string& dataDir) {
     }
 }
 
-void warmMainMenuCaptions(eng::Transform& parent) {
-    // The sizes of the main panel's and the coin badge's bold text, and the characters of their
-    // captions; the digits come with the first glyph of each size (Font::glyph).
-    constexpr int kCaptionSizes[] = {22, 28, 30, 32, 40, 92};
-    constexpr const char* kCaptionCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ?\u25B6";
-    for (const int size : kCaptionSizes) {
-        eng::Text* glyphs =
-            ui::boldLabel("CaptionGlyphs", parent, "", size, eng::AnchorPreset::TopLeft, {0, 0}, {0, 0});
-        glyphs->setUpcomingText(kCaptionCharacters);
+void warmMainMenuGlyphs(eng::Transform& parent) {
+    // The sizes of the main panel's and the coin badge's text, and the characters it is written in; the
+    // digits come with the first glyph of each size (Font::glyph).
+    constexpr int kBoldSizes[] = {22, 28, 30, 32, 40, 92};
+    constexpr const char* kCaptions = "ABCDEFGHIJKLMNOPQRSTUVWXYZ?\u25B6";
+    constexpr int kRegularSizes[] = {18, 22};
+    constexpr const char* kSentences = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.,!?'";
+    for (const int size : kBoldSizes) {
+        ui::boldLabel("MenuGlyphs", parent, "", size, eng::AnchorPreset::TopLeft, {0, 0}, {0, 0})
+            ->setUpcomingText(kCaptions);
+    }
+    for (const int size : kRegularSizes) {
+        ui::label("MenuGlyphs", parent, "", size, eng::AnchorPreset::TopLeft, {0, 0}, {0, 0})
+            ->setUpcomingText(kSentences);
     }
 }
 

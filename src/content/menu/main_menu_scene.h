@@ -28,10 +28,11 @@ bool leadsToMainMenu(std::string_view firstScene);
 // of the menu's first preparation, which then takes what was made (waiting for it if need be): a run on
 // its way to the menu starts this before its window opens. Once a run; any thread.
 void prepareMainMenuAhead(const std::string& dataDir);
-// Places under parent empty bold labels that bring the glyphs of the main panel's bold captions into the
-// bold font's atlas at their sizes when they are first laid out, so the menu's first frame rasterises
-// none: the splash's loading screen holds them. The first call reads the bold face from its file.
-void warmMainMenuCaptions(eng::Transform& parent);
+// Places under parent empty labels that bring the glyphs of the main panel's text, bold captions and
+// regular sentences, into the fonts' atlases at their sizes when they are first laid out, so the menu's
+// first frame rasterises none: the splash's loading screen holds them. The first call reads the bold
+// face from its file.
+void warmMainMenuGlyphs(eng::Transform& parent);
 // Returns once the work started by prepareMainMenuAhead is over (at once when none was started): call
 // it before the run-wide looks are released.
 void waitForMainMenuAhead();

@@ -175,21 +175,26 @@ TEST_F(MainMenuScene, FillsEverySlotTheMenuUses) {
     EXPECT_EQ(log.count(eng::log::Level::Error), 0);
 }
 
-using MenuCaptionGlyphs = content_test::MenuSceneFixture;
+using MenuGlyphs = content_test::MenuSceneFixture;
 
-// The splash's loading screen brings the menu's bold captions into the atlas ahead of the menu.
-TEST_F(MenuCaptionGlyphs, WarmedOnTheSplashTheMenusFirstFramesRasteriseNoBoldGlyph) {
+// The splash's loading screen brings the main panel's text into the atlases ahead of the menu.
+TEST_F(MenuGlyphs, WarmedOnTheSplashTheMenusFirstFramesRasteriseNoGlyph) {
     eng::GameObject* splashCanvas = eng::GameObject::create("SplashCanvas");
     splashCanvas->addComponent<eng::Canvas>();
-    game::warmMainMenuCaptions(splashCanvas->transform());
+    game::warmMainMenuGlyphs(splashCanvas->transform());
     engine.runFrame();
-    const std::shared_ptr<eng::Font> bold = game::ui::boldFont();
-    ASSERT_TRUE(bold->valid());
-    ASSERT_NE(bold, eng::Font::defaultFont()) << "the data folder has a bold face";
-    const std::uint64_t warmed = bold->atlas()->revision;
-    EXPECT_GT(warmed, 0u);
+    const std::shared_ptr<eng::Font> fonts[] = {game::ui::boldFont(), eng::Font::defaultFont()};
+    ASSERT_NE(fonts[0], fonts[1]) << "the data folder has a bold face";
+    std::uint64_t warmed[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(fonts[i]->valid()) << fonts[i]->path();
+        warmed[i] = fonts[i]->atlas()->revision;
+        EXPECT_GT(warmed[i], 0u) << fonts[i]->path();
+    }
     ASSERT_NE(openMenu(), nullptr);
-    EXPECT_EQ(bold->atlas()->revision, warmed);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(fonts[i]->atlas()->revision, warmed[i]) << fonts[i]->path();
+    }
 }
 
 TEST_F(MainMenuScene, PaintsInTheBackgroundWhenLoadedAsTheSplashDoes) {
