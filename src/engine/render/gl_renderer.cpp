@@ -133,8 +133,8 @@ GlRenderer::GlRenderer(RenderStats& stats) : m_stats(stats) {}
 
 GlRenderer::~GlRenderer() {
     for (GlProgram* p :
-         {&m_lit, &m_unlit, &m_water, &m_terrain, &m_foliage, &m_sky, &m_sprite, &m_depth, &m_depthFoliage,
-          &m_overlayProgram, &m_blit, &m_litSkinned, &m_unlitSkinned, &m_depthSkinned}) {
+         {&m_lit, &m_unlit, &m_water, &m_terrain, &m_terrainCoarse, &m_foliage, &m_sky, &m_sprite, &m_depth,
+          &m_depthFoliage, &m_overlayProgram, &m_blit, &m_litSkinned, &m_unlitSkinned, &m_depthSkinned}) {
         if (p->id) {
             glDeleteProgram(p->id);
         }
@@ -228,13 +228,28 @@ bool GlRenderer::buildShadowPrograms() {
     return true;
 }
 
+GlProgram& GlRenderer::terrainProgram() {
+    const bool fine = QualitySettings::current().fineGround;
+    GlProgram& program = fine ? m_terrain : m_terrainCoarse;
+    bool& failed = m_terrainProgramFailed[fine ? 1 : 0];
+    if (program.id || failed) {
+        return program.id ? program : m_lit;
+    }
+    std::string error;
+    if (!buildPrograms({{fine ? "terrain" : "terrain_coarse", &program}}, &error)) {
+        log::error(cat("Renderer: ", error, "; the ground is drawn plainly lit"));
+        failed = true;
+        return m_lit;
+    }
+    return program;
+}
+
 bool GlRenderer::init(std::string* error) {
     // The shadow map's programs wait for the first frame with shadows: the quality a software renderer
     // plays at has none, and each linked program keeps about half a megabyte of the driver's memory.
     if (!buildPrograms({{"lit", &m_lit},
                         {"unlit", &m_unlit},
                         {"water", &m_water},
-                        {"terrain", &m_terrain},
                         {"foliage", &m_foliage},
                         {"sky", &m_sky},
                         {"sprite", &m_sprite},

@@ -172,6 +172,11 @@ private:
     // they do not build.
     bool buildShadowPrograms();
     bool m_shadowProgramsFailed = false;
+    // The ground's program for the quality in force (the fine or the coarse ground), built on first use
+    // so that a preset's other variant never holds the driver's memory. If it does not build (logged
+    // once), the ground is drawn with the lit program.
+    GlProgram& terrainProgram();
+    bool m_terrainProgramFailed[2] = {};
 
     // gl_scene_pass.cpp
     void prepareLighting();
@@ -196,8 +201,8 @@ private:
     void sweepCaches();
 
     RenderStats& m_stats;
-    GlProgram m_lit, m_unlit, m_water, m_terrain, m_foliage, m_sky, m_sprite, m_depth, m_depthFoliage,
-        m_overlayProgram, m_blit, m_litSkinned, m_unlitSkinned, m_depthSkinned;
+    GlProgram m_lit, m_unlit, m_water, m_terrain, m_terrainCoarse, m_foliage, m_sky, m_sprite, m_depth,
+        m_depthFoliage, m_overlayProgram, m_blit, m_litSkinned, m_unlitSkinned, m_depthSkinned;
     GLuint m_emptyVao = 0, m_instanceVbo = 0, m_spriteVao = 0, m_spriteVbo = 0;
     GLuint m_overlayVao = 0, m_overlayVbo = 0, m_overlayIbo = 0;
     GLuint m_white = 0;

@@ -328,8 +328,8 @@ void GlRenderer::drawCamera(const Camera& camera, const GlTarget& target, float 
 }
 
 void GlRenderer::drawItems(const glm::mat4& viewProj, const glm::vec3& cameraPos, bool transparent) {
-    GlProgram* programs[] = {&m_lit,     &m_unlit,      &m_water,       &m_terrain,
-                             &m_foliage, &m_litSkinned, &m_unlitSkinned};
+    // The ground's program is looked up only when there is ground to draw: it is built on first use.
+    GlProgram* programs[] = {&m_lit, &m_unlit, &m_water, nullptr, &m_foliage, &m_litSkinned, &m_unlitSkinned};
     int current = -1;
     const Material* boundMaterial = nullptr;
     for (std::size_t i = 0; i < m_items.size();) {
@@ -346,7 +346,7 @@ void GlRenderer::drawItems(const glm::mat4& viewProj, const glm::vec3& cameraPos
             i = end;
             continue;
         }
-        const GlProgram& p = *programs[first.program];
+        const GlProgram& p = first.program == kTerrainProgram ? terrainProgram() : *programs[first.program];
         if (first.program != current) {
             current = first.program;
             boundMaterial = nullptr;

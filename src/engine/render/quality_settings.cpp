@@ -13,7 +13,7 @@ int g_level = QualitySettings::kDefaultLevel;
 
 const std::vector<QualityPreset>& QualitySettings::presets() {
     static const std::vector<QualityPreset> list = {
-        {"Low", 0.5f, false, 1024, 50.0f, 250.0f},
+        {"Low", 0.5f, false, 1024, 50.0f, 250.0f, false},
         {"Medium", 0.8f, true, 1024, 60.0f, 400.0f},
         {"High", 1.0f, true, 2048, 80.0f, 600.0f},
     };

@@ -17,6 +17,10 @@ struct QualityPreset {
     int shadowMapSize = 2048;     // texels per side when shadows are on
     float shadowDistance = 80.0f; // metres from the camera that the shadow map covers
     float drawDistance = 600.0f;  // far clip and culling distance, metres (cameras may see less)
+    // The ground's finest grain (a third noise fetch a fragment, its bumps and the rock's side
+    // projections) and the dry ground's faint sheen. Off, the ground shades with one fetch a fragment
+    // and keeps its layers, patches and large-scale variation as they read from a few metres away.
+    bool fineGround = true;
 };
 
 class QualitySettings {

@@ -8,7 +8,8 @@ namespace {
 // its bones in the palette texture (three texels per bone, 256 bones to a row, world-space 3x4 skin
 // matrices by rows); the model matrix is then unused, since the palette already places the bones.
 // FOLIAGE bends the mesh in the wind by its vertex colour's alpha (0 rigid at the root, 1 free at the
-// tips); WATER rolls the surface in slow waves.
+// tips); WATER rolls the surface in slow waves. COARSE_GROUND (terrain, which has no uv of its own) reads
+// the main texture's macro variation at the vertex and hands it on in v_uv.
 constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -39,6 +40,9 @@ uniform vec4 u_texST;
 uniform float u_flipV;
 uniform float u_time;
 uniform vec4 u_wind;
+#ifdef COARSE_GROUND
+uniform sampler2D u_mainTex;
+#endif
 out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -119,8 +123,14 @@ void main() {
     v_light = foliageLight(world.xyz, normalize(v_normal));
 #endif
 #endif
+#ifdef COARSE_GROUND
+    // The macro variation's blotches are tens of metres across: its third mip level (4 m a texel) reads
+    // the same at the vertices of the finest ground mesh as at those of the coarsest.
+    v_uv = textureLod(u_mainTex, world.xz * 0.0071, 3.0).ba;
+#else
     vec2 uv = a_uv * u_texST.xy + u_texST.zw;
     v_uv = vec2(uv.x, mix(uv.y, 1.0 - uv.y, u_flipV));
+#endif
     gl_Position = u_viewProj * world;
 }
 )";
@@ -140,7 +150,10 @@ void main() {
 
 // Lit, unlit, water, terrain and foliage surfaces (variants by #define LIT / WATER / TERRAIN / FOLIAGE).
 // Terrain splats its layers by slope, height and the masks in its vertex colour (r moisture, g mud,
-// b sand, a snow), with the main texture as a tiling noise (rg bumps, b detail, a macro variation).
+// b sand, a snow), with the main texture as a tiling noise (rg bumps, b detail, a macro variation),
+// read at three scales: fine (2.7 m), detail (12 m) and macro (140 m). COARSE_GROUND, for slow
+// renderers, reads only the detail scale per fragment: the macro comes from the vertex, and the fine
+// grain, which only shows within a few metres, is left out with the dry ground's faint sheen.
 constexpr std::string_view kSurfaceFragment = R"(
 in vec3 v_worldPos;
 in vec3 v_normal;
@@ -218,9 +231,15 @@ float ditherHash(vec2 p) {
 #ifdef TERRAIN
 vec3 terrainAlbedo(inout vec3 n, out float wetMask) {
     vec2 p = v_worldPos.xz;
-    vec4 fine = texture(u_mainTex, p * 0.37);
     vec4 detail = texture(u_mainTex, p * 0.083);
+#ifdef COARSE_GROUND
+    // The fine grain's noise averages to its middle; the macro's two channels come from the vertex.
+    const vec4 fine = vec4(0.5);
+    vec4 macro = vec4(0.5, 0.5, v_uv.x, v_uv.y);
+#else
+    vec4 fine = texture(u_mainTex, p * 0.37);
     vec4 macro = texture(u_mainTex, p * 0.0071);
+#endif
     float slope = 1.0 - n.y;
     float moisture = clamp(v_colour.r + (macro.a - 0.5) * 0.5, 0.0, 1.0);
     vec3 grass = mix(u_layers[1].rgb, u_layers[0].rgb, smoothstep(0.25, 0.75, moisture + (detail.b - 0.5) * 0.3));
@@ -229,10 +248,14 @@ vec3 terrainAlbedo(inout vec3 n, out float wetMask) {
     float dirtPatch = smoothstep(0.58, 0.7, macro.b * 0.6 + detail.a * 0.5 + (1.0 - moisture) * 0.15);
     vec3 albedo = mix(grass, dirt, dirtPatch * u_layers[2].a);
     // Rock: triplanar, so steep faces do not stretch; strata across the height.
+#ifdef COARSE_GROUND
+    float rockNoise = detail.b;
+#else
     vec3 w = pow(abs(n), vec3(4.0));
     w /= w.x + w.y + w.z;
     // Steep faces take their grain from the side projections of the detail already fetched.
     float rockNoise = mix(detail.b, fine.a, clamp(w.x + w.z, 0.0, 1.0));
+#endif
     float strata = 0.5 + 0.5 * sin(v_worldPos.y * 1.9 + rockNoise * 4.0);
     vec3 rock = u_layers[3].rgb * (0.7 + 0.45 * rockNoise) * (0.88 + 0.2 * strata);
     float rockW = smoothstep(u_layers[3].a, u_layers[3].a + 0.12, slope + (rockNoise - 0.5) * 0.18);
@@ -253,8 +276,14 @@ vec3 terrainAlbedo(inout vec3 n, out float wetMask) {
     albedo = mix(albedo, snow, snowW);
     // The detail bumps: stronger on rock, softer under snow.
     float bump = mix(0.35, 0.8, rockW) * (1.0 - 0.6 * snowW);
+#ifdef COARSE_GROUND
+    // Without the fine grain the rock's bumps ride on the detail scale.
+    n = normalize(n + vec3(detail.r - 0.5, 0.0, detail.g - 0.5) * (0.3 + 0.4 * bump) +
+                  vec3(0.83, 0.0, 0.55) * cos(ripplePhase) * 0.22 * ripple);
+#else
     n = normalize(n + vec3(fine.r - 0.5, 0.0, fine.g - 0.5) * bump + vec3(detail.r - 0.5, 0.0, detail.g - 0.5) * 0.3 +
                   vec3(0.83, 0.0, 0.55) * cos(ripplePhase) * 0.22 * ripple);
+#endif
     wetMask = max(mudW, 1.0 - snowW);
     return albedo;
 }
@@ -267,7 +296,11 @@ void main() {
     float alpha = 1.0;
     float wet = u_weather.y * wetMask;
     colour *= 1.0 - 0.45 * wet;
+#ifdef COARSE_GROUND
+    colour *= lighting(n, 60.0, 0.6 * wet, 0.0);
+#else
     colour *= lighting(n, 60.0, 0.05 + 0.6 * wet, 0.0);
+#endif
 #else
 #ifdef SKINNED
     // Skinned bodies: the vertex colour's alpha says how much of the hide (main texture) shows, so eyes,
@@ -527,6 +560,7 @@ const std::vector<ShaderProgramSource>& builtInShaderPrograms() {
         {"unlit", kMeshVertex, kSurfaceFragment, ""},
         {"water", kMeshVertex, kSurfaceFragment, "#define WATER\n"},
         {"terrain", kMeshVertex, kSurfaceFragment, "#define TERRAIN\n"},
+        {"terrain_coarse", kMeshVertex, kSurfaceFragment, "#define TERRAIN\n#define COARSE_GROUND\n"},
         {"foliage", kMeshVertex, kSurfaceFragment, "#define FOLIAGE\n"},
         {"sky", kFullscreenVertex, kSkyFragment, ""},
         {"sprite", kSpriteVertex, kSpriteFragment, ""},

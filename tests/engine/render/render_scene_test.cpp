@@ -15,6 +15,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -250,6 +251,57 @@ TEST_F(RenderScene, SunCastsShadowsOnlyWhenTheQualityPresetHasThem) {
             EXPECT_NEAR(dark, lit, 12);
         }
     }
+    QualitySettings::setLevel(QualitySettings::kDefaultLevel);
+}
+
+// The ground splats its layers by the masks of its vertex colour; the coarse ground of the Low preset
+// reads fewer textures a fragment, but the same layers show where the masks put them.
+TEST_F(RenderScene, GroundShowsItsLayersAlikeAtEveryQuality) {
+    m_box->setActive(false);
+    auto ground = Material::create(ShaderKind::Terrain);
+    ground->setVector("_Grass", {0.15f, 0.6f, 0.1f, 1.0f});
+    ground->setVector("_DryGrass", {0.15f, 0.6f, 0.1f, 1.0f});
+    ground->setVector("_Dirt", {0.4f, 0.3f, 0.2f, 0.0f}); // no dirt patches
+    ground->setVector("_Rock", {0.5f, 0.5f, 0.5f, 0.5f});
+    ground->setVector("_Snow", {0.95f, 0.95f, 0.97f, 1.0f});
+    // Left moist grass, right snow (the masks: r moisture, g mud, b sand, a snow).
+    GameObject* grass = GameObject::create("Grass");
+    grass->transform().setPosition({-3.0f, 0.0f, 0.0f});
+    grass->addComponent<MeshRenderer>(makePlane(6, 6, 4, {1.0f, 0.0f, 0.0f, 0.0f}), ground);
+    GameObject* snow = GameObject::create("Snow");
+    snow->transform().setPosition({3.0f, 0.0f, 0.0f});
+    snow->addComponent<MeshRenderer>(makePlane(6, 6, 4, {1.0f, 0.0f, 0.0f, 1.0f}), ground);
+    GameObject* sun = GameObject::create("Sun");
+    sun->transform().setEulerAngles({60.0f, 0.0f, 0.0f});
+    sun->addComponent<Light>(glm::vec3(1.0f), 1.0f);
+    m_cameraObject->transform().setPosition({0.0f, 8.0f, -0.5f});
+    m_cameraObject->transform().lookAt(glm::vec3(0.0f));
+
+    log::LogCapture log;
+    glm::u8vec4 seen[2][2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const int level = i == 0 ? 0 : 2;
+        SCOPED_TRACE(QualitySettings::names()[static_cast<std::size_t>(level)]);
+        QualitySettings::setLevel(level);
+        const FrameImage image = frame();
+        const auto at = [&](const glm::vec3& world) {
+            const glm::vec3 s = m_camera->worldToScreenPoint(world);
+            const float scale = static_cast<float>(image.width) / static_cast<float>(Camera::screenSize().x);
+            return image.pixel(static_cast<int>(s.x * scale),
+                               image.height - 1 - static_cast<int>(s.y * scale));
+        };
+        seen[i][0] = at({-3.0f, 0.0f, 0.0f});
+        seen[i][1] = at({3.0f, 0.0f, 0.0f});
+        EXPECT_GT(seen[i][0].g, seen[i][0].r + 40) << "grass is green";
+        EXPECT_GT(seen[i][0].g, seen[i][0].b + 40) << "grass is green";
+        EXPECT_GT(std::min({seen[i][1].r, seen[i][1].g, seen[i][1].b}), seen[i][0].g) << "snow is brighter";
+    }
+    for (int side = 0; side < 2; ++side) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(seen[0][side][c], seen[1][side][c], 24) << "side " << side << " channel " << c;
+        }
+    }
+    EXPECT_EQ(log.count(log::Level::Error), 0) << "both ground programs build";
     QualitySettings::setLevel(QualitySettings::kDefaultLevel);
 }
 
