@@ -2,13 +2,10 @@
 
 #include "engine/log/log.h"
 
-#include <array>
 #include <cstdio>
 
 namespace game::autoplay {
 namespace {
-
-constexpr std::array kModeOrder = {Mode::Dino_Mode, Mode::Animal_Mode, Mode::Safari_Mode, Mode::Drone_Mode};
 
 std::string format(const char* pattern, auto... values) {
     char line[160];
@@ -35,7 +32,7 @@ std::optional<Mode> Campaign::mode() const {
     if (m_over) {
         return std::nullopt;
     }
-    return kModeOrder[static_cast<std::size_t>(m_modeIndex)];
+    return kModesInMenuOrder[static_cast<std::size_t>(m_modeIndex)];
 }
 
 AfterLevel Campaign::levelEnded(const LevelResult& result, int levelsInMode) {
@@ -65,7 +62,7 @@ AfterLevel Campaign::levelEnded(const LevelResult& result, int levelsInMode) {
         return AfterLevel::NextLevel;
     }
     m_nextLevel = 0;
-    if (++m_modeIndex >= static_cast<int>(kModeOrder.size())) {
+    if (++m_modeIndex >= static_cast<int>(kModesInMenuOrder.size())) {
         m_over = true;
         m_complete = true;
         return AfterLevel::End;

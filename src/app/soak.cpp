@@ -6,7 +6,6 @@
 #include "engine/log/log.h"
 #include "game/modes.h"
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +14,6 @@
 namespace game {
 namespace {
 
-constexpr std::array kSoakModes = {Mode::Dino_Mode, Mode::Animal_Mode, Mode::Safari_Mode, Mode::Drone_Mode};
 constexpr int kLevelsOnFoot = 10; // the dinosaur and animal lists (the safari plays the animal one)
 
 int levelsOf(Mode mode) {
@@ -59,13 +57,13 @@ ProcessFigures processFigures() {
 }
 
 int runSoak(eng::Engine& engine, EngineSetup& setup, int missions) {
-    const int round = static_cast<int>(kSoakModes.size());
+    const int round = static_cast<int>(kModesInMenuOrder.size());
     const int progressEvery = std::max(1, missions / 10);
     ProcessFigures first = processFigures();
     printFigures("before", 0, first);
     std::int64_t frames = 0;
     for (int i = 0; i < missions; ++i) {
-        const Mode mode = kSoakModes[static_cast<std::size_t>(i % round)];
+        const Mode mode = kModesInMenuOrder[static_cast<std::size_t>(i % round)];
         const std::string scene(modeName(mode));
         selectLevel(scene, (i / round) % levelsOf(mode));
         engine.scenes().loadScene(scene);

@@ -9,6 +9,7 @@
 
 #include "game/saved_progress.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -72,6 +73,10 @@ struct ModeInfo {
     std::string_view
         creatureTag; // the tag the level's creatures carry (what the drone's gun hits); empty: none
 };
+
+// Every mode, in the order the menu offers them (and the campaign and the soak play them).
+inline constexpr std::array kModesInMenuOrder = {Mode::Dino_Mode, Mode::Animal_Mode, Mode::Safari_Mode,
+                                                 Mode::Drone_Mode};
 
 // The table entry of a mode, or null for a value outside 0..3.
 const ModeInfo* modeInfo(Mode mode);

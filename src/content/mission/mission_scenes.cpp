@@ -432,7 +432,7 @@ void registerMode(eng::SceneManager& scenes, Mode mode, const std::string& dataD
 } // namespace
 
 void registerMissionScenes(eng::SceneManager& scenes, const std::string& dataDir) {
-    for (Mode mode : {Mode::Dino_Mode, Mode::Animal_Mode, Mode::Safari_Mode, Mode::Drone_Mode}) {
+    for (Mode mode : kModesInMenuOrder) {
         registerMode(scenes, mode, dataDir);
     }
 }

@@ -34,7 +34,7 @@ WorldRequest missionWorldRequest(const std::vector<LevelData>* levels, int level
 std::vector<MissionWorld> everyMissionWorld(const LevelCatalogue& catalogue) {
     std::vector<MissionWorld> worlds;
     std::vector<std::string_view> levelLists;
-    for (Mode mode : {Mode::Dino_Mode, Mode::Animal_Mode, Mode::Safari_Mode, Mode::Drone_Mode}) {
+    for (Mode mode : kModesInMenuOrder) {
         const ModeInfo* info = modeInfo(mode);
         const std::vector<LevelData>* levels = info ? catalogue.find(info->levelsKey) : nullptr;
         if (!levels || std::find(levelLists.begin(), levelLists.end(), info->levelsKey) != levelLists.end()) {
