@@ -1,8 +1,8 @@
 // GlRenderer: everything of the renderer that touches OpenGL, behind RenderSystem. Split over
-// gl_renderer.cpp (programs, caches), gl_targets.cpp (render targets), gl_frame.cpp (frame order,
-// lighting, shadows), gl_scene_pass.cpp (cameras), gl_post_pass.cpp (post effects),
-// gl_overlay_pass.cpp (2D overlay, read-back) and gl_fill_count.cpp (fragments counted by pass). Only the
-// render folder includes GL.
+// gl_renderer.cpp (fixed resources, mesh and texture caches), gl_programs.cpp (GLSL programs),
+// gl_targets.cpp (render targets), gl_frame.cpp (frame order, lighting, shadows), gl_scene_pass.cpp
+// (cameras), gl_post_pass.cpp (post effects), gl_overlay_pass.cpp (2D overlay, read-back) and
+// gl_fill_count.cpp (fragments counted by pass). Only the render folder includes GL.
 #pragma once
 
 #include "engine/render/draw_list_2d.h"
