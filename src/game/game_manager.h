@@ -128,6 +128,8 @@ public:
     void MainMenuOpen();
     void GameToMain();
     void MainToGame();
+    // In the jeep the hunter's rifle and its controls are put away (no scope, no shot); out of it
+    // they come back.
     void CarIn();
     void CarOut();
     void AudioCheck();
@@ -177,6 +179,8 @@ public:
 
     // True while the hunt runs: started, no outcome yet, at normal speed and not paused.
     bool huntInProgress() const;
+    // True while the player sits in the jeep (the safari's enter-exit component says so).
+    bool driving() const;
 
     // ---- Read-only queries, for the code that watches a mission from outside (the HUD, the run's
     // summary, the built-in player, tests); they change nothing. ----

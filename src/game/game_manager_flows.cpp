@@ -130,7 +130,8 @@ void GameManager::RespawnPlayer() {
     setActive(LosePanel, false);
     setActive(LoseText, false);
     GameLost = false;
-    setActive(TouchControlsPanel, true);
+    // Revived at the wheel, the player drives on: the hunter's controls stay away until getting out.
+    setActive(TouchControlsPanel, !driving());
     setActive(RevivePanel, false);
 }
 
@@ -306,6 +307,7 @@ void GameManager::CarIn() {
         doors->getIn();
     }
     setActive(TouchControlsPanel, false);
+    setActive(FPS_Weapon, false);
 }
 
 void GameManager::CarOut() {
@@ -315,6 +317,13 @@ void GameManager::CarOut() {
         }
     }
     setActive(TouchControlsPanel, true);
+    setActive(FPS_Weapon, true);
+}
+
+bool GameManager::driving() const {
+    const eng::GameObject* jeep = Jeep.get();
+    const auto* doors = jeep ? jeep->getComponent<eng::VehicleEnterExit>() : nullptr;
+    return doors && doors->inside();
 }
 
 void GameManager::AudioCheck() {

@@ -13,7 +13,7 @@
 // short: a tap or click inside one frame fires one shot and toggles the scope once.
 //
 // The panel's controls are drawn only while touch is in use: hidden until a finger lands, and hidden
-// again after a key or mouse button is used; the panel itself stays shown, and the mouse, keys and
+// again after a key, mouse button or the pad is used; the panel itself stays shown, and the mouse, keys and
 // gamepad work all the while. While the panel is hidden (its object inactive) every control reads
 // neutral: fireHeld() is false,
 // whatever the mouse or gamepad do, and the injected axes are released. Main thread only; the fire,
@@ -23,6 +23,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/input/input.h"
 
 #include <glm/glm.hpp>
 
@@ -32,6 +33,7 @@ namespace eng {
 
 class Button;
 class GameObject;
+class Text;
 class Transform;
 class UiRect;
 
@@ -92,8 +94,10 @@ private:
 
 // DrivingControls: the jeep's controls on screen, one panel that the game shows while the player drives
 // and hides otherwise. DrivingControls::build makes it under a canvas, hidden: child 0 "SteerStick"
-// (the base with its knob "Knob", bottom left), child 1 "KeysHint" (a plate naming the keys that
-// drive: W and S for throttle and brake, A and D to steer). A finger on the stick drives the move axes
+// (the base with its knob "Knob", bottom left), child 1 "KeysHint" (a plate naming the controls that
+// drive, steer and get out, as bound now and on the device in use: "W / S  drive   A / D  steer   F
+// get out" on the keys, the left stick and Y on a pad; kept up to date as the bindings or the device
+// change). A finger on the stick drives the move axes
 // ("Vertical" throttle and brake, "Horizontal" steering) through eng::Input's injected axes, as the
 // hunter's stick does, so the vehicle reads keys, gamepad and touch alike. Like TouchControls, the
 // stick is drawn only while touch is in use and the keys' plate only while it is not. Hiding the panel
@@ -116,6 +120,12 @@ protected:
 
 private:
     void inject(const glm::vec2& stick);
+    void writeHint();
+
+    Ref<Text> m_hintWords; // the keys' plate's words
+    bool m_hintWritten = false;
+    InputDevice m_hintDevice = InputDevice::KeysAndMouse;
+    KeyBindings m_hintKeys; // what the words name
 
     bool m_touchShown = false;
     glm::vec2 m_stick{0.0f};

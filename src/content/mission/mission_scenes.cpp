@@ -402,6 +402,7 @@ void buildMission(Mode mode, std::any& preparedAny) {
                 auto* keys = hud->gameObject().addComponent<JeepKeys>();
                 keys->getIn = m->CarInBtn ? m->CarInBtn->getComponent<eng::Button>() : nullptr;
                 keys->getOut = m->CarOutBtn ? m->CarOutBtn->getComponent<eng::Button>() : nullptr;
+                keys->capControls();
             }
         }
     }

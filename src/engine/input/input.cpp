@@ -39,7 +39,45 @@ float ease(float current, float target, double dt) {
     return std::max(current - step, target);
 }
 
+// The pad's control of each action with a virtual button, and what the player reads for it: one table
+// for the buttons and the prompts that name them.
+struct PadControl {
+    Action action;
+    GamepadButton button; // when trigger < 0
+    int trigger;          // 0 left, 1 right; -1 for a button
+    std::string_view label;
+};
+
+constexpr std::array<PadControl, 5> kPadControls = {{
+    {Action::Fire, GamepadButton::Count, 1, "RT"},
+    {Action::Scope, GamepadButton::Count, 0, "LT"},
+    {Action::Climb, GamepadButton::RightShoulder, -1, "RB"},
+    {Action::Descend, GamepadButton::LeftShoulder, -1, "LB"},
+    {Action::Use, GamepadButton::Y, -1, "Y"},
+}};
+
+const PadControl* padControl(Action action) {
+    for (const PadControl& p : kPadControls) {
+        if (p.action == action) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
+
+std::string_view Input::actionLabel(Action action) {
+    if (deviceInUse() == InputDevice::Gamepad) {
+        if (const PadControl* p = padControl(action)) {
+            return p->label;
+        }
+        return "Left Stick"; // the moves
+    }
+    const KeyBindings& keys = keyBindings();
+    const Key main = keys.key(action, 0);
+    return keyLabel(main != Key::None ? main : keys.key(action, 1));
+}
 
 Input::Input() {
     assert(!g_current && "one Input at a time");
@@ -78,6 +116,7 @@ void Input::frameBegin() {
         apply(e);
     }
     m_applying.clear();
+    followTheHand();
     const double dt = Engine::exists() ? Engine::current().clock().unscaledDeltaTime() : 0.0;
     computeAxes(dt);
 }
@@ -226,6 +265,24 @@ void Input::applyGamepadButton(int button, bool down) {
     m_gamepadButtons[i] = down;
     (down ? m_gamepadDown : m_gamepadUp)[i] = true;
     m_anyDown = m_anyDown || down;
+    m_padTookOver = m_padTookOver || down;
+}
+
+// The touch wins a frame that has both, as a phone makes mouse events of its fingers; then a key or a
+// mouse button; then the pad. A frame with none of them keeps the device it had.
+void Input::followTheHand() {
+    const bool touched =
+        std::any_of(m_touches.begin(), m_touches.end(), [](const Touch& t) { return t.began; });
+    const bool typed = std::any_of(m_keyDown.begin(), m_keyDown.end(), [](bool d) { return d; });
+    if (touched) {
+        m_device = InputDevice::Touch;
+    } else if (typed) {
+        m_device = InputDevice::KeysAndMouse;
+    } else if (m_padTookOver ||
+               std::any_of(m_triggerDown.begin(), m_triggerDown.end(), [](bool d) { return d; })) {
+        m_device = InputDevice::Gamepad;
+    }
+    m_padTookOver = false;
 }
 
 // A trigger is also a button: crossing the threshold is its press or release, kept as an edge so that
@@ -234,6 +291,11 @@ void Input::applyGamepadAxis(int axis, float value) {
     const auto i = static_cast<std::size_t>(axis);
     if (i >= m_gamepadAxes.size()) {
         return;
+    }
+    // A stick pushed well past its dead zone is the pad taking over, as a press of one of its buttons is.
+    if (axis <= static_cast<int>(GamepadAxis::RightY) && std::abs(value) > kStickTakeOver &&
+        std::abs(m_gamepadAxes[i]) <= kStickTakeOver) {
+        m_padTookOver = true;
     }
     m_gamepadAxes[i] = value;
     const int trigger = axis == static_cast<int>(GamepadAxis::LeftTrigger)    ? 0
@@ -380,17 +442,23 @@ void Input::computeVirtualButtons() {
         }
         void into(ButtonEdges& edges) const { edges.set(held, down, up); }
     };
+    // An action's bound keys and its control on the pad.
+    auto bound = [this](Sources& s, Action a) {
+        s.action(*this, a);
+        const PadControl* p = padControl(a);
+        assert(p && "a virtual button without a pad control");
+        if (p->trigger >= 0) {
+            s.trigger(*this, p->trigger);
+        } else {
+            s.pad(*this, p->button);
+        }
+    };
     Sources fire, scope, climb, descend, use, submit, cancel;
-    fire.action(*this, Action::Fire);
-    fire.trigger(*this, 1);
-    scope.action(*this, Action::Scope);
-    scope.trigger(*this, 0);
-    climb.action(*this, Action::Climb);
-    climb.pad(*this, GamepadButton::RightShoulder);
-    descend.action(*this, Action::Descend);
-    descend.pad(*this, GamepadButton::LeftShoulder);
-    use.action(*this, Action::Use);
-    use.pad(*this, GamepadButton::Y);
+    bound(fire, Action::Fire);
+    bound(scope, Action::Scope);
+    bound(climb, Action::Climb);
+    bound(descend, Action::Descend);
+    bound(use, Action::Use);
     submit.key(*this, Key::Return);
     submit.key(*this, Key::KeypadEnter);
     submit.pad(*this, GamepadButton::A);

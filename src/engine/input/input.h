@@ -93,6 +93,9 @@ enum class GamepadButton : std::uint8_t {
     Count
 };
 
+// What the player's hands are on: the device that made the last press (see Input::deviceInUse).
+enum class InputDevice : std::uint8_t { KeysAndMouse, Gamepad, Touch };
+
 // The rumble motors of the open game controllers: SDL's in a window build, a fake in tests.
 class GamepadMotors {
 public:
@@ -110,6 +113,8 @@ public:
     static constexpr float kStickDeadZone = 0.2f;
     // A trigger counts as a held button past this.
     static constexpr float kTriggerThreshold = 0.5f;
+    // A stick pushed past this makes the pad the device in use.
+    static constexpr float kStickTakeOver = 0.5f;
     // Full right-stick deflection turns like this many pixels of mouse motion per second.
     static constexpr float kGamepadLookPixelsPerSecond = 900.0f;
     // Pointer id of the mouse in the pointer callbacks; fingers use their finger ids.
@@ -191,6 +196,16 @@ public:
     // the aiming code, which knows when it is scoped, applies it.
     static float scopeSensitivity();
     static void setScopeSensitivity(float factor);
+    // The device of the last press: a finger landing (Touch; it wins a frame that also has a key or
+    // mouse button, as a phone makes mouse events of its fingers), a key or mouse button
+    // (KeysAndMouse), or a pad button, trigger or stick pushed past kStickTakeOver (Gamepad). Mouse
+    // motion alone changes nothing. KeysAndMouse until the first press; updated in frameBegin.
+    static InputDevice deviceInUse();
+    // What the player reads for an action's control on the device in use, for prompts such as "F  get
+    // in": with the pad in use its control ("Y", "RT", "LT", "RB", "LB"; "Left Stick" for the moves),
+    // otherwise the label of the action's main key (the alternative's when the main slot is empty;
+    // "-" when neither is bound). The text is static.
+    static std::string_view actionLabel(Action action);
     // The keys of the player's actions; the defaults until set. Takes effect from the next frameBegin.
     static const KeyBindings& keyBindings();
     static void setKeyBindings(const KeyBindings& bindings);
@@ -247,6 +262,7 @@ private:
     void applyGamepadAxis(int axis, float value);
     void releaseGamepad();
     void computeVirtualButtons();
+    void followTheHand();
     void releaseAll();
     void computeAxes(double realDt);
     float axisValue(std::string_view name, bool raw) const;
@@ -301,6 +317,9 @@ private:
     glm::vec2 m_look{0.0f};    // smoothed Mouse X / Mouse Y
     glm::vec2 m_lookRaw{0.0f}; // unsmoothed
     ButtonEdges m_fire, m_scope, m_climb, m_descend, m_use, m_submit, m_cancel;
+
+    InputDevice m_device = InputDevice::KeysAndMouse;
+    bool m_padTookOver = false; // a pad button or stick took over during this frame's events
 
     bool m_hasFocus = true;
     bool m_minimized = false;

@@ -218,6 +218,10 @@ const KeyBindings& Input::keyBindings() {
     return self() ? self()->m_bindings : kDefaults;
 }
 
+InputDevice Input::deviceInUse() {
+    return self() ? self()->m_device : InputDevice::KeysAndMouse;
+}
+
 void Input::setKeyBindings(const KeyBindings& bindings) {
     if (self()) {
         self()->m_bindings = bindings;

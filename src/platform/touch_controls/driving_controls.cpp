@@ -3,6 +3,7 @@
 #include "platform/touch_controls/touch_controls_internal.h"
 
 #include "engine/input/input.h"
+#include "engine/log/log.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 
@@ -18,11 +19,11 @@ DrivingControls* DrivingControls::build(Transform& canvas) {
                                     {200.0f, 200.0f}, {1.0f, 1.0f, 1.0f, 0.28f}, false);
     GameObject* knob = makeControl(stick->transform(), "Knob", AnchorPreset::Center, {0.0f, 0.0f},
                                    {80.0f, 80.0f}, {1.0f, 1.0f, 1.0f, 0.5f}, false);
-    GameObject* hint = makeControl(p, "KeysHint", AnchorPreset::BottomCenter, {0.0f, -24.0f}, {460.0f, 56.0f},
+    GameObject* hint = makeControl(p, "KeysHint", AnchorPreset::BottomCenter, {0.0f, -24.0f}, {560.0f, 56.0f},
                                    {0.0f, 0.0f, 0.0f, 0.55f}, false);
     GameObject* words = GameObject::create("Label", &hint->transform());
     words->addComponent<UiRect>()->stretchFull();
-    auto* text = words->addComponent<Text>("W / S  drive      A / D  steer", 22);
+    auto* text = words->addComponent<Text>("", 22);
     text->setAlignment(TextAlign::MiddleCenter);
     text->setRaycastTarget(false);
 
@@ -30,12 +31,37 @@ DrivingControls* DrivingControls::build(Transform& canvas) {
     controls->stickArea = stick->getComponent<UiRect>();
     controls->stickKnob = knob->getComponent<UiRect>();
     controls->keysHint = hint;
+    controls->m_hintWords = text;
+    controls->writeHint();
     panel->setActive(false);
     return controls;
 }
 
+// Written again only when what it names changed, so a steady frame builds no text.
+void DrivingControls::writeHint() {
+    Text* words = m_hintWords.get();
+    const InputDevice device = Input::deviceInUse();
+    const KeyBindings& keys = Input::keyBindings();
+    if (!words || (m_hintWritten && device == m_hintDevice && keys == m_hintKeys)) {
+        return;
+    }
+    m_hintWritten = true;
+    m_hintDevice = device;
+    m_hintKeys = keys;
+    auto name = [](Action a) { return Input::actionLabel(a); };
+    if (device == InputDevice::Gamepad) {
+        words->setText(
+            cat(name(Action::MoveForward), "  drive and steer      ", name(Action::Use), "  get out"));
+        return;
+    }
+    words->setText(cat(name(Action::MoveForward), " / ", name(Action::MoveBack), "  drive      ",
+                       name(Action::MoveLeft), " / ", name(Action::MoveRight), "  steer      ",
+                       name(Action::Use), "  get out"));
+}
+
 void DrivingControls::update() {
-    m_touchShown = touchInUse(m_touchShown);
+    m_touchShown = Input::deviceInUse() == InputDevice::Touch;
+    writeHint();
     if (UiRect* area = stickArea.get()) {
         if (area->gameObject().activeSelf() != m_touchShown) {
             area->gameObject().setActive(m_touchShown);

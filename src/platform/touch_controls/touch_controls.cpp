@@ -34,16 +34,6 @@ glm::vec2 toCanvas(const glm::vec2& screen) {
     return screen;
 }
 
-// The touch wins a frame that has both, as a phone makes mouse events of its fingers.
-bool touchInUse(bool before) {
-    for (int i = 0; i < Input::touchCount(); ++i) {
-        if (Input::getTouch(i).began) {
-            return true;
-        }
-    }
-    return Input::anyKeyDown() ? false : before;
-}
-
 glm::vec2 stickDeflection(const UiRect& area, const glm::vec2& at, float radius) {
     glm::vec2 d = (at - area.rect().center()) / std::max(1.0f, radius);
     if (glm::length(d) > 1.0f) {
@@ -164,11 +154,10 @@ float TouchControls::zoomInput() const {
     return zoom;
 }
 
-// The on-screen controls are for fingers: they show once a finger lands and hide again when a key or
-// a mouse button is used (the touch wins a frame that has both, as a phone makes mouse events of its
-// fingers).
+// The on-screen controls are for fingers: they show once a finger lands and hide again when a key, a
+// mouse button or the pad is used (see Input::deviceInUse).
 void TouchControls::followTheHand() {
-    m_touchShown = touchInUse(m_touchShown);
+    m_touchShown = Input::deviceInUse() == InputDevice::Touch;
     showChildren(transform(), m_touchShown);
 }
 

@@ -14,9 +14,6 @@ GameObject* makeControl(Transform& parent, const char* name, AnchorPreset anchor
                         glm::vec2 size, const glm::vec4& colour, bool raycastTarget);
 // A window pixel on the UI's canvas (unchanged without a UI system).
 glm::vec2 toCanvas(const glm::vec2& screen);
-// Whether the on-screen controls are wanted after this frame's input: from a finger landing until a
-// key or mouse button is used; `before` when neither happened.
-bool touchInUse(bool before);
 // How far a finger at canvas point `at` pushes a stick centred on area: x right, y forward (up the
 // screen), at most 1 long, full at `radius` canvas pixels.
 glm::vec2 stickDeflection(const UiRect& area, const glm::vec2& at, float radius);

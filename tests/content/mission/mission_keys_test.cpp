@@ -1,5 +1,7 @@
 // A mission's panels played with the keyboard: keys injected through the path the window's events take.
 // The briefing and the pause panel take the focus; while the player aims, the keys are the game's.
+#include "combat/scope.h"
+#include "content/mission/jeep_keys.h"
 #include "content/mission/mission_scenes.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -7,7 +9,9 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_pointer_capture.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/ui_text.h"
 #include "game/game_manager.h"
+#include "platform/touch_controls.h"
 #include "scene_systems.h"
 #include "support/test_engine.h"
 
@@ -93,10 +97,57 @@ TEST_F(MissionKeys, TheUseKeyGetsIntoTheJeepBesideItAndOutAgain) {
     ASSERT_TRUE(m->CarInBtn->activeInHierarchy()) << "the get-in control shows beside the jeep";
     ASSERT_TRUE(eng::Input::pointerLocked()) << "so a click could not reach it";
 
+    auto* keys = eng::findObjectOfType<game::JeepKeys>();
+    ASSERT_NE(keys, nullptr);
+    const eng::Text* inCap = keys->keyCap(*m->CarInBtn->getComponent<eng::Button>());
+    ASSERT_TRUE(inCap && inCap->gameObject().activeInHierarchy()) << "the control names its key";
+    EXPECT_EQ(inCap->text(), "F");
+
     press(Key::F);
     EXPECT_TRUE(m->CarOutBtn->activeInHierarchy()) << "in the driver's seat";
     EXPECT_FALSE(m->CarInBtn->activeInHierarchy());
+    EXPECT_FALSE(m->FPS_Weapon->activeInHierarchy()) << "the rifle is put away at the wheel";
+    auto* driving = eng::findObjectOfType<eng::DrivingControls>();
+    ASSERT_NE(driving, nullptr);
+    const eng::Text* hint = eng::uiChild<eng::Text>(*driving->keysHint, 0);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), "W / S  drive      A / D  steer      F  get out");
+
+    // The scope stays shut at the wheel, also after a revive there.
+    auto* scope = m->FPS_Camera->getComponent<game::Scope>();
+    ASSERT_NE(scope, nullptr);
+    input->injectMouseButton(1, true);
+    input->injectMouseButton(1, false);
+    engine.runFrames(2);
+    EXPECT_FALSE(scope->scoped());
+    m->RespawnPlayer();
+    engine.runFrame();
+    EXPECT_FALSE(m->TouchControlsPanel->activeSelf()) << "revived, the player drives on";
+    input->injectMouseButton(1, true);
+    input->injectMouseButton(1, false);
+    engine.runFrames(2);
+    EXPECT_FALSE(scope->scoped());
+
+    // A rebinding and a pad are named as they come.
+    eng::KeyBindings bindings;
+    bindings.bind(eng::Action::Use, 0, Key::G);
+    eng::Input::setKeyBindings(bindings);
+    engine.runFrame();
+    EXPECT_EQ(hint->text(), "W / S  drive      A / D  steer      G  get out");
+    const eng::Text* outCap = keys->keyCap(*m->CarOutBtn->getComponent<eng::Button>());
+    ASSERT_NE(outCap, nullptr);
+    EXPECT_EQ(outCap->text(), "G");
+    input->injectGamepadConnected(true);
+    input->injectGamepadAxis(eng::GamepadAxis::LeftY, -1.0f);
     engine.runFor(1.0);
-    press(Key::F);
+    input->injectGamepadAxis(eng::GamepadAxis::LeftY, 0.0f);
+    EXPECT_EQ(hint->text(), "Left Stick  drive and steer      Y  get out");
+    EXPECT_EQ(outCap->text(), "Y");
+
+    input->injectGamepadButton(eng::GamepadButton::Y, true);
+    input->injectGamepadButton(eng::GamepadButton::Y, false);
+    engine.runFrames(2);
     EXPECT_FALSE(m->CarOutBtn->activeInHierarchy()) << "out again";
+    EXPECT_TRUE(m->FPS_Weapon->activeInHierarchy()) << "the rifle is back in hand";
+    EXPECT_TRUE(m->TouchControlsPanel->activeSelf());
 }

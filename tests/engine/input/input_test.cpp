@@ -434,6 +434,63 @@ TEST_F(InputTest, AxesAndButtonsFollowTheBindings) {
     EXPECT_EQ(Input::firstKeyDown(), Key::None);
 }
 
+// A prompt names the control under the player's hands: the last press decides the device, a finger
+// wins a frame that also has a mouse button, and the keys' names follow the live bindings.
+TEST_F(InputTest, PromptsNameTheControlOfTheDeviceInUse) {
+    using eng::Action;
+    using eng::GamepadButton;
+    using eng::InputDevice;
+    EXPECT_EQ(Input::deviceInUse(), InputDevice::KeysAndMouse);
+    EXPECT_EQ(Input::actionLabel(Action::Use), "F");
+    EXPECT_EQ(Input::actionLabel(Action::MoveForward), "W");
+
+    struct Step {
+        const char* name;
+        std::function<void()> press;
+        InputDevice device;
+        const char* use;
+        const char* forward;
+    };
+    const Step steps[] = {
+        {"pad button", [&] { input.injectGamepadButton(GamepadButton::Y, true); }, InputDevice::Gamepad, "Y",
+         "Left Stick"},
+        {"mouse motion alone", [&] { input.injectMouseMove(40.0f, 0.0f); }, InputDevice::Gamepad, "Y",
+         "Left Stick"},
+        {"a key", [&] { input.injectKey(Key::S, true); }, InputDevice::KeysAndMouse, "F", "W"},
+        {"a stick pushed over", [&] { input.injectGamepadAxis(GamepadAxis::LeftX, 0.9f); },
+         InputDevice::Gamepad, "Y", "Left Stick"},
+        {"the stick held on", [&] { input.injectGamepadAxis(GamepadAxis::LeftX, 0.95f); },
+         InputDevice::Gamepad, "Y", "Left Stick"},
+        {"a mouse button", [&] { input.injectMouseButton(0, true); }, InputDevice::KeysAndMouse, "F", "W"},
+        {"finger and its mouse click",
+         [&] {
+             input.injectTouch(4, TouchPhase::Began, {10.0f, 10.0f});
+             input.injectMouseButton(0, false);
+             input.injectMouseButton(0, true);
+         },
+         InputDevice::Touch, "F", "W"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.press();
+        frame();
+        EXPECT_EQ(Input::deviceInUse(), step.device);
+        EXPECT_EQ(Input::actionLabel(Action::Use), step.use);
+        EXPECT_EQ(Input::actionLabel(Action::MoveForward), step.forward);
+    }
+
+    // Back on the keys, a rebound action is named by its new key, and an empty main slot by the other.
+    input.injectKey(Key::S, false);
+    input.injectKey(Key::S, true);
+    frame();
+    eng::KeyBindings bindings;
+    bindings.bind(Action::Use, 0, Key::G);
+    bindings.bind(Action::MoveForward, 0, Key::None);
+    Input::setKeyBindings(bindings);
+    EXPECT_EQ(Input::actionLabel(Action::Use), "G");
+    EXPECT_EQ(Input::actionLabel(Action::MoveForward), "Up");
+}
+
 TEST(InputWithoutSystem, ReadsAreNeutral) {
     EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
     EXPECT_FALSE(Input::getKey(Key::W));

@@ -45,17 +45,24 @@ protected:
 };
 
 // On a desktop the on-screen controls stay out of the view until a finger is used, and go again when a
-// key or mouse button is; the mouse and keys work either way.
+// key, mouse button or the pad is; the mouse and keys work either way.
 TEST_F(TouchControlsTest, ControlsShowOnlyWhileTouchIsInUse) {
-    eng::TouchControls* fresh = eng::TouchControls::build(canvas->transform());
-    engine.runFrame();
-    EXPECT_FALSE(fresh->fireButton->gameObject().activeInHierarchy()) << "hidden until a finger lands";
-    eng::destroy(&fresh->panel());
+    // A panel follows the hand in use when it is built: a finger's next mission shows them at once.
+    auto freshShows = [&] {
+        eng::TouchControls* fresh = eng::TouchControls::build(canvas->transform());
+        engine.runFrame();
+        const bool shown = fresh->fireButton->gameObject().activeInHierarchy();
+        eng::destroy(&fresh->panel());
+        engine.runFrame();
+        return shown;
+    };
+    EXPECT_TRUE(freshShows());
     auto drawn = [&] { return controls->fireButton->gameObject().activeInHierarchy(); };
     input.injectKey(eng::Key::W, true);
     input.injectKey(eng::Key::W, false);
     engine.runFrame();
     EXPECT_FALSE(drawn());
+    EXPECT_FALSE(freshShows()) << "on the keys, hidden until a finger lands";
     EXPECT_FALSE(ui.isPointerOverUi(centreOf(*controls->fireButton)));
     touchSomewhere();
     EXPECT_TRUE(drawn());
@@ -63,6 +70,10 @@ TEST_F(TouchControlsTest, ControlsShowOnlyWhileTouchIsInUse) {
     input.injectKey(eng::Key::W, true);
     engine.runFrame();
     EXPECT_FALSE(drawn());
+    touchSomewhere();
+    input.injectGamepadButton(eng::GamepadButton::A, true);
+    engine.runFrame();
+    EXPECT_FALSE(drawn()) << "a pad's press puts them away too";
     eng::Input::setPointerLocked(true);
     input.injectMouseButton(0, true);
     engine.runFrame();
