@@ -347,7 +347,7 @@ void buildMission(Mode mode, std::any& preparedAny) {
         wild.spawn = start;
         if (!levels.empty()) {
             const int playing = levelToPlay(mode, levels.size());
-            wild.keepClearOfSpawn = playing == 0;
+            wild.keepClearOfSpawn = playing < kCalmLevels;
             for (const auto& creature : levels[static_cast<std::size_t>(playing)].creatures) {
                 wild.huntedKinds.push_back(creature.kind);
             }

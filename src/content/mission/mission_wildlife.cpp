@@ -179,9 +179,7 @@ public:
             points.push_back(ground(p));
         }
         if (m_level.keepClearOfSpawn && lookDistance > 0.0f && !points.empty()) {
-            const auto fromSpawn = [this](const glm::vec3& p) {
-                return glm::length(glm::vec2(p.x, p.z) - m_level.spawn);
-            };
+            const auto fromSpawn = [this](const glm::vec3& p) { return this->fromSpawn(p); };
             const glm::vec3 farthest =
                 *std::max_element(points.begin(), points.end(), [&](const glm::vec3& a, const glm::vec3& b) {
                     return fromSpawn(a) < fromSpawn(b);
@@ -207,8 +205,7 @@ public:
             return nullptr;
         }
         glm::vec3 place = ground(at);
-        if (m_level.keepClearOfSpawn && !route.empty() &&
-            !clearOfSpawn(glm::length(glm::vec2(place.x, place.z) - m_level.spawn), n.lookDistance)) {
+        if (m_level.keepClearOfSpawn && !route.empty() && !clearOfSpawn(fromSpawn(place), n.lookDistance)) {
             place = route.front()->transform().position();
         }
         const Body b = buildBody(*k, place, parent(), true);
@@ -273,6 +270,8 @@ private:
     static bool clearOfSpawn(float distance, float lookDistance) {
         return distance > lookDistance + kSpawnClearanceMargin;
     }
+
+    float fromSpawn(const glm::vec3& p) const { return glm::length(glm::vec2(p.x, p.z) - m_level.spawn); }
 
     const std::vector<eng::CreatureKind>& m_kinds;
     const GroundAt& m_ground;

@@ -9,9 +9,10 @@
 // bear and two deer that never attack (AnimalAI).
 //
 // Wildlife never looks like the quarry: a kind the level hunts is left out of its wildlife, so that
-// every creature of the briefing's kind is one that counts. On the first level of a mode a new player's
-// first minutes belong to the hunt: the walkers start and wander only where they cannot notice a player
-// at the spawn (their look distance and a margin away from it).
+// every creature of the briefing's kind is one that counts. On the first kCalmLevels levels of a mode a
+// new player's first minutes belong to the hunt: the walkers start and wander only where they cannot
+// notice a player at the spawn (their look distance and a margin away from it); later, their rounds
+// may bring them by.
 //
 // Each creature root carries, in child order: 0 "LabelPivot" (the distance label "Distance" inside it,
 // the first child that the death reward hides), "footStep", "Attack" and "idle" (the creature-AI
@@ -72,12 +73,14 @@ glm::vec3 settleHaunt(const LandGrid& land, const eng::NavSystem* nav, glm::vec2
 // What the level being played asks of its wildlife.
 struct WildlifeLevel {
     glm::vec2 spawn{kWildlifeLayoutSpawn};
-    bool keepClearOfSpawn = false;        // the first level of a mode
+    bool keepClearOfSpawn = false;        // the first kCalmLevels levels of a mode
     std::vector<std::string> huntedKinds; // the level's quarry, by kind name
 };
 
 // How far beyond its look distance a walker keeps from the spawn of a level that keeps clear of it.
 constexpr float kSpawnClearanceMargin = 20.0f;
+// The levels of a mode, counted from the first, whose wildlife keeps its rounds clear of the spawn.
+constexpr int kCalmLevels = 2;
 
 // Builds the wildlife under a new root "Wildlife" and returns it. kinds are the creature kinds of
 // data/creatures.json (a missing kind leaves its creatures out, with an error naming it); island is where

@@ -1,9 +1,11 @@
 #include "content/mission/level_data.h"
+#include "content/mission/mission_wildlife.h"
 #include "platform/creature_ai.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -35,9 +37,12 @@ TEST(LevelData, ShippedFileHasEveryLevel) {
 }
 
 // A hunt starts with the hunter unseen: every creature that attacks starts beyond its sight range
-// from the player's spawn, so nothing charges the moment the briefing closes. (The drone flies in
-// from above; its levels are left to their own rules.)
+// from the player's spawn, so nothing charges the moment the briefing closes. A new player's first
+// hunts of a mode (the levels whose wildlife keeps clear of the spawn) are to be stalked: there the
+// quarry's waypoints keep it out of sight of the spawn too, with room for the ways between them. (The
+// drone flies in from above; its levels are left to their own rules.)
 TEST(LevelData, HuntersStartOutOfSightOfTheSpawn) {
+    constexpr float kRoom = 10.0f; // metres beyond the sight range, on the first levels
     std::string error;
     const auto catalogue = game::parseLevels(shippedText(), "data/levels.json", kKinds, error);
     ASSERT_TRUE(catalogue) << error;
@@ -48,13 +53,23 @@ TEST(LevelData, HuntersStartOutOfSightOfTheSpawn) {
     for (const auto& [mode, levels] : modes) {
         for (std::size_t i = 0; i < levels->size(); ++i) {
             const game::LevelData& level = (*levels)[i];
+            float sight = 0.0f;
             for (const game::CreaturePlacement& c : level.creatures) {
                 const eng::CreatureKind* kind = eng::findCreatureKind(*kinds, c.kind);
                 ASSERT_NE(kind, nullptr) << c.kind;
                 if (kind->aggressive) {
+                    sight = std::max(sight, kind->sightRange);
                     EXPECT_GT(glm::distance(c.at, level.spawn), kind->sightRange)
                         << mode << " level " << i << ": " << c.kind;
                 }
+            }
+            if (i >= static_cast<std::size_t>(game::kCalmLevels)) {
+                continue;
+            }
+            for (const glm::vec2& w : level.waypoints) {
+                EXPECT_GT(glm::distance(w, level.spawn), sight + kRoom)
+                    << mode << " level " << i << ": the waypoint at (" << w.x << ", " << w.y
+                    << ") brings the quarry in sight of the spawn";
             }
         }
     }

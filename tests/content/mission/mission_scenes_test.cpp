@@ -337,15 +337,23 @@ TEST_F(MissionScenes, TheWildlifeFindsAndBitesAPlayerWhoStandsStillOnceTheHuntIs
     }
 }
 
-TEST_F(MissionScenes, OnAFirstLevelNothingComesForTheSpawnAndTheWildlifeNeverLooksLikeTheQuarry) {
+// A new player's first two hunts of a mode belong to the hunt; the third is where the wildlife comes
+// (above).
+TEST_F(MissionScenes, OnTheFirstTwoLevelsNothingComesForTheSpawnAndTheWildlifeNeverLooksLikeTheQuarry) {
     struct Case {
         const char* scene;
-        std::vector<std::string> quarry; // the first level's
+        int level;
+        std::vector<std::string> quarry; // the level's
         const char* wild;                // one that is there
     };
     for (const Case& c :
-         {Case{"Dino_Mode", {"Raptor"}, "Utahraptor"}, Case{"Animal_Mode", {"Deer", "Boar"}, "Wolf"}}) {
-        SCOPED_TRACE(c.scene);
+         {Case{"Dino_Mode", 0, {"Raptor"}, "Utahraptor"}, Case{"Dino_Mode", 1, {"Allosaurus"}, "Utahraptor"},
+          Case{"Animal_Mode", 0, {"Deer", "Boar"}, "Wolf"},
+          Case{"Animal_Mode", 1, {"Boar", "Wolf"}, "Bear"}}) {
+        SCOPED_TRACE(std::string(c.scene) + " level " + std::to_string(c.level + 1));
+        Mode mode{};
+        ASSERT_TRUE(game::modeFromName(c.scene, mode));
+        game::progress::write(game::modeInfo(mode)->levelKey, c.level);
         const game::MissionReport report = standStill(engine, c.scene, 90.0);
         EXPECT_EQ(report.wildlifeNoticed, 0);
         EXPECT_EQ(report.wildlifeBites, 0);
