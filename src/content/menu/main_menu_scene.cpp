@@ -13,6 +13,7 @@
 #include "engine/core/parallel_for.h"
 #include "engine/core/scene_manager.h"
 #include "engine/log/log.h"
+#include "engine/render/draw_variant.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_text.h"
 #include "menu/menu_manager.h"
@@ -226,7 +227,22 @@ void waitForMainMenuAhead() {
     }
 }
 
+std::vector<eng::DrawVariant> mainMenuDrawVariants() {
+    using eng::ShaderKind;
+    // The hides, skins and characters' pictures are painted 128 texels square, the showroom's wall
+    // 256 x 144.
+    const eng::TextureKind square = eng::paintedPicture(128, 128);
+    return {
+        {ShaderKind::Lit, false, false, {}},     // the ground, rocks and trees of the backdrop
+        {ShaderKind::Lit, true, false, square},  // its dinosaurs
+        {ShaderKind::Sky, false, false, {}},     // its sky
+        {ShaderKind::Lit, false, false, square}, // the guns and the characters
+        {ShaderKind::Unlit, false, false, eng::paintedPicture(256, 144)}, // the showroom's wall
+    };
+}
+
 void registerMainMenuScene(eng::SceneManager& scenes, const std::string& dataDir) {
+    eng::declareSceneDrawVariants("MainMenu", mainMenuDrawVariants());
     scenes.registerScene(
         "MainMenu", [](eng::Scene&, std::any& prepared) { buildMainMenu(prepared); },
         [dataDir](eng::LoadProgress& progress) {

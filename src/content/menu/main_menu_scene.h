@@ -9,8 +9,11 @@
 // Main thread only.
 #pragma once
 
+#include "engine/render/draw_variant.h"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 class SceneManager;
@@ -19,8 +22,10 @@ class Transform;
 
 namespace game {
 
-// Registers the scene "MainMenu" (next build index).
+// Registers the scene "MainMenu" (next build index), with the draw variants its backdrop and showcases
+// draw (mainMenuDrawVariants), which the renderer warms while the splash loads the menu.
 void registerMainMenuScene(eng::SceneManager& scenes, const std::string& dataDir);
+std::vector<eng::DrawVariant> mainMenuDrawVariants();
 
 // Whether a run that starts at this scene is on its way to the menu: the boot screens and the menu.
 bool leadsToMainMenu(std::string_view firstScene);

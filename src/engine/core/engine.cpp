@@ -107,6 +107,12 @@ void Engine::notifySceneUnloading(Scene& scene) {
     }
 }
 
+void Engine::notifySceneLoadStarted(std::string_view name) {
+    for (auto& [type, s] : m_systems) {
+        s->sceneLoadStarted(name);
+    }
+}
+
 void Engine::notifySceneLoaded(Scene& scene) {
     for (auto& [type, s] : m_systems) {
         s->sceneLoaded(scene);

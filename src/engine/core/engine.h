@@ -42,6 +42,9 @@ public:
     // Called before the objects of the outgoing scene are destroyed, and after a scene was built.
     virtual void sceneUnloading(Scene& /*scene*/) {}
     virtual void sceneLoaded(Scene& /*scene*/) {}
+    // Called when an asynchronous load of the named scene starts, while the current scene plays on:
+    // the time to make ahead what the scene will need.
+    virtual void sceneLoadStarted(std::string_view /*name*/) {}
 };
 
 struct EngineOptions {
@@ -95,6 +98,7 @@ public:
     // Called by the world on scene switches.
     void notifySceneUnloading(Scene& scene);
     void notifySceneLoaded(Scene& scene);
+    void notifySceneLoadStarted(std::string_view name);
 
 private:
     EngineOptions m_options;

@@ -130,6 +130,9 @@ std::shared_ptr<AsyncLoad> SceneManager::startAsync(int buildIndex) {
     }
     m_pendingSync.reset();
     m_pendingAsync = load;
+    if (Engine::exists()) {
+        Engine::current().notifySceneLoadStarted(entry.name);
+    }
     return load;
 }
 

@@ -11,7 +11,7 @@
 
 namespace eng {
 
-GlRenderer::GlRenderer(RenderStats& stats) : m_stats(stats) {}
+GlRenderer::GlRenderer(RenderStats& stats, bool drawsFrames) : m_stats(stats), m_drawsFrames(drawsFrames) {}
 
 GlRenderer::~GlRenderer() {
     for (GlProgram* p :
@@ -42,7 +42,7 @@ GlRenderer::~GlRenderer() {
         }
         destroyGlTarget(rt.target);
     }
-    for (GlTarget* t : {&m_scene, &m_present, &m_post[0], &m_post[1]}) {
+    for (GlTarget* t : {&m_scene, &m_present, &m_post[0], &m_post[1], &m_variantTarget}) {
         destroyGlTarget(*t);
     }
     for (GlTarget& t : m_temporaries) {
@@ -63,8 +63,10 @@ GlRenderer::~GlRenderer() {
     if (m_fillQuery) {
         glDeleteQueries(1, &m_fillQuery);
     }
-    meshUploadsWanted() = false;
-    pendingMeshUploads().clear();
+    if (m_drawsFrames) {
+        meshUploadsWanted() = false;
+        pendingMeshUploads().clear();
+    }
 }
 
 bool GlRenderer::init(std::string* error) {
@@ -163,7 +165,9 @@ bool GlRenderer::init(std::string* error) {
         return false;
     }
     // From now on renderers queue their meshes for uploadPendingMeshes.
-    meshUploadsWanted() = true;
+    if (m_drawsFrames) {
+        meshUploadsWanted() = true;
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/render/draw_list_2d.h"
+#include "engine/render/draw_variant.h"
 #include "engine/render/post_effect.h"
 #include "engine/render/render_system.h"
 #include "engine/render/shader_sources.h"
@@ -98,6 +99,9 @@ struct InstanceData {
     float boneBase; // skinned instances: the first bone of its pose in the palette
 };
 
+// The index into the surface programs of a material's shader kind, skinned or not.
+int surfaceProgramOf(ShaderKind kind, bool skinned);
+
 // One renderer or one set of instances; items of the same program, material and mesh lie next to each
 // other after sorting and are drawn together.
 struct DrawItem {
@@ -114,7 +118,9 @@ struct DrawItem {
 
 class GlRenderer {
 public:
-    explicit GlRenderer(RenderStats& stats);
+    // drawsFrames: this renderer draws the window's frames, so renderers queue their meshes for it
+    // (MeshRenderer::uploadAhead); false for one that only warms draw variants on a worker thread.
+    explicit GlRenderer(RenderStats& stats, bool drawsFrames = true);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -161,6 +167,14 @@ public:
     const FrameLighting& lighting() const { return m_lighting; }
     GLuint shadowTexture() const { return m_shadow.depth; }
 
+    // gl_variant_warmer.cpp. Draws one small triangle of the variant into a tiny target of the scene
+    // target's format, through the same draw path and states as a camera's items, so that the driver
+    // compiles the shader variant a real draw of it needs. Needs only this renderer's context: any
+    // thread that has it current. The GL error, if any, is returned in error.
+    bool drawVariant(const DrawVariant& variant, std::string* error);
+    // Every variant drawn by the cameras so far, in the order first drawn.
+    const std::vector<DrawVariant>& drawnVariants() const { return m_drawnVariants; }
+
 private:
     struct NamedProgram {
         const char* name; // as in builtInShaderPrograms()
@@ -188,8 +202,14 @@ private:
     void collectItems(const glm::mat4& viewProj, std::uint32_t mask, bool shadowCasters,
                       const glm::vec3& eye);
     void setSurfaceUniforms(const GlProgram& p, const Material& m);
+    // The states the items of a camera are drawn in: depth-tested, back faces culled, and opaque with
+    // depth writes or blended without them.
+    void beginItems(bool transparent);
     void drawItems(const glm::mat4& viewProj, const glm::vec3& cameraPos, bool transparent);
-    void drawSky(const glm::mat4& viewProj);
+    // Uploads the instances and bone palette that collectItems (or the warm-up) filled.
+    void uploadInstanceData();
+    void drawSky(const Material& sky, const glm::mat4& viewProj);
+    void noteDrawn(const DrawVariant& variant);
     void drawSprites(const Camera& camera, const glm::mat4& viewProj);
     // gl_post_pass.cpp
     const GlTarget& runPostEffects(const std::vector<std::shared_ptr<PostEffect>>& effects,
@@ -201,6 +221,9 @@ private:
     void sweepCaches();
 
     RenderStats& m_stats;
+    bool m_drawsFrames = true;
+    std::vector<DrawVariant> m_drawnVariants;
+    GlTarget m_variantTarget; // the warm-up's target
     GlProgram m_lit, m_unlit, m_water, m_terrain, m_terrainCoarse, m_foliage, m_sky, m_sprite, m_depth,
         m_depthFoliage, m_overlayProgram, m_blit, m_litSkinned, m_unlitSkinned, m_depthSkinned;
     GLuint m_emptyVao = 0, m_instanceVbo = 0, m_spriteVao = 0, m_spriteVbo = 0;

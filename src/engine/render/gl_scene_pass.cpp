@@ -32,25 +32,6 @@ constexpr FillPass kFillOfProgram[] = {FillPass::Lit,     FillPass::Unlit,   Fil
                                        FillPass::Terrain, FillPass::Foliage, FillPass::Skinned,
                                        FillPass::Skinned};
 
-int surfaceProgramOf(ShaderKind kind, bool skinned) {
-    if (skinned) {
-        return kind == ShaderKind::Lit || kind == ShaderKind::Water ? kLitSkinnedProgram
-                                                                    : kUnlitSkinnedProgram;
-    }
-    switch (kind) {
-        case ShaderKind::Lit:
-            return kLitProgram;
-        case ShaderKind::Water:
-            return kWaterProgram;
-        case ShaderKind::Terrain:
-            return kTerrainProgram;
-        case ShaderKind::Foliage:
-            return kFoliageProgram;
-        default:
-            return kUnlitProgram;
-    }
-}
-
 // The terrain's layer colours, in the order of the shader's u_layers.
 constexpr const char* kTerrainLayers[7] = {"_Grass", "_DryGrass", "_Dirt", "_Rock", "_Sand", "_Snow", "_Mud"};
 
@@ -91,6 +72,25 @@ bool onLayer(const GameObject& go, std::uint32_t mask) {
 }
 
 } // namespace
+
+int surfaceProgramOf(ShaderKind kind, bool skinned) {
+    if (skinned) {
+        return kind == ShaderKind::Lit || kind == ShaderKind::Water ? kLitSkinnedProgram
+                                                                    : kUnlitSkinnedProgram;
+    }
+    switch (kind) {
+        case ShaderKind::Lit:
+            return kLitProgram;
+        case ShaderKind::Water:
+            return kWaterProgram;
+        case ShaderKind::Terrain:
+            return kTerrainProgram;
+        case ShaderKind::Foliage:
+            return kFoliageProgram;
+        default:
+            return kUnlitProgram;
+    }
+}
 
 void GlRenderer::setCameraUniforms(const GlProgram& p, const glm::mat4& viewProj,
                                    const glm::vec3& cameraPos) {
@@ -219,6 +219,10 @@ void GlRenderer::collectItems(const glm::mat4& viewProj, std::uint32_t mask, boo
             m_instances.push_back({{m[0], m[1], m[2], m[3]}, {n[0], n[1], n[2]}, 0.0f});
         }
     }
+    uploadInstanceData();
+}
+
+void GlRenderer::uploadInstanceData() {
     uploadBonePalette();
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
     const std::size_t bytes = m_instances.size() * sizeof(InstanceData);
@@ -307,24 +311,40 @@ void GlRenderer::drawCamera(const Camera& camera, const GlTarget& target, float 
 
     const glm::vec3 cameraPos = camera.transform().position();
     collectItems(cullViewProj, camera.cullingMask, false, cameraPos);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
+    beginItems(false);
     drawItems(viewProj, cameraPos, false);
-    if (camera.clearFlags == CameraClear::Sky) {
-        drawSky(viewProj);
+    if (const Material* sky = RenderSettings::active().skybox.get();
+        sky && camera.clearFlags == CameraClear::Sky) {
+        drawSky(*sky, viewProj);
     }
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    beginItems(true);
     drawItems(viewProj, cameraPos, true);
     glDisable(GL_CULL_FACE);
     drawSprites(camera, viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::beginItems(bool transparent) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+void GlRenderer::noteDrawn(const DrawVariant& variant) {
+    if (std::find(m_drawnVariants.begin(), m_drawnVariants.end(), variant) == m_drawnVariants.end()) {
+        m_drawnVariants.push_back(variant);
+    }
 }
 
 void GlRenderer::drawItems(const glm::mat4& viewProj, const glm::vec3& cameraPos, bool transparent) {
@@ -365,6 +385,8 @@ void GlRenderer::drawItems(const glm::mat4& viewProj, const glm::vec3& cameraPos
             setSurfaceUniforms(p, *first.material);
         }
         if (const GpuMesh* gpu = gpuMesh(*first.mesh)) {
+            noteDrawn({first.material->shader(), first.program >= kLitSkinnedProgram, first.transparent,
+                       textureKindOf(first.material->mainTexture().get())});
             countFill(kFillOfProgram[first.program]);
             glBindVertexArray(gpu->vao);
             bindInstances(first.firstInstance);
@@ -375,11 +397,7 @@ void GlRenderer::drawItems(const glm::mat4& viewProj, const glm::vec3& cameraPos
     glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::drawSky(const glm::mat4& viewProj) {
-    const Material* sky = RenderSettings::active().skybox.get();
-    if (!sky) {
-        return;
-    }
+void GlRenderer::drawSky(const Material& sky, const glm::mat4& viewProj) {
     // The full-screen triangle lies on the far plane: the depth test keeps it behind everything drawn.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -389,25 +407,26 @@ void GlRenderer::drawSky(const glm::mat4& viewProj) {
     glUseProgram(m_sky.id);
     const glm::mat4 inv = glm::inverse(viewProj);
     glUniformMatrix4fv(m_sky.invViewProj, 1, GL_FALSE, &inv[0][0]);
-    const glm::vec3 zenith(sky->colour());
-    const glm::vec3 horizon(sky->getVector("_HorizonColor", glm::vec4(0.72f, 0.82f, 0.95f, 1.0f)));
-    const glm::vec3 ground(sky->getVector("_GroundColor", glm::vec4(0.38f, 0.36f, 0.33f, 1.0f)));
+    const glm::vec3 zenith(sky.colour());
+    const glm::vec3 horizon(sky.getVector("_HorizonColor", glm::vec4(0.72f, 0.82f, 0.95f, 1.0f)));
+    const glm::vec3 ground(sky.getVector("_GroundColor", glm::vec4(0.38f, 0.36f, 0.33f, 1.0f)));
     glUniform3fv(m_sky.zenith, 1, &zenith[0]);
     glUniform3fv(m_sky.horizon, 1, &horizon[0]);
     glUniform3fv(m_sky.ground, 1, &ground[0]);
-    glUniform1f(m_sky.exposure, std::max(sky->getFloat("_Exposure", 1.0f), 0.0f));
+    glUniform1f(m_sky.exposure, std::max(sky.getFloat("_Exposure", 1.0f), 0.0f));
     glUniform3fv(m_sky.sunDir, 1, &m_lighting.sunDir[0]);
     glUniform3fv(m_sky.sunColour, 1, &m_lighting.sunColour[0]);
     glUniform1i(m_sky.fogMode, m_lighting.fogMode);
     glUniform3fv(m_sky.fogColour, 1, &m_lighting.fogColour[0]);
     glUniform1f(m_sky.time, static_cast<float>(m_time));
-    glUniform4f(m_sky.clouds, std::clamp(sky->getFloat("_CloudCover", 0.35f), 0.0f, 1.0f),
-                std::clamp(sky->getFloat("_CloudDarkness", 0.0f), 0.0f, 1.0f),
-                sky->getFloat("_CloudSpeed", 6.0f), std::clamp(sky->getFloat("_Stars", 0.0f), 0.0f, 1.0f));
-    const glm::vec4 moon = sky->getVector("_MoonDir");
+    glUniform4f(m_sky.clouds, std::clamp(sky.getFloat("_CloudCover", 0.35f), 0.0f, 1.0f),
+                std::clamp(sky.getFloat("_CloudDarkness", 0.0f), 0.0f, 1.0f),
+                sky.getFloat("_CloudSpeed", 6.0f), std::clamp(sky.getFloat("_Stars", 0.0f), 0.0f, 1.0f));
+    const glm::vec4 moon = sky.getVector("_MoonDir");
     glUniform4fv(m_sky.moon, 1, &moon[0]);
-    const glm::vec3 glow(sky->getVector("_NightGlow"));
+    const glm::vec3 glow(sky.getVector("_NightGlow"));
     glUniform3fv(m_sky.nightGlow, 1, &glow[0]);
+    noteDrawn({ShaderKind::Sky, false, false, {}});
     countFill(FillPass::Sky);
     drawFullscreen();
     glDepthMask(GL_TRUE);

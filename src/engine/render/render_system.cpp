@@ -3,11 +3,14 @@
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer_internal.h"
+#include "engine/render/gl_variant_warmer.h"
 #include "engine/render/render_settings.h"
 #include "engine/window/window.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 namespace eng {
 
@@ -36,6 +39,7 @@ RenderSystem::RenderSystem(Window* window) : m_window(window) {
 }
 
 RenderSystem::~RenderSystem() {
+    m_warmer.reset();
     if (m_gl) {
         m_window->makeCurrent();
         m_gl.reset();
@@ -54,6 +58,57 @@ void RenderSystem::render() {
     Camera::setScreenSize(drawable);
     m_gl->renderFrame(drawable, m_overlay, m_postEffects, m_keepLastFrame);
     m_window->swap();
+    if (m_warmer && m_warmer->finished()) {
+        finishWarming(false);
+    }
+}
+
+std::vector<DrawVariant> RenderSystem::drawnVariants() const {
+    return m_gl ? m_gl->drawnVariants() : std::vector<DrawVariant>{};
+}
+
+void RenderSystem::sceneLoadStarted(std::string_view name) {
+    if (m_gl && !m_window->offscreen()) {
+        startWarming(sceneDrawVariants(name));
+    }
+}
+
+void RenderSystem::startWarming(std::vector<DrawVariant> variants) {
+    const std::vector<DrawVariant>& drawn = m_gl->drawnVariants();
+    std::erase_if(variants, [&](const DrawVariant& v) {
+        return std::find(drawn.begin(), drawn.end(), v) != drawn.end() ||
+               std::find(m_warmed.begin(), m_warmed.end(), v) != m_warmed.end();
+    });
+    if (variants.empty()) {
+        return;
+    }
+    m_warmed.insert(m_warmed.end(), variants.begin(), variants.end());
+    // One worker at a time: a running one takes the new variants after its own, unless it is finishing.
+    if (m_warmer && m_warmer->add(variants)) {
+        return;
+    }
+    finishWarming(true);
+    m_warmer = VariantWarmer::start(*m_window, variants);
+}
+
+std::string RenderSystem::finishWarming(bool wait) {
+    if (!m_warmer || (!wait && !m_warmer->finished())) {
+        return {};
+    }
+    m_warmer->wait();
+    std::string report = m_warmer->report();
+    m_warmer.reset();
+    log::info(cat("Renderer: warmed ", report));
+    return report;
+}
+
+std::string RenderSystem::warmVariantsNow(std::vector<DrawVariant> variants) {
+    if (!m_gl) {
+        return {};
+    }
+    finishWarming(true);
+    m_warmer = VariantWarmer::start(*m_window, variants);
+    return finishWarming(true);
 }
 
 void RenderSystem::warmUp() {

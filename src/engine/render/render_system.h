@@ -17,6 +17,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/draw_list_2d.h"
+#include "engine/render/draw_variant.h"
 #include "engine/render/post_effect.h"
 #include "engine/render/shader_sources.h"
 
@@ -32,6 +33,7 @@ namespace eng {
 
 class Window;
 class GlRenderer;
+class VariantWarmer;
 
 // The passes a frame's fragments are counted by (RenderSystem::setCountFill). The scene's items go by
 // their program; everything a camera that draws into a texture (the minimap) shades counts as
@@ -89,6 +91,11 @@ public:
     // Draws the frame and presents it. Called by the engine at the render stage.
     void render() override;
     void sceneUnloading(Scene& scene) override;
+    // Starts warming the draw variants the scene declared (declareSceneDrawVariants) that this renderer
+    // has not drawn or warmed yet, on a worker thread with a GL context of its own (VariantWarmer), so
+    // that the scene's first frame finds them compiled. Only in a window on screen: an offscreen run
+    // (tests, screenshots) and a run without GL do nothing.
+    void sceneLoadStarted(std::string_view name) override;
 
     // The UI's draw list for the next frames; it must stay valid while set (null: no overlay).
     void setOverlay(const DrawList2D* overlay) { m_overlay = overlay; }
@@ -97,6 +104,11 @@ public:
     void removePostEffect(const PostEffect* effect);
 
     const RenderStats& stats() const { return m_stats; }
+    // Every variant the cameras have drawn so far (empty without GL).
+    std::vector<DrawVariant> drawnVariants() const;
+    // Warms the variants as sceneLoadStarted does, on any window (offscreen too), and waits for the
+    // worker; returns its report ("" without GL, or when no worker context can be made). For tests.
+    std::string warmVariantsNow(std::vector<DrawVariant> variants);
 
     // Whether the last frame is kept for lastFrame() and saveScreenshot() (the default). A window that
     // nobody reads back turns it off: the frame is then put together in the window itself, which saves
@@ -133,6 +145,11 @@ private:
     std::vector<std::shared_ptr<PostEffect>> m_postEffects;
     RenderStats m_stats;
     bool m_keepLastFrame = true;
+    std::unique_ptr<VariantWarmer> m_warmer;
+    std::vector<DrawVariant> m_warmed; // handed to a warmer already
+    void startWarming(std::vector<DrawVariant> variants);
+    // Ends a finished warmer (or waits for it first), logs and returns its report ("" when none ended).
+    std::string finishWarming(bool wait);
 };
 
 } // namespace eng

@@ -201,6 +201,42 @@ void Window::makeCurrent() {
     SDL_GL_MakeCurrent(m_impl->window, m_impl->context);
 }
 
+std::unique_ptr<WorkerGlContext> Window::createWorkerContext() {
+    // The attributes set for the window are still in force, so the context has the same version.
+    SDL_Window* hidden = SDL_CreateWindow("worker", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!hidden) {
+        log::error(cat("Window: no window for a worker's GL context: ", SDL_GetError()));
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(hidden);
+    makeCurrent();
+    if (!context) {
+        log::error(cat("Window: no GL context for a worker: ", SDL_GetError()));
+        SDL_DestroyWindow(hidden);
+        return nullptr;
+    }
+    std::unique_ptr<WorkerGlContext> worker(new WorkerGlContext());
+    worker->m_window = hidden;
+    worker->m_context = context;
+    return worker;
+}
+
+WorkerGlContext::~WorkerGlContext() {
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
+}
+
+bool WorkerGlContext::makeCurrent() {
+    return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_window), static_cast<SDL_GLContext>(m_context)) == 0;
+}
+
+void WorkerGlContext::release() {
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_window), nullptr);
+    // SDL keeps the current context in storage of the thread, which it frees by itself only for
+    // threads it made.
+    SDL_TLSCleanup();
+}
+
 void Window::setTitle(std::string_view title) {
     SDL_SetWindowTitle(m_impl->window, std::string(title).c_str());
 }

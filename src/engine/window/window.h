@@ -37,6 +37,29 @@ struct WindowOptions {
     GlApi api = GlApi::Core33;
 };
 
+// A second GL context for a worker thread, on a hidden window of its own, so that the worker never
+// touches the window the frames are drawn in. Made on the main thread by Window::createWorkerContext;
+// makeCurrent() and release() are called on the worker, which draws only into framebuffers of its own.
+// Objects are not shared with the window's context. Destroy it on the main thread once the worker has
+// released it.
+class WorkerGlContext {
+public:
+    ~WorkerGlContext();
+    WorkerGlContext(const WorkerGlContext&) = delete;
+    WorkerGlContext& operator=(const WorkerGlContext&) = delete;
+    // Makes the context current on the calling thread; false when the driver refuses.
+    bool makeCurrent();
+    // Leaves the calling thread without a current context and frees what SDL kept for the thread: the
+    // worker makes no SDL call after it.
+    void release();
+
+private:
+    friend class Window;
+    WorkerGlContext() = default;
+    void* m_window = nullptr;  // SDL_Window
+    void* m_context = nullptr; // SDL_GLContext
+};
+
 class Window {
 public:
     // Opens the window and makes its context current. Returns null, after logging the reason (the
@@ -59,6 +82,9 @@ public:
     // Presents the back buffer.
     void swap();
     void makeCurrent();
+    // A context for a worker thread (see WorkerGlContext), with the window's GL version and profile;
+    // null, logged, when none can be made. Main thread; the window's own context stays current.
+    std::unique_ptr<WorkerGlContext> createWorkerContext();
     void setTitle(std::string_view title);
     // Desktop fullscreen on or off; offscreen windows only remember the flag.
     void setFullscreen(bool fullscreen);

@@ -12,12 +12,14 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/draw_list_2d.h"
 #include "engine/render/material.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_font.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
+#include "engine/window/window.h"
 #include "game/saved_progress.h"
 #include "menu/gun_description.h"
 #include "menu/menu_manager.h"
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -405,6 +408,48 @@ TEST_F(UnpaintedMainMenu, KeepsEveryPictureSizeAndPaintsWhenPixelsAreWanted) {
     EXPECT_EQ(painted->GunTexture[0]->rgba.size(), 128u * 128u * 4u);
     EXPECT_GT(glm::length(meanColour(*painted->GunTexture[0])), 0.05f);
     EXPECT_EQ(log.count(eng::log::Level::Error), 0);
+}
+
+// The menu drawn offscreen: each draw variant that its backdrop and its showcases draw (the guns' wall,
+// the characters) is one it declares for the renderer to warm while the splash loads it.
+// The window outlives every case's engine, whose renderer draws into it.
+class DrawnMainMenu : public MainMenuScene {
+protected:
+    static void SetUpTestSuite() {
+        s_window =
+            eng::Window::create({.title = "menu variants", .width = 320, .height = 180, .offscreen = true});
+    }
+    static void TearDownTestSuite() { s_window.reset(); }
+    void SetUp() override {
+        if (!s_window) {
+            GTEST_SKIP() << "no GL context could be made offscreen";
+        }
+        render = &engine.addSystem(std::make_unique<eng::RenderSystem>(s_window.get()));
+        ASSERT_TRUE(render->hasGl());
+    }
+
+    static std::unique_ptr<eng::Window> s_window;
+    eng::RenderSystem* render = nullptr;
+};
+std::unique_ptr<eng::Window> DrawnMainMenu::s_window;
+
+TEST_F(DrawnMainMenu, DeclaresEveryDrawVariantOfItsBackdropAndShowcases) {
+    ASSERT_NE(menu, nullptr);
+    const MenuManager& m = *menu;
+    engine.runFrames(2);
+    tap(m.MainMenuPanel, "GunSelectionButton");
+    engine.runFrames(2);
+    tap(m.GunSelectionPanel, "GunEquiped");
+    tap(m.DinoThemePanel, "DinoThemeSelected");
+    ASSERT_TRUE(m.CharacterSelection->activeSelf());
+    engine.runFrames(2);
+    const std::vector<eng::DrawVariant> declared = game::mainMenuDrawVariants();
+    const std::vector<eng::DrawVariant> drawn = render->drawnVariants();
+    EXPECT_GE(drawn.size(), 4u);
+    for (const eng::DrawVariant& v : drawn) {
+        EXPECT_NE(std::find(declared.begin(), declared.end(), v), declared.end())
+            << "drawn but not declared: " << eng::describe(v);
+    }
 }
 
 } // namespace
