@@ -121,6 +121,25 @@ OptionTable optionTable(CommandLine& cl) {
              }
              return "";
          }},
+        {"--view",
+         [&](const std::string& v) -> std::string {
+             // Six numbers: the eye's x, z and height above the ground, then the target's.
+             float n[6];
+             std::size_t start = 0;
+             for (int i = 0; i < 6; ++i) {
+                 const std::size_t comma = std::min(v.find(',', start), v.size());
+                 const auto number = parseDecimal(v.substr(start, comma - start));
+                 const bool last = i == 5;
+                 if (!number || std::abs(*number) > 1e5 || (comma == v.size()) != last) {
+                     return quoted(v) +
+                            " is not a view (EYE_X,EYE_Z,EYE_HEIGHT,AT_X,AT_Z,AT_HEIGHT in metres)";
+                 }
+                 n[i] = static_cast<float>(*number);
+                 start = comma + 1;
+             }
+             cl.view = ViewSpec{{n[0], n[1], n[2]}, {n[3], n[4], n[5]}};
+             return "";
+         }},
         {"--record-audio", textOption(cl.recordAudio, "a file is needed")},
         {"--frame-stats", textOption(cl.frameStats, "a file is needed")},
     };
@@ -218,6 +237,8 @@ display it runs headless.
   --remote-config FILE  remote configuration to fetch (default: data/remote_config.json)
   --ads FILE            ad network simulation settings (default: data/ads_sim.json)
   --screenshot FILE     write a PNG of the last frame (offscreen when headless)
+  --view X,Z,H,X,Z,H    hold the camera at the first map point, H metres above the ground there, looking
+                        at the second (a fixed view of a map for --screenshot)
   --record-audio FILE   record the mixed sound of the run to a WAV file instead of playing it
   --tap NAME[,NAME...]  tap these controls in turn once each is shown (e.g. reach a panel for
                         --screenshot: --scene MainMenu --tap SettingsButton,ControlsButton)

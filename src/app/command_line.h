@@ -4,6 +4,8 @@
 // and what is wrong with its value, and the program prints that with the usage and exits with 2.
 #pragma once
 
+#include "app/fixed_view.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +35,7 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
     std::optional<int> soak;       // missions to play in one process, reporting memory and open files
     std::vector<std::string> taps; // controls to tap in turn once shown (--tap A,B,...)
+    std::optional<ViewSpec> view;  // the main camera held at one place (--view)
 };
 
 struct ParseResult {

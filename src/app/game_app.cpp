@@ -5,6 +5,7 @@
 #include "app/control_taps.h"
 #include "app/data_dir.h"
 #include "app/engine_setup.h"
+#include "app/fixed_view.h"
 #include "app/frame_stats.h"
 #include "app/game_data_check.h"
 #include "app/scenes.h"
@@ -219,6 +220,9 @@ std::shared_ptr<autoplay::Campaign> installServices(eng::Engine& engine, const C
     installUiDumpFromEnvironment(engine);
     if (!options.taps.empty()) {
         engine.addSystem(std::make_unique<ControlTaps>(options.taps));
+    }
+    if (options.view) {
+        engine.addSystem(std::make_unique<FixedView>(*options.view));
     }
     installRewardTables();
     return campaign;

@@ -18,7 +18,8 @@ TEST(CommandLine, ParsesEveryOption) {
                                      "a.png",      "--remote-config",
                                      "rc.json",    "--ads",
                                      "ads.json",   "--notifications",
-                                     "--tap",      "SettingsButton,ControlsButton"});
+                                     "--tap",      "SettingsButton,ControlsButton",
+                                     "--view",     "-10.5,20,1.7,0,30,0"});
     ASSERT_TRUE(r.options) << r.error;
     const game::CommandLine& c = *r.options;
     EXPECT_TRUE(c.headless);
@@ -36,6 +37,7 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_TRUE(parseCommandLine({"--autoplay", "--campaign"}).options->campaign);
     EXPECT_EQ(parseCommandLine({"--soak", "3000"}).options->soak, 3000);
     EXPECT_EQ(c.taps, (std::vector<std::string>{"SettingsButton", "ControlsButton"}));
+    EXPECT_EQ(c.view, (game::ViewSpec{{-10.5f, 20.0f, 1.7f}, {0.0f, 30.0f, 0.0f}}));
 }
 
 TEST(CommandLine, RefusalsNameTheOptionAndTheProblem) {
@@ -59,6 +61,12 @@ TEST(CommandLine, RefusalsNameTheOptionAndTheProblem) {
         {{"--headless=yes"}, "--headless: takes no value"},
         {{"--tap", "A,,B"}, "--tap: \"A,,B\" is not a list of control names (NAME,NAME,...)"},
         {{"--tap", "A,"}, "--tap: \"A,\" is not a list of control names (NAME,NAME,...)"},
+        {{"--view", "1,2,3,4,5"},
+         "--view: \"1,2,3,4,5\" is not a view (EYE_X,EYE_Z,EYE_HEIGHT,AT_X,AT_Z,AT_HEIGHT in metres)"},
+        {{"--view", "1,2,3,4,5,6,7"},
+         "--view: \"1,2,3,4,5,6,7\" is not a view (EYE_X,EYE_Z,EYE_HEIGHT,AT_X,AT_Z,AT_HEIGHT in metres)"},
+        {{"--view", "1,2,x,4,5,6"},
+         "--view: \"1,2,x,4,5,6\" is not a view (EYE_X,EYE_Z,EYE_HEIGHT,AT_X,AT_Z,AT_HEIGHT in metres)"},
         {{"--frames", "5", "--seconds", "5"}, "--frames and --seconds: give one of them, not both"},
         {{"--campaign"}, "--campaign: the built-in player plays it; give --autoplay too"},
         {{"--autoplay", "--campaign", "--scene", "Dino_Mode"},
