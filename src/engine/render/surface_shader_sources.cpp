@@ -215,6 +215,15 @@ vec3 lighting(vec3 n, float shininess, float sheen, float wrap) {
 float ditherHash(vec2 p) {
     return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453);
 }
+#ifdef WATER
+// Smooth noise in [0, 1] with features about a unit across: breaks the shore's foam into patches.
+float foamNoise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(ditherHash(i), ditherHash(i + vec2(1.0, 0.0)), f.x),
+               mix(ditherHash(i + vec2(0.0, 1.0)), ditherHash(i + vec2(1.0)), f.x), f.y);
+}
+#endif
 #ifdef TERRAIN
 vec3 terrainAlbedo(inout vec3 n, out float wetMask) {
     vec2 p = v_worldPos.xz;
@@ -338,7 +347,14 @@ void main() {
         vec3 h = normalize(v - u_lightDir[0]);
         colour += u_lightColour[0] * pow(max(dot(n, h), 0.0), 220.0) * 1.2 * (1.0 - 0.8 * u_weather.x);
     }
-    float foam = smoothstep(0.22, 0.0, depth) * (0.55 + 0.45 * sin(u_time * 1.5 + p.x * 1.3 + p.y * 0.7));
+    // Foam only where the water is a hand deep at the shore, in drifting patches that lap in and out:
+    // a band of plain waves here reads as stripes painted over every shallow.
+    float foam = 0.0;
+    float shore = smoothstep(0.07, 0.0, depth);
+    if (shore > 0.0) {
+        float lap = 0.5 + 0.5 * sin(u_time * 1.2 + depth * 60.0);
+        foam = shore * smoothstep(0.35, 0.75, foamNoise(p * 0.8 + vec2(u_time * 0.07, 0.0)) * 0.7 + lap * 0.3);
+    }
     colour = mix(colour, vec3(0.9) * lighting(vec3(0.0, 1.0, 0.0), 1.0, 0.0, 0.0), foam * 0.6);
     alpha = clamp(mix(0.45, 0.92, depth) + fresnel * 0.5 + foam * 0.4, 0.0, 1.0);
 #elif defined(LIT)

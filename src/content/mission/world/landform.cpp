@@ -118,6 +118,11 @@ constexpr float kFbm2Bound = 3.5f;
 // share of the shore and moisture masks are nil (the masks saturate once the nearest water is 40 m off).
 constexpr float kWaterMaskReach = 40.0f;
 
+// How far round an island its shore shelves down under the water (metres), and how far the shelf falls
+// (past any lake's bed).
+constexpr float kIslandShelf = 8.0f;
+constexpr float kIslandShelfDrop = 10.0f;
+
 // The distance d of a feature's wobbled edge, or a lower bound of it when even the nearest edge the
 // wobble allows lies beyond reach (every use of d gives the same ground there), which saves the noise.
 template <class Wobble>
@@ -246,10 +251,13 @@ void makeLandRow(const Landform& form, Biome biome, LandGrid& grid, int iz) {
         if (form.island) {
             const Landform::Island& is = *form.island;
             const float d = wobbledDistance(
-                glm::length(p - is.centre), 0.15f * is.radius * kFbm2Bound, is.radius + 4.0f,
+                glm::length(p - is.centre), 0.15f * is.radius * kFbm2Bound, is.radius + kIslandShelf,
                 [&] { return 0.15f * is.radius * fbm(p.x * 0.05f, p.y * 0.05f, seed + 17.0f, 2); });
+            // The island's shore shelves down into the water round it; past the shelf the plateau is
+            // far below any bed, so the lake keeps its own depth there.
             const float plateau = form.waterLevel + is.height * smooth01(is.radius, is.radius * 0.55f, d) +
-                                  0.6f * smooth01(is.radius + 4.0f, is.radius, d) - 0.3f;
+                                  0.6f * smooth01(is.radius + 4.0f, is.radius, d) - 0.3f -
+                                  kIslandShelfDrop * smooth01(is.radius, is.radius + kIslandShelf, d);
             h = std::max(h, plateau);
             // The sand bar: a low causeway just above the water, wide enough to walk.
             const float bar = distanceToPolyline({is.centre, is.barToward}, p);
