@@ -1,5 +1,7 @@
 #include "content/mission/mission_touches.h"
 
+#include "content/mission/pause_view.h"
+
 #include "combat/bullet_time_controller.h"
 #include "combat/distortion.h"
 #include "combat/distortion_effect.h"
@@ -10,6 +12,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -165,6 +168,12 @@ void buildMissionTouches(GameManager& m, Mode mode, BulletTimeController* killCa
         buildTreeHider(*killCamera);
     }
     buildHeatHaze(m, mode);
+    eng::GameObject* panel = m.PausePanel.get();
+    eng::Transform* canvas = panel ? panel->transform().parent() : nullptr;
+    eng::GameObject* eye = m.FPS_Camera.get();
+    if (canvas && eye) {
+        PauseView::build(eye->getComponent<eng::Camera>(), panel, *canvas);
+    }
 }
 
 } // namespace game

@@ -8,7 +8,8 @@
 //   - heat haze through the distortion pass: a shimmer band round the player over the hot ground of the
 //     desert dressing (with it, so only when the desert is chosen), over the jeep's exhaust and over the
 //     drone's motors. The scene's post-processing volume "PostProcessing" switches the pass on, in the
-//     scenes that have something hot (the desert chosen, the jeep, the drone) and only there.
+//     scenes that have something hot (the desert chosen, the jeep, the drone) and only there;
+//   - the PauseView that keeps the hunt in sight, dimmed, behind the pause card.
 #pragma once
 
 #include "engine/core/component.h"

@@ -3,9 +3,11 @@
 // through their controls by name as a player would.
 #include "combat/scope_overlay.h"
 #include "content/mission/mission_scenes.h"
+#include "content/mission/pause_view.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/render/camera.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
@@ -191,4 +193,45 @@ TEST_F(MissionHud, ScopedTheShotsControlsAndTimerLieOverTheScopeAndTheRestOfTheH
     EXPECT_FALSE(lens->gameObject().activeInHierarchy());
     EXPECT_TRUE(drawn(compassPicture)) << "back when the scope goes off";
     EXPECT_EQ(m.DinoIcon->activeSelf(), dinoIcon) << "what the mission hid stays as it was";
+}
+
+// Pausing switches the player off, and on foot the player's eye with it: the hunt must stay in sight
+// (the view the eye last drew, dimmed) behind the card, on foot and from the drone, and the stand-in must
+// step back on resume.
+TEST_F(MissionHud, PausedTheHuntStaysInSightDimmedBehindTheCard) {
+    game::progress::write(game::progress::kTutorialWatched, 1);
+    for (const char* scene : {"Animal_Mode", "Drone_Mode"}) {
+        SCOPED_TRACE(scene);
+        game::GameManager& m = load(scene);
+        ASSERT_TRUE(click(m.ObjectivePanel.get(), "ObjectiveContinueBtn"));
+        engine.runFor(8.0); // past the opening sweep
+        const auto screenCameras = [] {
+            std::vector<const eng::Camera*> shown;
+            for (const eng::Ref<eng::Camera>& c : eng::Camera::all()) {
+                if (c && !c->targetTexture) {
+                    shown.push_back(c.get());
+                }
+            }
+            return shown;
+        };
+        const eng::Camera* eye = m.FPS_Camera->getComponent<eng::Camera>();
+        ASSERT_EQ(screenCameras(), std::vector<const eng::Camera*>{eye});
+        const glm::vec3 seenFrom = eye->transform().position();
+        const glm::vec3 seenAlong = eye->transform().forward();
+
+        m.Pause();
+        engine.runFrame();
+        const std::vector<const eng::Camera*> paused = screenCameras();
+        ASSERT_EQ(paused.size(), 1u) << "one camera paints the frozen hunt";
+        EXPECT_LT(glm::length(paused[0]->transform().position() - seenFrom), 1e-3f);
+        EXPECT_GT(glm::dot(paused[0]->transform().forward(), seenAlong), 0.9999f);
+        EXPECT_FLOAT_EQ(paused[0]->fieldOfView(), eye->fieldOfView());
+        const Quad corner = topmostAt({20.0f, 700.0f});
+        EXPECT_EQ(corner.colour, glm::vec4(0.0f, 0.0f, 0.0f, game::PauseView::kVeilAlpha)) << "dimmed";
+
+        m.Resume();
+        engine.runFrame();
+        EXPECT_EQ(screenCameras(), std::vector<const eng::Camera*>{eye});
+        EXPECT_NE(topmostAt({20.0f, 700.0f}).colour, corner.colour);
+    }
 }
