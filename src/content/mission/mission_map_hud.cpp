@@ -98,12 +98,36 @@ std::shared_ptr<eng::TextureData> paintCompassStrip() {
     return texture;
 }
 
+// A fade across the width, opaque at the left edge (or the right) to clear at the other: laid over the
+// ends of the compass strip in the plate's colour, so a letter scrolling out fades away instead of
+// being cut through its middle.
+std::shared_ptr<eng::TextureData> paintEdgeFade(bool opaqueLeft) {
+    constexpr int kWidth = 64, kHeight = 4;
+    paint::Canvas c(kWidth, kHeight);
+    if (c.painted()) {
+        for (int x = 0; x < kWidth; ++x) {
+            const float t = static_cast<float>(opaqueLeft ? x : kWidth - 1 - x) / (kWidth - 1);
+            const float alpha = 1.0f - t * t * (3.0f - 2.0f * t);
+            for (int y = 0; y < kHeight; ++y) {
+                c.set(x, y, glm::vec4(1.0f, 1.0f, 1.0f, alpha));
+            }
+        }
+    }
+    return c.toTexture();
+}
+
 eng::GameObject* buildCompass(GameManager& m, eng::Transform& canvas) {
     eng::GameObject* plate =
         ui::box("Compass", canvas, AnchorPreset::TopCenter, {0, 84}, {560, 44}, ui::kInk);
     plate->getComponent<eng::Image>()->setRaycastTarget(false);
     eng::GameObject* strip = ui::picture("CompassStrip", plate->transform(), paintCompassStrip(),
                                          AnchorPreset::StretchFull, {0, 0}, {-12, -6});
+    // Wide enough to cover a letter and a half at each end.
+    const glm::vec4 plateInk(glm::vec3(ui::kInk), 1.0f);
+    ui::picture("FadeLeft", strip->transform(), paintEdgeFade(true), AnchorPreset::StretchLeft, {0, 0},
+                {64, 0}, plateInk);
+    ui::picture("FadeRight", strip->transform(), paintEdgeFade(false), AnchorPreset::StretchRight, {0, 0},
+                {64, 0}, plateInk);
     ui::frame(plate->transform(), kFaintGold, 2);
     // The lubber line: a gold notch at the top of the strip's centre.
     ui::box("Notch", plate->transform(), AnchorPreset::TopCenter, {0, 0}, {4, 14}, ui::kGold)

@@ -235,3 +235,22 @@ TEST_F(MissionHud, PausedTheHuntStaysInSightDimmedBehindTheCard) {
         EXPECT_NE(topmostAt({20.0f, 700.0f}).colour, corner.colour);
     }
 }
+
+// The compass strip's letters scroll out at its ends: there the strip lies under a fade in the plate's
+// colour, so no letter shows cut through its middle.
+TEST_F(MissionHud, TheCompassStripFadesOutAtItsEnds) {
+    game::GameManager& m = load("Animal_Mode");
+    engine.runFrame();
+    eng::Transform* strip = m.TimeText->transform().parent()->find("Compass/CompassStrip");
+    ASSERT_NE(strip, nullptr);
+    const eng::TextureData* letters = strip->gameObject().getComponent<eng::Image>()->sprite().get();
+    const eng::CanvasRect r = strip->gameObject().getComponent<eng::UiRect>()->rect();
+    const float middle = r.y + r.height * 0.5f;
+    for (const float x : {r.x + 1.0f, r.x + r.width - 1.0f}) {
+        const Quad top = topmostAt({x, middle});
+        EXPECT_NE(top.texture, letters) << "at x " << x;
+        EXPECT_NE(top.texture, nullptr) << "a fade, not a flat box, at x " << x;
+        EXPECT_EQ(top.colour.a, 1.0f);
+    }
+    EXPECT_EQ(topmostAt({r.x + r.width * 0.3f, middle}).texture, letters) << "clear away from the ends";
+}
