@@ -6,6 +6,7 @@
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_registry_internal.h"
@@ -39,6 +40,43 @@ bool paintsWholeScreen(const Camera& camera) {
 }
 
 } // namespace
+
+bool BoundPictures::Frame::holds(const TextureData* picture) const {
+    return overflowed ||
+           std::find(pictures.begin(), pictures.begin() + count, picture) != pictures.begin() + count;
+}
+
+void BoundPictures::bound(const TextureData* picture) {
+    if (m_now.holds(picture)) {
+        return;
+    }
+    if (m_now.count < kCapacity) {
+        m_now.pictures[m_now.count++] = picture;
+    } else {
+        m_now.overflowed = true;
+    }
+}
+
+bool BoundPictures::recentlyBound(const TextureData* picture) const {
+    return m_now.holds(picture) || m_before.holds(picture);
+}
+
+void BoundPictures::nextFrame() {
+    m_before = m_now;
+    m_now = Frame{};
+}
+
+bool GlRenderer::pictureShown(const RenderTexture& texture, const DrawList2D* overlay) const {
+    const TextureData* picture = texture.texture().get();
+    if (overlay) {
+        for (const DrawCommand2D& command : overlay->commands) {
+            if (command.texture.get() == picture) {
+                return true;
+            }
+        }
+    }
+    return m_boundPictures.recentlyBound(picture);
+}
 
 void GlRenderer::uploadPendingMeshes() {
     std::vector<std::weak_ptr<Mesh>>& pending = pendingMeshUploads();
@@ -118,8 +156,11 @@ void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overl
             lastScreenCamera = cam;
         }
     }
+    // A camera drawing into a texture that nothing shows (the minimap while the scope hides it) is left
+    // out. Surfaces in the view show the picture of the frame before (they are drawn first), so a
+    // draw that bound it last frame keeps it drawn too.
     for (const Camera* cam : m_cameras) {
-        if (cam->targetTexture) {
+        if (cam->targetTexture && pictureShown(*cam->targetTexture, overlay)) {
             m_offscreenCamera = true;
             drawCamera(*cam, renderTextureTarget(*cam->targetTexture, cam->targetTexture), 1.0f);
             m_offscreenCamera = false;
@@ -189,6 +230,7 @@ void GlRenderer::renderFrame(const glm::ivec2& drawable, const DrawList2D* overl
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m_shown = composed->fbo != 0 ? composed : nullptr;
 
+    m_boundPictures.nextFrame();
     m_temporaryUsed.assign(m_temporaries.size(), 0);
     if (const GLenum error = glGetError(); error != GL_NO_ERROR && !m_reportedGlError) {
         m_reportedGlError = true;

@@ -197,6 +197,9 @@ void GlRenderer::drawFullscreen() {
 bool GlRenderer::bindTexture(GLuint unit, const std::shared_ptr<const TextureData>& owner, bool repeat) {
     const TextureData* texture = owner.get();
     glActiveTexture(GL_TEXTURE0 + unit);
+    if (texture && texture->rgba.empty() && texture->width > 0) {
+        m_boundPictures.bound(texture); // a render texture's, drawn into or not yet
+    }
     if (!texture || (texture->gpuTexture == 0 && (texture->rgba.empty() || texture->width <= 0))) {
         glBindTexture(GL_TEXTURE_2D, m_white);
         glBindSampler(unit, m_samplers[repeat][0]);

@@ -16,6 +16,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -114,6 +115,26 @@ struct DrawItem {
     std::uint32_t firstInstance = 0;
     std::uint32_t instanceCount = 1;
     float distance = 0.0f; // squared, from the eye to the bounds' centre: nearer opaque items go first
+};
+
+// The pictures without pixels of their own (render textures) that draws bound this frame and the last,
+// so that a camera drawing into one that nothing shows can be left out. Holds a few; past that every
+// picture counts as bound. Fixed size: a frame allocates nothing.
+class BoundPictures {
+public:
+    void bound(const TextureData* picture);
+    bool recentlyBound(const TextureData* picture) const;
+    void nextFrame();
+
+private:
+    static constexpr std::size_t kCapacity = 8;
+    struct Frame {
+        std::array<const TextureData*, kCapacity> pictures{};
+        std::size_t count = 0;
+        bool overflowed = false;
+        bool holds(const TextureData* picture) const;
+    };
+    Frame m_now, m_before;
 };
 
 class GlRenderer {
@@ -218,6 +239,9 @@ private:
     void drawOverlay(const DrawList2D& list, const GlTarget& target);
 
     GlTarget& renderTextureTarget(RenderTexture& texture, const std::shared_ptr<RenderTexture>& owner);
+    // Whether anything shows the picture a camera draws into: a command of this frame's overlay, or a
+    // draw that bound it this frame or the last.
+    bool pictureShown(const RenderTexture& texture, const DrawList2D* overlay) const;
     void sweepCaches();
 
     RenderStats& m_stats;
@@ -281,6 +305,7 @@ private:
     int m_fillPass = -1; // the pass being counted, -1 for none
     bool m_countFill = false;
     bool m_offscreenCamera = false; // the camera being drawn draws into a texture
+    BoundPictures m_boundPictures;
     bool m_reportedGlError = false;
     double m_time = 0.0;
     friend class GlPostContext;

@@ -322,6 +322,34 @@ TEST_F(RenderScene, CameraRendersIntoTextureShownByTheOverlay) {
     m_render->setOverlay(nullptr);
 }
 
+TEST_F(RenderScene, ACameraIntoATextureDrawsOnlyWhileSomethingShowsIt) {
+    // Where the main camera is, so it sees the box too.
+    Camera* minimap = GameObject::create("MapCam")->addComponent<Camera>();
+    minimap->targetTexture = RenderTexture::create(64, 64);
+    frame();
+    EXPECT_EQ(m_render->stats().renderersDrawn, 1) << "nothing shows its picture: only the main camera draws";
+
+    DrawList2D overlay;
+    overlay.addQuad({0, 0}, {200, 200}, {0, 0}, {1, 1}, glm::vec4(1.0f), minimap->targetTexture->texture());
+    m_render->setOverlay(&overlay);
+    frame();
+    EXPECT_EQ(m_render->stats().renderersDrawn, 2) << "a UI picture shows it";
+    m_render->setOverlay(nullptr);
+    frame();
+    frame();
+    EXPECT_EQ(m_render->stats().renderersDrawn, 1) << "the picture is hidden again";
+
+    // A surface in the view with the picture as its texture shows it as well, from its first frame on.
+    GameObject* screen = GameObject::create("Screen");
+    screen->transform().setPosition({1.5f, 0.0f, 4.0f});
+    auto material = Material::create(ShaderKind::Unlit);
+    material->setMainTexture(minimap->targetTexture->texture());
+    screen->addComponent<MeshRenderer>(makeBox(), material);
+    frame();
+    EXPECT_EQ(m_render->stats().renderersDrawn, 4) << "the box and the screen, by both cameras";
+    EXPECT_NE(minimap->targetTexture->texture()->gpuTexture, 0u);
+}
+
 TEST_F(RenderScene, ACameraOverTheWholeScreenHidesTheCamerasBeforeIt) {
     // A cut scene's camera drawn after the main one, looking away from the box at a green background.
     GameObject* cutObject = GameObject::create("CutScene");
