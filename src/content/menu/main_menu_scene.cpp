@@ -35,15 +35,24 @@ struct MenuFiles {
     std::shared_ptr<const menu_scene::MenuArt> art;
 };
 
-// The pictures depend on nothing that changes while the program runs, so they are painted once (and
-// again only if they were made blank and pixels are wanted now).
+// The pictures depend on nothing that changes while the program runs, so they are painted once while
+// the menu is up (and again only if they were made blank and pixels are wanted now).
+struct ArtCache {
+    std::mutex mutex;
+    std::shared_ptr<const menu_scene::MenuArt> art;
+    bool painted = false;
+};
+ArtCache& artCache() {
+    static ArtCache cache;
+    return cache;
+}
+
 std::shared_ptr<const menu_scene::MenuArt> menuArt(const std::vector<eng::CreatureKind>& kinds) {
-    static std::mutex mutex;
-    static std::shared_ptr<const menu_scene::MenuArt> art;
-    static bool painted = false;
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (!art || (!painted && paint::pixelsWanted())) {
-        painted = paint::pixelsWanted();
+    ArtCache& cache = artCache();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    std::shared_ptr<const menu_scene::MenuArt>& art = cache.art;
+    if (!art || (!cache.painted && paint::pixelsWanted())) {
+        cache.painted = paint::pixelsWanted();
         CreatureHides hides;
         for (const eng::CreatureKind& kind : kinds) {
             if (kind.aggressive) {
@@ -114,6 +123,29 @@ MenuFiles takeMenuFiles(const std::string& dataDir) {
     return files.valid() ? files.get() : loadMenuFiles(dataDir);
 }
 
+// The menu's pictures (its cards, the guns' skins) and what was read ahead for it go with the menu
+// scene: a mission has no use for them, and in a window the GL driver holds a copy of each as well. The
+// menu's preparation paints them again on the way back (the skin shown on each gun stays on).
+class MenuPictureRelease final : public eng::Component {
+public:
+    void onDestroy() override {
+        {
+            AheadFiles& a = aheadFiles();
+            const std::lock_guard<std::mutex> lock(a.mutex);
+            if (a.taken) {
+                a.files = {};
+            }
+        }
+        {
+            ArtCache& cache = artCache();
+            const std::lock_guard<std::mutex> lock(cache.mutex);
+            cache.art.reset();
+            cache.painted = false;
+        }
+        releaseGunStagePictures();
+    }
+};
+
 void buildMainMenu(std::any& prepared) {
     const auto* files = std::any_cast<MenuFiles>(&prepared);
     if (!files) {
@@ -173,6 +205,7 @@ void buildMainMenu(std::any& prepared) {
     music->glideSeconds = 1.2f;
     music->bus = eng::AudioBus::Music;
 
+    managerObject->addComponent<MenuPictureRelease>();
     auto* stageSwitch = managerObject->addComponent<MenuStageSwitch>();
     stageSwitch->panel = m->CharacterSelection;
     stageSwitch->stage = characters.root;

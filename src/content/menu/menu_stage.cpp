@@ -125,8 +125,8 @@ std::shared_ptr<const eng::TextureData> showroomTexture() {
     return c.toTexture();
 }
 
-// A gun's skins and skinned materials, kept for the whole run: a skin put on in the menu stays on until
-// the program quits, also when the menu scene is loaded again.
+// A gun's skinned materials, kept for the whole run: a skin put on in the menu stays on until the program
+// quits, also when the menu scene is loaded again. Its skin pictures are kept while the menu is up.
 struct GunLook {
     std::shared_ptr<const std::vector<SkinTextures>> skins;
     std::shared_ptr<eng::Material> body, mag;
@@ -139,8 +139,10 @@ std::map<std::string, GunLook>& gunLooks() {
 
 const GunLook& gunLook(const MenuGunData& data, std::size_t index) {
     GunLook& look = gunLooks()[data.name];
-    if (!look.body) {
+    if (!look.skins) {
         look.skins = gunSkinPictures(data, index);
+    }
+    if (!look.body) {
         look.body = eng::Material::create(eng::ShaderKind::Lit);
         look.body->name = data.name + " Body";
         look.mag = eng::Material::create(eng::ShaderKind::Lit);
@@ -157,6 +159,13 @@ const GunLook& gunLook(const MenuGunData& data, std::size_t index) {
 
 void releaseGunLooks() {
     gunLooks().clear();
+    releaseGunSkinPictures();
+}
+
+void releaseGunStagePictures() {
+    for (auto& [name, look] : gunLooks()) {
+        look.skins.reset();
+    }
     releaseGunSkinPictures();
 }
 

@@ -98,6 +98,9 @@ void prepareMenuBackdropBody(const std::vector<eng::CreatureKind>& kinds, std::s
 // releaseGunLooks(), so a skin chosen in the menu stays on when the menu is loaded again.
 GunStage buildGunStage(const std::vector<MenuGunData>& guns);
 void releaseGunLooks();
+// Drops the skin pictures while keeping the materials with the skin each shows; the next gun stage
+// paints the pictures again.
+void releaseGunStagePictures();
 CharacterStage buildCharacterStage(const std::vector<CharacterData>& characters);
 
 // The meshes of one gun model, along +Z from the grip, centred; body and magazine are white with uvs

@@ -153,6 +153,9 @@ public:
     void renderFrame(const glm::ivec2& drawable, const DrawList2D* overlay,
                      const std::vector<std::shared_ptr<PostEffect>>& effects, bool keepFrame);
     FrameImage readLastFrame() const;
+    // Deletes the GPU side of the meshes, textures and render textures whose owners are gone (every 300
+    // frames, and when a scene has loaded).
+    void sweepCaches();
 
     // --- used by the passes
     RenderStats& stats() { return m_stats; }
@@ -242,7 +245,6 @@ private:
     // Whether anything shows the picture a camera draws into: a command of this frame's overlay, or a
     // draw that bound it this frame or the last.
     bool pictureShown(const RenderTexture& texture, const DrawList2D* overlay) const;
-    void sweepCaches();
 
     RenderStats& m_stats;
     bool m_drawsFrames = true;

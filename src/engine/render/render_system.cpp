@@ -148,6 +148,13 @@ void RenderSystem::sceneUnloading(Scene& /*scene*/) {
     RenderSettings::reset();
 }
 
+void RenderSystem::sceneLoaded(Scene& /*scene*/) {
+    if (m_gl) {
+        m_window->makeCurrent();
+        m_gl->sweepCaches();
+    }
+}
+
 void RenderSystem::addPostEffect(std::shared_ptr<PostEffect> effect) {
     assert(effect);
     if (std::find(m_postEffects.begin(), m_postEffects.end(), effect) == m_postEffects.end()) {

@@ -96,6 +96,9 @@ public:
     // that the scene's first frame finds them compiled. Only in a window on screen: an offscreen run
     // (tests, screenshots) and a run without GL do nothing.
     void sceneLoadStarted(std::string_view name) override;
+    // Deletes the GPU side of what the scene before left behind (its meshes, pictures and render
+    // textures, once nothing else holds them), so that it is not held beside the new scene's.
+    void sceneLoaded(Scene& scene) override;
 
     // The UI's draw list for the next frames; it must stay valid while set (null: no overlay).
     void setOverlay(const DrawList2D* overlay) { m_overlay = overlay; }
