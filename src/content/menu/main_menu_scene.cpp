@@ -263,14 +263,28 @@ void waitForMainMenuAhead() {
 std::vector<eng::DrawVariant> mainMenuDrawVariants() {
     using eng::ShaderKind;
     // The hides, skins and characters' pictures are painted 128 texels square, the showroom's wall
-    // 256 x 144.
+    // 256 x 144. The panels' pictures come in every shape; the glyphs are one level of coverage. The
+    // renderer skips what it compiled already (the first screens draw most of the panels' kinds).
     const eng::TextureKind square = eng::paintedPicture(128, 128);
+    eng::TextureKind glyphs{true, eng::TexelFormat::Coverage8, true, true, false, true, false};
+    eng::TextureKind flat;
+    flat.wraps = false;
+    const auto panelPicture = [](int width, int height) {
+        eng::TextureKind kind = eng::paintedPicture(width, height);
+        kind.wraps = false;
+        return eng::overlayVariant(kind);
+    };
     return {
         {ShaderKind::Lit, false, false, {}},     // the ground, rocks and trees of the backdrop
         {ShaderKind::Lit, true, false, square},  // its dinosaurs
         {ShaderKind::Sky, false, false, {}},     // its sky
         {ShaderKind::Lit, false, false, square}, // the guns and the characters
         {ShaderKind::Unlit, false, false, eng::paintedPicture(256, 144)}, // the showroom's wall
+        eng::overlayVariant(flat),
+        eng::overlayVariant(glyphs),
+        panelPicture(128, 128),
+        panelPicture(256, 200),
+        panelPicture(300, 200),
     };
 }
 

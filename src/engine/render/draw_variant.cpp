@@ -51,14 +51,27 @@ TextureKind textureKindOf(const TextureData* texture) {
             texture->smooth};
 }
 
+TextureKind overlayTextureKindOf(const TextureData* texture) {
+    TextureKind kind = textureKindOf(texture);
+    kind.wraps = kind.present && texture->repeat;
+    return kind;
+}
+
+DrawVariant overlayVariant(const TextureKind& texture) {
+    return {ShaderKind::Unlit, false, true, texture, true};
+}
+
 TextureKind paintedPicture(int width, int height) {
     return {true, TexelFormat::Rgba8, powerOfTwo(width), powerOfTwo(height), true, true};
 }
 
 std::string describe(const DrawVariant& v) {
-    std::string text = shaderName(v.shader);
-    text += v.skinned ? " skinned" : "";
-    text += v.transparent ? ", blended" : ", opaque";
+    std::string text = v.overlay ? "overlay" : shaderName(v.shader);
+    if (!v.overlay) {
+        text += v.skinned ? " skinned" : "";
+        text += v.transparent ? ", blended" : ", opaque";
+    }
+    text += v.texture.wraps ? ", wrapping" : ", clamped";
     if (!v.texture.present) {
         return text + ", no texture";
     }

@@ -27,12 +27,15 @@ struct TextureKind {
     bool powerOfTwoHigh = true; // its height
     bool mipmaps = true;
     bool smooth = true;
+    bool wraps = true; // sampled with repeat wrapping: every surface's; a 2D picture's only if it scrolls
     bool operator==(const TextureKind&) const = default;
 };
 
-// The kind of a texture (null: none). A render target's texture counts as an RGBA8 picture of its own
-// filtering without mip chain.
+// The kind of a texture (null: none) as a surface samples it. A render target's texture counts as an
+// RGBA8 picture of its own filtering without mip chain.
 TextureKind textureKindOf(const TextureData* texture);
+// The same as the 2D overlay samples it: wrapping only if the picture scrolls (TextureData::repeat).
+TextureKind overlayTextureKindOf(const TextureData* texture);
 // A painted RGBA8 picture with a mip chain of the given size, the kind of every skin, hide and backdrop.
 TextureKind paintedPicture(int width, int height);
 
@@ -41,8 +44,11 @@ struct DrawVariant {
     bool skinned = false;
     bool transparent = false;
     TextureKind texture;
+    bool overlay = false; // a picture of the 2D overlay, drawn into the window (shader and flags unused)
     bool operator==(const DrawVariant&) const = default;
 };
+// A picture of that kind in the 2D overlay.
+DrawVariant overlayVariant(const TextureKind& texture);
 
 // "lit skinned, opaque, RGBA8 power-of-two mipmapped smooth", for messages.
 std::string describe(const DrawVariant& variant);

@@ -49,6 +49,7 @@ void GlRenderer::drawOverlay(const DrawList2D& list, const GlTarget& target) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
+        noteDrawn(overlayVariant(overlayTextureKindOf(cmd.texture.get())));
         const bool gpuPicture = bindTexture(0, cmd.texture, cmd.texture && cmd.texture->repeat);
         glUniform1f(m_overlayProgram.flipV, gpuPicture ? 1.0f : 0.0f);
         drawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,

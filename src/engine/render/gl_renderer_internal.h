@@ -192,10 +192,12 @@ public:
     GLuint shadowTexture() const { return m_shadow.depth; }
 
     // gl_variant_warmer.cpp. Draws one small triangle of the variant into a tiny target of the scene
-    // target's format, through the same draw path and states as a camera's items, so that the driver
-    // compiles the shader variant a real draw of it needs. Needs only this renderer's context: any
-    // thread that has it current. The GL error, if any, is returned in error.
+    // target's format (an overlay variant: one quad into the default framebuffer), through the same draw
+    // path and states as a frame's, so that the driver compiles the shader variant a real draw of it
+    // needs. Needs only this renderer's context: any thread that has it current. The GL error, if any,
+    // is returned in error. finishVariant waits for the draw and reads the error.
     bool drawVariant(const DrawVariant& variant, std::string* error);
+    bool finishVariant(std::string* error);
     // Every variant drawn by the cameras so far, in the order first drawn.
     const std::vector<DrawVariant>& drawnVariants() const { return m_drawnVariants; }
 

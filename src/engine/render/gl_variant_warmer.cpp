@@ -19,6 +19,7 @@ std::shared_ptr<TextureData> pictureOfKind(const TextureKind& kind) {
     texture->format = kind.format;
     texture->mipmaps = kind.mipmaps;
     texture->smooth = kind.smooth;
+    texture->repeat = kind.wraps;
     const std::size_t bytes = kind.format == TexelFormat::Coverage8 ? 1 : 4;
     texture->rgba.assign(static_cast<std::size_t>(texture->width * texture->height) * bytes, 255);
     texture->revision = 1;
@@ -44,6 +45,15 @@ std::shared_ptr<Mesh> triangle(bool skinned) {
 } // namespace
 
 bool GlRenderer::drawVariant(const DrawVariant& variant, std::string* error) {
+    if (variant.overlay) {
+        // Into the worker's own window, whose framebuffer has the format of the game's window.
+        DrawList2D list;
+        list.canvasSize = {1.0f, 1.0f};
+        list.addQuad({0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}, glm::vec4(1.0f),
+                     variant.texture.present ? pictureOfKind(variant.texture) : nullptr);
+        drawOverlay(list, GlTarget{0, 0, 0, 1, 1});
+        return finishVariant(error);
+    }
     // The scene target's format and depth, as a camera's items are drawn into it.
     if (!m_variantTarget.fbo) {
         m_variantTarget = createGlTarget(4, 4, TargetFormat::Rgba8, DepthAttachment::Texture, true);
@@ -82,6 +92,10 @@ bool GlRenderer::drawVariant(const DrawVariant& variant, std::string* error) {
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return finishVariant(error);
+}
+
+bool GlRenderer::finishVariant(std::string* error) {
     // The compile happens in the draw; finishing makes sure the variant has run once, as a frame's would.
     glFinish();
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {

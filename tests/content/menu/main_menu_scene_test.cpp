@@ -410,8 +410,8 @@ TEST_F(UnpaintedMainMenu, KeepsEveryPictureSizeAndPaintsWhenPixelsAreWanted) {
     EXPECT_EQ(log.count(eng::log::Level::Error), 0);
 }
 
-// The menu drawn offscreen: each draw variant that its backdrop and its showcases draw (the guns' wall,
-// the characters) is one it declares for the renderer to warm while the splash loads it.
+// The menu drawn offscreen: each draw variant that its backdrop, its showcases (the guns' wall, the
+// characters) and its panels draw is one it declares for the renderer to warm while the splash loads it.
 // The window outlives every case's engine, whose renderer draws into it.
 class DrawnMainMenu : public MainMenuScene {
 protected:
@@ -426,6 +426,7 @@ protected:
         }
         render = &engine.addSystem(std::make_unique<eng::RenderSystem>(s_window.get()));
         ASSERT_TRUE(render->hasGl());
+        render->setOverlay(&ui->drawList());
     }
 
     static std::unique_ptr<eng::Window> s_window;
@@ -442,6 +443,14 @@ TEST_F(DrawnMainMenu, DeclaresEveryDrawVariantOfItsBackdropAndShowcases) {
     tap(m.GunSelectionPanel, "GunEquiped");
     tap(m.DinoThemePanel, "DinoThemeSelected");
     ASSERT_TRUE(m.CharacterSelection->activeSelf());
+    engine.runFrames(2);
+    tap(m.CharacterSelection, "CharacterSelectedNext");
+    tap(m.WeatherPanel, "WeatherSelection:Night");
+    tap(m.EnvironmentPanel, "EnvironmentSelection:Desert");
+    tap(m.DinoModeBtn, "DinoLevelSelectionButton");
+    engine.runFrames(2);
+    tap(m.DinoLevelSelectionPanel, "SelectDinoLevel:0");
+    ASSERT_TRUE(m.loadingScreen->activeSelf());
     engine.runFrames(2);
     const std::vector<eng::DrawVariant> declared = game::mainMenuDrawVariants();
     const std::vector<eng::DrawVariant> drawn = render->drawnVariants();

@@ -83,6 +83,7 @@ TEST_F(RenderVariants, AWorkerWithAContextOfItsOwnDrawsEveryVariant) {
         {ShaderKind::Unlit, false, true, paintedPicture(256, 144)},
         {ShaderKind::Foliage, false, false, paintedPicture(64, 64)},
         {ShaderKind::Sky, false, false, {}},
+        overlayVariant(paintedPicture(256, 200)),
     };
     const std::string report = m_render->warmVariantsNow(variants);
     ASSERT_FALSE(report.empty()) << "no worker context";
