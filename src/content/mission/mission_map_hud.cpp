@@ -155,14 +155,29 @@ std::shared_ptr<eng::Material> markerMaterial(const glm::vec4& colour) {
     return material;
 }
 
-// A flat arrow along +Z in the XZ plane, one metre long.
+// A flat arrow along +Z in the XZ plane, one metre long, white on a dark rim a little below it, so that
+// it reads on the snow's white map as well as on the forest's dark one (the material's colour tints it).
 std::shared_ptr<eng::Mesh> arrowMesh() {
     auto mesh = eng::Mesh::create();
     mesh->name = "MapArrow";
-    mesh->positions = {
+    const glm::vec3 outline[] = {
         {0.0f, 0.0f, 0.55f}, {0.42f, 0.0f, -0.45f}, {0.0f, 0.0f, -0.2f}, {-0.42f, 0.0f, -0.45f}};
-    mesh->normals.assign(4, glm::vec3(0.0f, 1.0f, 0.0f));
-    mesh->indices = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}; // both faces
+    const glm::vec3 middle(0.0f, 0.0f, -0.1f);
+    const glm::vec4 rim(glm::vec3(ui::kInk), 1.0f);
+    for (const glm::vec3& p : outline) {
+        mesh->positions.push_back(middle + (p - middle) * 1.6f);
+        mesh->colours.push_back(rim);
+    }
+    for (const glm::vec3& p : outline) {
+        mesh->positions.push_back(p + glm::vec3(0.0f, 0.05f, 0.0f));
+        mesh->colours.push_back(glm::vec4(1.0f));
+    }
+    mesh->normals.assign(mesh->positions.size(), glm::vec3(0.0f, 1.0f, 0.0f));
+    for (const std::uint32_t base : {0u, 4u}) { // both faces of each
+        for (const std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u}) {
+            mesh->indices.push_back(base + i);
+        }
+    }
     mesh->markChanged();
     return mesh;
 }
