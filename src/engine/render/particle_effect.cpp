@@ -32,6 +32,9 @@ constexpr float kRainFallSpeed = 12.5f; // metres per second, the middle of a dr
 // A streak's half width and half length: what a falling drop smears over in a frame, wide enough to
 // survive a software renderer's single sample per pixel at twenty metres.
 constexpr glm::vec2 kRainStreak{0.02f, 0.5f};
+// Streaks nearer the eye than kRainClearNear metres are not drawn, and fade in up to kRainClearFull.
+constexpr float kRainClearNear = 1.0f;
+constexpr float kRainClearFull = 3.0f;
 constexpr float kSnowSettleSeconds = 2.5f; // how long a flake lies on the ground before it has melted
 constexpr int kSheetCell = 32;
 
@@ -246,6 +249,7 @@ void ParticleEffect::spawnFlake(const glm::vec3& centre, bool anywhere) {
 // reaches the ground lies there for a moment, melting, before it falls again from the top.
 void ParticleEffect::updateFalling(float dt) {
     const glm::vec3 centre = Camera::main() ? Camera::main()->transform().position() : transform().position();
+    m_eye = centre;
     const bool snow = m_preset == ParticlePreset::Snow;
     const FallColumn& column = snow ? kSnowColumn : kRainColumn;
     const glm::vec2 wind = RenderSettings::active().wind * (snow ? kSnowWindDrift : kRainWindDrift);
@@ -337,6 +341,12 @@ void ParticleEffect::appendSprites(std::vector<SpriteVertex>& out, const glm::ve
         const float t = rain || (snow && !settled) ? 0.0f : p.age / p.life;
         glm::vec4 colour = p.colour;
         colour.a *= rain ? 1.0f : (1.0f - t * t);
+        if (rain) {
+            // A streak right at the eye would smear a bright bar across the whole view: it fades out
+            // within a few metres, as a drop that close is too quick to be seen.
+            const float d = glm::length(p.position - m_eye);
+            colour.a *= std::clamp((d - kRainClearNear) / (kRainClearFull - kRainClearNear), 0.0f, 1.0f);
+        }
         // A settled flake melts: it shrinks as it fades.
         const glm::vec2 size = p.size * (settled ? 1.0f - 0.5f * t : 1.0f + p.growth * t);
         const float u0 = p.sprite == 1 ? 0.5f : 0.0f;

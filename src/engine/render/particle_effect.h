@@ -89,6 +89,7 @@ private:
     ParticlePreset m_preset;
     std::vector<Particle> m_particles;
     bool m_emitting = false;
+    glm::vec3 m_eye{0.0f}; // where the main camera was at the last update of rain or snow
     std::minstd_rand m_rng;
 };
 

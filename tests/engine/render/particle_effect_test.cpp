@@ -61,6 +61,26 @@ TEST_F(Particles, RainFallsAroundTheMainCameraUntilStopped) {
     for (const Particle& p : rain->particles()) {
         ASSERT_LT(glm::distance(glm::vec2(p.position.x, p.position.z), glm::vec2(-100.0f, 50.0f)), 30.0f);
     }
+    // A streak at the lens would be a bright bar across the view: drops within a few metres of the eye
+    // fade out, the nearest are not drawn at all.
+    std::vector<SpriteVertex> sprites;
+    rain->appendSprites(sprites, {1, 0, 0}, {0, 1, 0});
+    ASSERT_EQ(sprites.size(), rain->particles().size() * 6);
+    int near = 0, far = 0;
+    for (std::size_t i = 0; i < rain->particles().size(); ++i) {
+        const Particle& p = rain->particles()[i];
+        const float d = glm::distance(p.position, cam->transform().position());
+        const std::uint32_t alpha = sprites[i * 6].colour >> 24, full = packColour(p.colour) >> 24;
+        if (d < 2.9f) {
+            ++near;
+            EXPECT_LT(alpha, d < 1.0f ? 1u : full) << "a drop " << d << " m from the eye";
+        } else if (d > 3.0f) {
+            ++far;
+            EXPECT_EQ(alpha, full) << "a drop " << d << " m from the eye";
+        }
+    }
+    EXPECT_GT(near, 0);
+    EXPECT_GT(far, 500);
     rain->stop();
     engine.runFor(3.0);
     EXPECT_FALSE(rain->isPlaying());
