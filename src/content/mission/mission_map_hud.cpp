@@ -258,6 +258,10 @@ MissionMap buildMissionMapHud(GameManager& m, eng::Transform& canvas, const Miss
     camera->depth = -10.0f;
     camera->clearFlags = eng::CameraClear::SolidColour;
     camera->backgroundColour = {0.08f, 0.1f, 0.09f, 1.0f};
+    // A map, not an eye: by night the land would be a black square and in the rain a grey one, so the
+    // map is lit at least like an overcast day and sees no fog.
+    camera->ambientFloor = 0.45f;
+    camera->fog = false;
     camera->targetTexture = out.picture;
     // The land (the map's own copy of it), its water and scenery, and the markers: what a map shows.
     // Grass, undergrowth, creatures' bodies (their markers stand for them), the rifle and the small props

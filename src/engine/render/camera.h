@@ -53,6 +53,10 @@ public:
     CameraClear clearFlags = CameraClear::Sky;
     glm::vec4 backgroundColour{0.19f, 0.3f, 0.47f, 1.0f};
     std::uint32_t cullingMask = 0xFFFFFFFFu; // bit n set: draws objects on layer n
+    // The least ambient light (linear, each channel) this camera's picture is lit by, whatever the
+    // scene's: a map's camera keeps its land readable by night. 0: the scene's light as it is.
+    float ambientFloor = 0.0f;
+    bool fog = true; // false: the scene's fog is left out of this camera's picture
     bool orthographic = false;
     float orthographicSize = 50.0f; // half the view height in metres, when orthographic
     // Null: the screen. Else the camera draws into this texture (and no post-processing runs on it).

@@ -310,6 +310,12 @@ void GlRenderer::drawCamera(const Camera& camera, const GlTarget& target, float 
     }
 
     const glm::vec3 cameraPos = camera.transform().position();
+    // A map's camera keeps its land readable by night and in the rain: the ambient light is raised to
+    // its floor, and the fog (which would grey or blacken a view from high above) may be left out.
+    const glm::vec3 frameAmbient = m_lighting.ambient;
+    const int frameFog = m_lighting.fogMode;
+    m_lighting.ambient = glm::max(frameAmbient, glm::vec3(camera.ambientFloor));
+    m_lighting.fogMode = camera.fog ? frameFog : 0;
     collectItems(cullViewProj, camera.cullingMask, false, cameraPos);
     beginItems(false);
     drawItems(viewProj, cameraPos, false);
@@ -321,6 +327,8 @@ void GlRenderer::drawCamera(const Camera& camera, const GlTarget& target, float 
     drawItems(viewProj, cameraPos, true);
     glDisable(GL_CULL_FACE);
     drawSprites(camera, viewProj);
+    m_lighting.ambient = frameAmbient;
+    m_lighting.fogMode = frameFog;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);

@@ -393,6 +393,30 @@ TEST_F(RenderScene, PostEffectsRunBetweenSceneAndOverlay) {
     m_render->setOverlay(nullptr);
 }
 
+// A map's camera is no eye: with its fog off and its ambient floor raised, a lit wall that the scene's
+// night light and fog make a dark fog-coloured blur shows its own colour.
+TEST_F(RenderScene, ACameraMayLeaveOutTheFogAndRaiseTheAmbientLight) {
+    m_box->setActive(false);
+    GameObject* wall = GameObject::create("Wall");
+    wall->transform().setPosition({0.0f, 0.0f, 30.0f});
+    wall->addComponent<MeshRenderer>(makeBox({40.0f, 40.0f, 1.0f}),
+                                     Material::create(ShaderKind::Lit, {0.8f, 0.8f, 0.8f, 1.0f}));
+    RenderSettings& rs = RenderSettings::active();
+    rs.ambientFollowsSky = false;
+    rs.ambientColour = glm::vec3(0.02f);
+    rs.ambientIntensity = 1.0f;
+    rs.fog = {
+        .enabled = true, .mode = FogMode::Linear, .colour = {0.6f, 0.0f, 0.0f}, .start = 5.0f, .end = 40.0f};
+    const glm::u8vec4 eye = frame().pixel(160, 90);
+    EXPECT_GT(eye.r, eye.g + 60) << "the fog's red";
+
+    m_camera->fog = false;
+    m_camera->ambientFloor = 0.5f;
+    const glm::u8vec4 map = frame().pixel(160, 90);
+    EXPECT_LT(std::abs(int(map.r) - int(map.g)), 8) << "grey, no fog";
+    EXPECT_GT(map.g, 60) << "lit at least by the floor";
+}
+
 TEST_F(RenderScene, ScreenshotWritesTheFrameAsPng) {
     frame();
     const std::string path =
