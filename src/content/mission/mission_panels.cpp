@@ -1,5 +1,6 @@
 #include "content/mission/mission_panels.h"
 
+#include "content/mission/control_names.h"
 #include "content/mission/mission_hud_internal.h"
 
 #include "content/ui_look.h"
@@ -206,8 +207,8 @@ struct Tip {
 
 constexpr std::array<Tip, 10> kTips{{
     {"Use the scope",
-     "Press the scope button (right mouse button) and zoom with the wheel or the + and - buttons. A zoomed, "
-     "steady shot rarely misses."},
+     "Press the scope button ({Scope}) and zoom with the wheel or the + and - buttons. A zoomed, steady "
+     "shot rarely misses."},
     {"Aim for the head",
      "A head shot counts as a critical hit. Put the crosshair on the head, not the body."},
     {"Keep your distance",
@@ -272,7 +273,7 @@ void buildTipPopups(GameManager& m, eng::Transform& canvas, const eng::Ref<GameM
         boldLabel("Tip", t, title, 18, AnchorPreset::TopCenter, {0, 22}, {600, 30})->setColour(kTextMuted);
         boldLabel("Heading", t, kTips[k].title, 36, AnchorPreset::TopCenter, {0, 56}, {600, 50})
             ->setColour(kGold);
-        label("Body", t, kTips[k].body, 26, AnchorPreset::TopCenter, {0, 120}, {560, 130});
+        label("Body", t, withControlNames(kTips[k].body), 26, AnchorPreset::TopCenter, {0, 120}, {560, 130});
         const Op hide = e.hide;
         const Op show = next.show;
         boldButton({.name = e.hideName,
@@ -330,14 +331,14 @@ eng::GameObject* buildDroneTutorial(eng::Transform& canvas) {
     auto* tutorial = go->addComponent<DroneTutorial>();
     const std::array<Tip, 3> steps{{
         {"1/3  Fly",
-         "Your drone hovers over the hunting ground. Push the stick (WASD) to fly; hold UP or DOWN (Space "
-         "or Q) to climb or descend. Let go and it holds its height."},
+         "Your drone hovers over the hunting ground. Push the stick ({Moves}) to fly; hold UP ({Climb}) or "
+         "DOWN ({Descend}) to climb or descend. Let go and it holds its height."},
         {"2/3  Aim",
          "Drag on the right half of the screen (or move the mouse) to turn the drone and tilt its gun. The "
          "red crosshair sits where the gun points. SCOPE narrows the view; the wheel, + and - move the "
          "camera."},
         {"3/3  Fire",
-         "Hold the fire button (left mouse button) to shoot. Bring every dinosaur down before "
+         "Hold the fire button ({Fire}) to shoot. Bring every dinosaur down before "
          "the clock runs out; the last one, from afar, earns the kill camera. Tap Next to start."},
     }};
     for (const Tip& s : steps) {
@@ -345,7 +346,8 @@ eng::GameObject* buildDroneTutorial(eng::Transform& canvas) {
         step->addComponent<eng::UiRect>()->stretchFull();
         boldLabel("Heading", step->transform(), s.title, 32, AnchorPreset::TopCenter, {0, 100}, {760, 48})
             ->setColour(ui::kAmber);
-        label("Body", step->transform(), s.body, 26, AnchorPreset::TopCenter, {0, 160}, {720, 130});
+        label("Body", step->transform(), withControlNames(s.body), 26, AnchorPreset::TopCenter, {0, 160},
+              {720, 130});
         step->setActive(false);
         tutorial->steps.emplace_back(step);
     }
