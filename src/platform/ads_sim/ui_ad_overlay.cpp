@@ -242,7 +242,7 @@ void UiAdOverlay::setCountdown(int secondsLeft, bool rewardEarned) {
     }
     std::string text;
     if (m_rewarded) {
-        text = rewardEarned ? "Reward earned - close the ad to collect"
+        text = rewardEarned ? "Reward earned - you may close the ad"
                             : "Reward in " + std::to_string(secondsLeft) + " s - closing now forfeits it";
     } else {
         text = secondsLeft > 0 ? "Ad ends in " + std::to_string(secondsLeft) + " s" : "Ad finished";
