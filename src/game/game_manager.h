@@ -229,6 +229,10 @@ private:
     // over it (the win interstitial, the double-coin video) holds the wait, which starts again whole
     // once the ad has closed, so MAIN MENU and RESTART stay within reach (game_manager_flows.cpp).
     void holdTheWinPanelUnderAds();
+    // A full-screen ad covers the game (game_manager_flows.cpp). On a phone the ad's own screen stops
+    // the game's frames; here the game runs under it, so the mission's clock waits instead: a video
+    // watched for a revive or a gun costs no hunting time.
+    static bool fullScreenAdShown();
     // Audio-listener hand-over when a panel replaces the player's view (game_manager_flows.cpp).
     void moveListenerTo(eng::GameObject* panel);
 

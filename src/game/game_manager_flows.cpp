@@ -35,12 +35,12 @@ RemoteConfigManager* switchboard() {
 // How long the win panel stays before the next level loads by itself.
 constexpr float kWinPanelSeconds = 5.0f;
 
-bool fullScreenAdShown() {
+} // namespace
+
+bool GameManager::fullScreenAdShown() {
     const Adsmanager* ads = Adsmanager::instance.get();
     return ads && ads->fullScreenAdShowing();
 }
-
-} // namespace
 
 void GameManager::moveListenerTo(eng::GameObject* panel) {
     if (!panel || panel->getComponent<eng::AudioListener>()) {

@@ -125,7 +125,7 @@ void GameManager::update() {
         setText(coins.front(), std::to_string(progress::read(progress::kCoins)));
     }
 
-    if (c_Time > 0.0f) {
+    if (c_Time > 0.0f && !fullScreenAdShown()) {
         c_Time -= eng::Time::deltaTime();
     }
     setText(TimeText, missionTimeLabel(c_Time));

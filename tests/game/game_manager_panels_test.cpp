@@ -122,6 +122,23 @@ TEST_F(MissionPanels, TheWinPanelsWaitForTheNextLevelStartsWhenTheInterstitialCl
     EXPECT_TRUE(shown(gm().loadingScreen));
 }
 
+// A video watched in the hunt (a revive, the next gun) covers the game; on a phone its screen stops the
+// game's frames, so the clock waits under it here too and the player loses no hunting time to it.
+TEST_F(MissionPanels, TheMissionClockWaitsUnderAFullScreenAd) {
+    startMission({.mode = Mode::Dino_Mode});
+    makeAdStack({});
+    runSeconds(1.0);
+    const float before = gm().c_Time;
+    game::Adsmanager::instance->ShowAdmobIntersititial();
+    engine.runFrame();
+    ASSERT_TRUE(game::Adsmanager::instance->fullScreenAdShowing());
+    runSeconds(10.0);
+    EXPECT_NEAR(gm().c_Time, before, 0.05f);
+    ads.ad("interstitial-high")->raiseClosed();
+    runSeconds(2.0);
+    EXPECT_NEAR(gm().c_Time, before - 2.0f, 0.1f) << "and runs again once the ad has closed";
+}
+
 TEST_F(MissionPanels, EachPopupOperationDrivesItsOwnPopupAndTheOfferHidesOnlyTheFirstSix) {
     using Op = void (GameManager::*)();
     struct Popup {
