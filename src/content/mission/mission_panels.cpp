@@ -267,13 +267,14 @@ void buildTipPopups(GameManager& m, eng::Transform& canvas, const eng::Ref<GameM
         const Entry& e = entries[k];
         const Entry& next = entries[(k + 1) % entries.size()];
         const std::string title = "Hunter's tip " + std::to_string(k + 1) + "/10";
-        eng::GameObject* go = overlayPanel("Popup", canvas, "", {640, 360});
+        // The size of the pause card it is opened from, so that it covers that card exactly.
+        eng::GameObject* go = overlayPanel("Popup", canvas, "", {640, 400});
         go->setName("Popup" + std::to_string(k + 1));
         eng::Transform& t = go->transform();
-        boldLabel("Tip", t, title, 18, AnchorPreset::TopCenter, {0, 22}, {600, 30})->setColour(kTextMuted);
-        boldLabel("Heading", t, kTips[k].title, 36, AnchorPreset::TopCenter, {0, 56}, {600, 50})
+        boldLabel("Tip", t, title, 18, AnchorPreset::TopCenter, {0, 32}, {600, 30})->setColour(kTextMuted);
+        boldLabel("Heading", t, kTips[k].title, 36, AnchorPreset::TopCenter, {0, 68}, {600, 50})
             ->setColour(kGold);
-        label("Body", t, withControlNames(kTips[k].body), 26, AnchorPreset::TopCenter, {0, 120}, {560, 130});
+        label("Body", t, withControlNames(kTips[k].body), 26, AnchorPreset::TopCenter, {0, 136}, {560, 140});
         const Op hide = e.hide;
         const Op show = next.show;
         boldButton({.name = e.hideName,
