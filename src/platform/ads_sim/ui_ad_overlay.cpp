@@ -206,7 +206,7 @@ void UiAdOverlay::build() {
         .setText("Test ad");
     m_detail = &label(card, "Detail", AnchorPreset::TopLeft, {24.0f, 96.0f}, {712.0f, 210.0f}, 26, kInk,
                       TextAlign::UpperLeft);
-    m_countdown = &label(card, "Countdown", AnchorPreset::BottomLeft, {24.0f, -26.0f}, {520.0f, 48.0f}, 28,
+    m_countdown = &label(card, "Countdown", AnchorPreset::BottomLeft, {24.0f, -26.0f}, {712.0f, 48.0f}, 28,
                          kInk, TextAlign::MiddleLeft);
 
     GameObject& close = node(card, "Close", AnchorPreset::TopRight, {-22.0f, 22.0f}, {140.0f, 52.0f});
