@@ -172,7 +172,7 @@ void buildModePanel(const Build& b) {
             *mode.count = boldLabel(mode.title, need->transform(), "2", 30, AnchorPreset::MiddleLeft, {14, 0},
                                     {40, 40});
             (*mode.count)->setColour(kGold);
-            ui::label("Videos", need->transform(), "videos to unlock", 20, AnchorPreset::MiddleLeft, {58, 0},
+            ui::label("Videos", need->transform(), "more to watch", 20, AnchorPreset::MiddleLeft, {58, 0},
                       {170, 40}, eng::TextAlign::MiddleLeft);
             control(b,
                     {.name = mode.unlock,
