@@ -32,9 +32,9 @@ constexpr float kRainFallSpeed = 12.5f; // metres per second, the middle of a dr
 // A streak's half width and half length: what a falling drop smears over in a frame, wide enough to
 // survive a software renderer's single sample per pixel at twenty metres.
 constexpr glm::vec2 kRainStreak{0.02f, 0.5f};
-// Streaks nearer the eye than kRainClearNear metres are not drawn, and fade in up to kRainClearFull.
-constexpr float kRainClearNear = 1.0f;
-constexpr float kRainClearFull = 3.0f;
+// Streaks and flakes nearer the eye than x metres are not drawn, and fade in up to y metres.
+constexpr glm::vec2 kRainClear{1.0f, 3.0f};
+constexpr glm::vec2 kSnowClear{0.6f, 1.8f};
 constexpr float kSnowSettleSeconds = 2.5f; // how long a flake lies on the ground before it has melted
 constexpr int kSheetCell = 32;
 
@@ -341,11 +341,12 @@ void ParticleEffect::appendSprites(std::vector<SpriteVertex>& out, const glm::ve
         const float t = rain || (snow && !settled) ? 0.0f : p.age / p.life;
         glm::vec4 colour = p.colour;
         colour.a *= rain ? 1.0f : (1.0f - t * t);
-        if (rain) {
-            // A streak right at the eye would smear a bright bar across the whole view: it fades out
-            // within a few metres, as a drop that close is too quick to be seen.
+        if (rain || snow) {
+            // A streak right at the eye would smear a bright bar across the whole view, a flake a white
+            // blot: they fade out within a few metres, as a drop or flake that close is not seen.
+            const glm::vec2 clear = rain ? kRainClear : kSnowClear;
             const float d = glm::length(p.position - m_eye);
-            colour.a *= std::clamp((d - kRainClearNear) / (kRainClearFull - kRainClearNear), 0.0f, 1.0f);
+            colour.a *= std::clamp((d - clear.x) / (clear.y - clear.x), 0.0f, 1.0f);
         }
         // A settled flake melts: it shrinks as it fades.
         const glm::vec2 size = p.size * (settled ? 1.0f - 0.5f * t : 1.0f + p.growth * t);

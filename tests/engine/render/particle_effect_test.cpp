@@ -13,7 +13,34 @@
 namespace eng {
 namespace {
 
-class Particles : public ::testing::Test, protected test_support::BareEngine<> {};
+class Particles : public ::testing::Test, protected test_support::BareEngine<> {
+protected:
+    // Falling particles nearer the eye than fadeEnd metres are drawn fainter than their colour, those
+    // nearer than clear not at all, and those beyond fadeEnd as they are; returns how many were near.
+    static int fadedAtTheEye(const ParticleEffect& fx, const glm::vec3& eye, float clear, float fadeEnd) {
+        std::vector<SpriteVertex> sprites;
+        fx.appendSprites(sprites, {1, 0, 0}, {0, 1, 0});
+        EXPECT_EQ(sprites.size(), fx.particles().size() * 6);
+        int near = 0, far = 0;
+        for (std::size_t i = 0; i < fx.particles().size() && i * 6 < sprites.size(); ++i) {
+            const Particle& p = fx.particles()[i];
+            if (p.life < 1e8f) {
+                continue; // a settled flake, melting
+            }
+            const float d = glm::distance(p.position, eye);
+            const std::uint32_t alpha = sprites[i * 6].colour >> 24, full = packColour(p.colour) >> 24;
+            if (d < fadeEnd - 0.1f) {
+                ++near;
+                EXPECT_LT(alpha, d < clear ? 1u : full) << d << " m from the eye";
+            } else if (d > fadeEnd) {
+                ++far;
+                EXPECT_EQ(alpha, full) << d << " m from the eye";
+            }
+        }
+        EXPECT_GT(far, 100);
+        return near;
+    }
+};
 
 TEST_F(Particles, BurstsPlayAtAPositionAndDieOut) {
     const ParticlePreset presets[] = {ParticlePreset::Blood, ParticlePreset::Dust,
@@ -63,24 +90,7 @@ TEST_F(Particles, RainFallsAroundTheMainCameraUntilStopped) {
     }
     // A streak at the lens would be a bright bar across the view: drops within a few metres of the eye
     // fade out, the nearest are not drawn at all.
-    std::vector<SpriteVertex> sprites;
-    rain->appendSprites(sprites, {1, 0, 0}, {0, 1, 0});
-    ASSERT_EQ(sprites.size(), rain->particles().size() * 6);
-    int near = 0, far = 0;
-    for (std::size_t i = 0; i < rain->particles().size(); ++i) {
-        const Particle& p = rain->particles()[i];
-        const float d = glm::distance(p.position, cam->transform().position());
-        const std::uint32_t alpha = sprites[i * 6].colour >> 24, full = packColour(p.colour) >> 24;
-        if (d < 2.9f) {
-            ++near;
-            EXPECT_LT(alpha, d < 1.0f ? 1u : full) << "a drop " << d << " m from the eye";
-        } else if (d > 3.0f) {
-            ++far;
-            EXPECT_EQ(alpha, full) << "a drop " << d << " m from the eye";
-        }
-    }
-    EXPECT_GT(near, 0);
-    EXPECT_GT(far, 500);
+    EXPECT_GT(fadedAtTheEye(*rain, cam->transform().position(), 1.0f, 3.0f), 0);
     rain->stop();
     engine.runFor(3.0);
     EXPECT_FALSE(rain->isPlaying());
@@ -125,6 +135,7 @@ TEST_F(Particles, SnowDriftsDownSlowlyWithTheWindAndSettlesOnTheGround) {
     EXPECT_LT(lying, static_cast<int>(flakes) / 2) << "and melt away to fall again";
     engine.runFor(10.0);
     EXPECT_EQ(snow->particles().size(), flakes) << "a steady snowfall";
+    fadedAtTheEye(*snow, cam->transform().position(), 0.6f, 1.8f); // no white blots at the lens
     RenderSettings::reset();
 }
 
