@@ -90,7 +90,10 @@ TEST_F(RenderVariants, AWorkerWithAContextOfItsOwnDrawsEveryVariant) {
     const std::string report = m_render->warmVariantsNow(variants);
     ASSERT_FALSE(report.empty()) << "no worker context";
     for (const DrawVariant& v : variants) {
-        EXPECT_NE(report.find("[" + describe(v) + ": "), std::string::npos) << describe(v) << "\n" << report;
+        // Built by append: GCC 12's -O3 takes "[" + std::string for an overlapping copy (-Werror=restrict).
+        std::string entry = "[";
+        entry.append(describe(v)).append(": ");
+        EXPECT_NE(report.find(entry), std::string::npos) << describe(v) << "\n" << report;
     }
     EXPECT_EQ(report.find("GL error"), std::string::npos) << report;
     EXPECT_EQ(report.find("cannot"), std::string::npos) << report;
