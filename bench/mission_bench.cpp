@@ -143,8 +143,17 @@ void BM_FindObjectOfTypeInMission(benchmark::State& state) {
         }
     }
     std::size_t objects = 0;
-    eng::World::current().forEachObject([&](eng::GameObject&) { ++objects; });
+    std::size_t walked = 0; // objects the query looks at, the match included
+    eng::GameObject* holder =
+        present ? &eng::findObjectOfType<eng::FirstPersonPlayer>()->gameObject() : nullptr;
+    eng::World::current().forEachObject([&](eng::GameObject& go) {
+        ++objects;
+        if (&go == holder) {
+            walked = objects;
+        }
+    });
     state.counters["objects"] = static_cast<double>(objects);
+    state.counters["walked"] = static_cast<double>(present ? walked : objects);
     state.SetLabel(present ? "the player's body" : "a type the scene lacks");
 }
 BENCHMARK(BM_FindObjectOfTypeInMission)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

@@ -103,23 +103,13 @@ std::string GameObject::toString() const {
 }
 
 GameObject* GameObject::find(std::string_view name) {
-    GameObject* found = nullptr;
-    World::current().forEachObject([&](GameObject& go) {
-        if (!found && go.m_activeInHierarchy && go.m_name == name) {
-            found = &go;
-        }
-    });
-    return found;
+    return World::current().findObject(
+        [&](const GameObject& go) { return go.m_activeInHierarchy && go.m_name == name; });
 }
 
 GameObject* GameObject::findWithTag(std::string_view tag) {
-    GameObject* found = nullptr;
-    World::current().forEachObject([&](GameObject& go) {
-        if (!found && go.m_activeInHierarchy && go.m_tag == tag) {
-            found = &go;
-        }
-    });
-    return found;
+    return World::current().findObject(
+        [&](const GameObject& go) { return go.m_activeInHierarchy && go.m_tag == tag; });
 }
 
 std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag) {

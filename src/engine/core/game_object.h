@@ -77,8 +77,8 @@ public:
     // Stable text form "name (GameObject)".
     std::string toString() const;
 
-    // Finds an active object by name, tag, or the first active component of a type, in the active scene
-    // and the keep-alive objects.
+    // The first active object with the name or tag, visiting the keep-alive objects and then the active
+    // scene in creation order (the search stops there); null when none.
     static GameObject* find(std::string_view name);
     static GameObject* findWithTag(std::string_view tag);
     static std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
@@ -119,8 +119,12 @@ void destroyImmediate(Object* target);
 // Keeps a root object (and its children) alive across scene loads. A child is re-parented to root.
 void dontDestroyOnLoad(GameObject* object);
 
+// The first component of type T on the first object holding one, visiting the keep-alive objects and
+// then the active scene in creation order (the search stops there); null when none. Inactive objects
+// count only with includeInactive.
 template <class T>
 T* findObjectOfType(bool includeInactive = false);
+// Every such component, in the same order.
 template <class T>
 std::vector<T*> findObjectsOfType(bool includeInactive = false);
 
@@ -240,11 +244,11 @@ namespace eng {
 template <class T>
 T* findObjectOfType(bool includeInactive) {
     T* found = nullptr;
-    World::current().forEachObject([&](GameObject& go) {
-        if (found || (!includeInactive && !go.activeInHierarchy())) {
-            return;
+    World::current().findObject([&](const GameObject& go) {
+        if (includeInactive || go.activeInHierarchy()) {
+            found = go.getComponent<T>();
         }
-        found = go.getComponent<T>();
+        return found != nullptr;
     });
     return found;
 }

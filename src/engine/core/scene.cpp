@@ -22,6 +22,15 @@ void Scene::forEachObject(const std::function<void(GameObject&)>& fn) const {
     }
 }
 
+GameObject* Scene::findObject(const std::function<bool(const GameObject&)>& test) const {
+    for (const auto& object : m_objects) {
+        if (object && test(*object)) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
 std::vector<GameObject*> Scene::rootObjects() const {
     std::vector<GameObject*> roots;
     for (const auto& o : m_objects) {

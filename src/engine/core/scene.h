@@ -29,6 +29,9 @@ public:
     std::size_t objectCount() const { return m_objects.size() - m_holes; }
     // Objects in creation order; slots of removed objects are compacted at the end of each frame.
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
+    // The first object in creation order that the test accepts, or null; the walk stops at it. The
+    // test must not create or destroy objects.
+    GameObject* findObject(const std::function<bool(const GameObject&)>& test) const;
     std::vector<GameObject*> rootObjects() const;
 
 private:

@@ -44,6 +44,13 @@ void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
     m_active->forEachObject(fn);
 }
 
+GameObject* World::findObject(const std::function<bool(const GameObject&)>& test) const {
+    if (GameObject* found = m_keepAlive->findObject(test)) {
+        return found;
+    }
+    return m_active->findObject(test);
+}
+
 // ---- construction and waking ----
 
 void World::beginConstruction(Scene* into) {

@@ -47,6 +47,9 @@ public:
 
     // Visits every object of the keep-alive scene, then of the active scene, in creation order.
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
+    // The first object, in the order forEachObject visits, that the test accepts, or null; the walk
+    // stops at it. The test must not create or destroy objects.
+    GameObject* findObject(const std::function<bool(const GameObject&)>& test) const;
 
     // Frame stages, called by the Engine.
     void runStarts();

@@ -179,6 +179,37 @@ TEST_F(Lifecycle, FindsAndTextForms) {
     EXPECT_EQ(p->toString(), "Gun 3 (Probe)");
 }
 
+// The "first of" queries answer with the first match in visiting order: keep-alive objects before the
+// active scene, each in creation order, inactive ones only when asked for.
+TEST_F(Lifecycle, FirstOfQueriesAnswerInVisitingOrder) {
+    struct Absent : eng::Component {};
+    GameObject* hiddenFirst = GameObject::create("twin");
+    Probe* hiddenProbe = hiddenFirst->addComponent<Probe>();
+    hiddenFirst->setTag("Dino");
+    hiddenFirst->setActive(false);
+    GameObject* activeSecond = GameObject::create("twin");
+    Probe* activeProbe = activeSecond->addComponent<Probe>();
+    activeSecond->setTag("Dino");
+    GameObject* activeThird = GameObject::create("twin");
+    activeThird->addComponent<Probe>();
+    activeThird->setTag("Dino");
+
+    EXPECT_EQ(GameObject::find("twin"), activeSecond);
+    EXPECT_EQ(GameObject::findWithTag("Dino"), activeSecond);
+    EXPECT_EQ(eng::findObjectOfType<Probe>(), activeProbe);
+    EXPECT_EQ(eng::findObjectOfType<Probe>(true), hiddenProbe);
+
+    GameObject* kept = GameObject::create("twin");
+    Probe* keptProbe = kept->addComponent<Probe>();
+    kept->setTag("Dino");
+    eng::dontDestroyOnLoad(kept);
+    EXPECT_EQ(GameObject::find("twin"), kept) << "keep-alive objects are visited first";
+    EXPECT_EQ(GameObject::findWithTag("Dino"), kept);
+    EXPECT_EQ(eng::findObjectOfType<Probe>(true), keptProbe);
+    EXPECT_EQ(GameObject::find("nobody"), nullptr);
+    EXPECT_EQ(eng::findObjectOfType<Absent>(true), nullptr);
+}
+
 TEST_F(Lifecycle, HookThatDestroysDuringUpdateDoesNotBreakTheFrame) {
     struct Killer : eng::Component {
         eng::Ref<GameObject> victim;
