@@ -2,8 +2,13 @@
 
 #include "app/autoplay_ui.h"
 #include "app/campaign.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/ui_button.h"
+#include "game/timer_chest.h"
 #include "menu/menu_manager.h"
+#include "platform/consent_sim/consent_sim.h"
+#include "platform/consent_sim/ui_consent_dialog.h"
 
 #include <string_view>
 
@@ -76,8 +81,23 @@ eng::GameObject* openLevel(const MenuManager::ObjectList& levels, int index) {
 
 } // namespace
 
+eng::GameObject* MenuWalker::shownConsentAgree() {
+    const auto* consent = eng::Engine::current().system<eng::ConsentSim>();
+    const eng::Button* agree = consent ? consent->dialog().agreeButton() : nullptr;
+    return agree && agree->gameObject().activeInHierarchy() ? &agree->gameObject() : nullptr;
+}
+
+eng::GameObject* MenuWalker::welcomePopUp(MenuManager& menu) {
+    if (m_popUpMenu.get() != &menu) {
+        m_popUpMenu = &menu;
+        const TimerChest* chest = eng::findObjectOfType<TimerChest>(true);
+        m_popUp = chest ? chest->WelocomePopUp : nullptr;
+    }
+    return m_popUp.get();
+}
+
 bool MenuWalker::step(UiTapper& tapper) {
-    if (eng::GameObject* agree = eng::GameObject::find("ConsentAgreeBtn")) {
+    if (eng::GameObject* agree = shownConsentAgree()) {
         tapper.tap(agree);
         return true;
     }
@@ -85,7 +105,7 @@ bool MenuWalker::step(UiTapper& tapper) {
     if (!menu) {
         return false;
     }
-    if (eng::GameObject* chest = eng::GameObject::find("WelcomePopUp")) {
+    if (eng::GameObject* chest = welcomePopUp(*menu); chest && chest->activeInHierarchy()) {
         tapper.tap(findActive(chest, m_acceptOffers ? "ClaimReward" : "WelcomePopUpHide"));
         return true;
     }

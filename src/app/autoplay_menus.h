@@ -10,6 +10,16 @@
 // controls by the names the scenes give them and never calls a menu operation. Main thread only.
 #pragma once
 
+#include "engine/core/ref.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace game {
+class MenuManager;
+}
+
 namespace game::autoplay {
 
 class Campaign;
@@ -26,8 +36,15 @@ public:
     bool step(UiTapper& tapper);
 
 private:
+    // The consent form's agree control while the form is on screen, else null.
+    static eng::GameObject* shownConsentAgree();
+    // The daily chest's popup of this main menu, looked up once per menu scene; null when it has none.
+    eng::GameObject* welcomePopUp(MenuManager& menu);
+
     bool m_acceptOffers;
     const Campaign* m_campaign;
+    eng::Ref<MenuManager> m_popUpMenu; // the menu m_popUp was looked up in
+    eng::Ref<eng::GameObject> m_popUp;
 };
 
 } // namespace game::autoplay

@@ -20,8 +20,6 @@ namespace game {
 
 namespace {
 
-constexpr int kControlsSearchFrames = 30;
-
 // The last living target of the level, as the mission counts its kills.
 bool lastLivingDino() {
     const GameManager* gm = GameManager::instance.get();
@@ -62,11 +60,7 @@ void DroneShooting::aim() {
 }
 
 const eng::TouchControls* DroneShooting::findControls() {
-    if (!controls && --m_controlsSearchIn <= 0) {
-        controls = eng::findObjectOfType<eng::TouchControls>(true);
-        m_controlsSearchIn = kControlsSearchFrames;
-    }
-    return controls.get();
+    return eng::findWhileMissing(controls, m_controlsSearch);
 }
 
 bool DroneShooting::fireHeld() {

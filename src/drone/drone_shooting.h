@@ -25,6 +25,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene_search.h"
 #include "platform/shooter_kit.h"
 
 namespace eng {
@@ -75,7 +76,7 @@ private:
     void startShotSound();
 
     int m_shotsFired = 0;
-    int m_controlsSearchIn = 0;
+    eng::SceneSearchMemo m_controlsSearch; // for touch controls that were not assigned
 };
 
 } // namespace game

@@ -34,6 +34,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene_search.h"
 #include "engine/physics/physics_types.h"
 
 #include <glm/glm.hpp>
@@ -139,7 +140,7 @@ private:
     float m_altitude = 0.0f;
     int m_knockbacks = 0;
     float m_sinceKnockback = 1.0e6f;
-    int m_controlsSearchIn = 0;
+    SceneSearchMemo m_controlsSearch; // for touch controls that were not assigned
 };
 
 class DroneFollowCamera : public Component {
@@ -169,8 +170,8 @@ protected:
 
 private:
     void place(float blend);
-    int m_controlsSearchIn = 0;
-    float m_fieldOfView = 0.0f; // the camera's own, taken at start
+    SceneSearchMemo m_controlsSearch; // for touch controls that were not assigned
+    float m_fieldOfView = 0.0f;       // the camera's own, taken at start
 };
 
 class DronePropellers : public Component {

@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene_search.h"
 
 #include <glm/glm.hpp>
 
@@ -173,7 +174,7 @@ private:
     float m_recoilPitch = 0.0f;
     int m_shotsFired = 0;
     int m_armedSlot = 0;
-    int m_controlsSearchIn = 0; // frames until the next look for touch controls
+    SceneSearchMemo m_controlsSearch; // for touch controls that were not assigned
 };
 
 // Turns its transform (yaw) and a pitch child from the look axes "Mouse X" / "Mouse Y". Disabled by the

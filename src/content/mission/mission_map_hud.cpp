@@ -227,10 +227,14 @@ void markQuarry(const GameManager::ObjectList& levels, const MissionMapOptions& 
 } // namespace
 
 void ChestMapAnchor::update() {
-    if (!m_found) {
+    if (!m_searchDone) {
         if (DestoryChest* chest = eng::findObjectOfType<DestoryChest>()) {
             m_chest = &chest->transform();
-            m_found = true;
+            m_searchDone = true;
+        } else if (const GameManager* mission = GameManager::instance.get();
+                   mission && mission->GameIsPlayed) {
+            // The mission places its one chest as it starts; a level without a treasure spot has none.
+            m_searchDone = true;
         }
     }
     const eng::Transform* chest = m_chest.get();

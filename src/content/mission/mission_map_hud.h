@@ -51,14 +51,15 @@ MissionMap buildMissionMapHud(GameManager& manager, eng::Transform& canvas,
                               const MissionMapOptions& options = {});
 
 // The anchor of the chest's marker: finds the mission's chest once it is placed, follows it, and hides
-// its marker once the chest is gone (opened and taken away).
+// its marker once the chest is gone (opened and taken away). It stops looking once the mission has
+// started without placing one.
 class ChestMapAnchor : public eng::Component {
 protected:
     void update() override;
 
 private:
     eng::Ref<eng::Transform> m_chest;
-    bool m_found = false;
+    bool m_searchDone = false; // the chest was found, or the mission started without one
 };
 
 } // namespace game

@@ -27,7 +27,6 @@ constexpr float kHoldGain = 2.5f;
 constexpr float kLimitApproach = 12.0f;
 // Impacts slower than this (m/s into the surface) are resting contact, not a knock-back.
 constexpr float kKnockbackSpeed = 1.0f;
-constexpr int kControlsSearchFrames = 30;
 
 bool held(const Ref<Button>& button) {
     return button && button->isActiveAndEnabled() && button->state() == ButtonState::Pressed;
@@ -76,12 +75,8 @@ glm::vec3 DroneFlightController::velocity() const {
 }
 
 bool DroneFlightController::controlsShown() {
-    if (!controls && --m_controlsSearchIn <= 0) {
-        controls = findObjectOfType<TouchControls>(true);
-        m_controlsSearchIn = kControlsSearchFrames;
-    }
     // A scene without touch controls (a test rig) flies from the devices alone.
-    const TouchControls* c = controls.get();
+    const TouchControls* c = findWhileMissing(controls, m_controlsSearch);
     return !c || c->isActiveAndEnabled();
 }
 

@@ -32,11 +32,7 @@ void DroneFollowCamera::snap() {
 }
 
 void DroneFollowCamera::lateUpdate() {
-    if (!controls && --m_controlsSearchIn <= 0) {
-        controls = findObjectOfType<TouchControls>(true);
-        m_controlsSearchIn = 30;
-    }
-    if (const TouchControls* c = controls.get()) {
+    if (const TouchControls* c = findWhileMissing(controls, m_controlsSearch)) {
         distance = std::clamp(distance + c->zoomInput() * zoomStep, minDistance, maxDistance);
         if (Camera* camera = getComponent<Camera>(); camera && m_fieldOfView > 0.0f) {
             const float wanted = c->scopeHeld() ? scopeFieldOfView : m_fieldOfView;

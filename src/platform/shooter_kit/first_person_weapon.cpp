@@ -25,8 +25,6 @@ namespace {
 
 // A nudge past a water surface so the onward cast does not meet the same face again.
 constexpr float kWaterSkip = 0.02f;
-// Looking for touch controls that were not assigned costs a scene walk; do it at most this often.
-constexpr int kControlsSearchFrames = 30;
 
 // The shot receiver nearest up from the hit object (itself first): a creature's colliders sit below its
 // root, which may stand under a group of its own.
@@ -142,11 +140,7 @@ void FirstPersonWeapon::update() {
         kicked.rotate(glm::vec3(back, 0.0f, 0.0f));
     }
 
-    if (!controls && --m_controlsSearchIn <= 0) {
-        m_controlsSearchIn = kControlsSearchFrames;
-        controls = findObjectOfType<TouchControls>(true);
-    }
-    if (controls && controls->fireHeld()) {
+    if (const TouchControls* c = findWhileMissing(controls, m_controlsSearch); c && c->fireHeld()) {
         tryFire();
     }
 }
