@@ -7,39 +7,28 @@
 #include "app/engine_setup.h"
 #include "app/fixed_view.h"
 #include "app/frame_stats.h"
-#include "app/game_data_check.h"
+#include "app/run_start.h"
 #include "app/scenes.h"
 #include "app/soak.h"
 #include "app/ui_dump.h"
-#include "app/version.h"
+#include "app/window_settings.h"
 #include "content/creature_looks.h"
 #include "content/menu/boot_scenes.h"
 #include "content/menu/main_menu_scene.h"
 #include "content/menu/menu_stage.h"
 #include "content/menu_stage_paint.h"
-#include "engine/core/asset_files.h"
 #include "engine/core/engine.h"
-#include "engine/core/text_file.h"
-#include "engine/input/input.h"
 #include "engine/log/log.h"
-#include "engine/nav/nav_mesh_cache.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/sqlite_prefs.h"
-#include "engine/render/quality_settings.h"
 #include "game/load_main_menu.h"
-#include "game/progress_notice.h"
 #include "menu/desktop_settings.h"
-#include "menu/player_settings.h"
 #include "monetization/monetization_install.h"
-#include "platform/ads_sim/ads_settings.h"
 #include "platform/ads_sim/ui_ad_overlay.h"
-#include "platform/remote_config_local/remote_config_file.h"
 #include "rewards/reward_tables.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
 
@@ -65,19 +54,6 @@ std::string joinNames(const std::vector<std::string>& names) {
     return out;
 }
 
-// The first lines of a run in the log file: what ran, when, and where its files are.
-void writeLogHeader(const std::string& dataDir, const std::string& gameData) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char date[32];
-    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S %z", &local);
-    eng::log::fileNote(eng::cat("=== ", versionText(), ", started ", date));
-    eng::log::fileNote(eng::cat("    data directory: ", dataDir));
-    eng::log::fileNote(eng::cat("    config directory: ", defaultConfigDir()));
-    eng::log::fileNote(eng::cat("    game data: ", gameData));
-}
-
 // A plain start without a display becomes the headless demo, in which the built-in player goes from the
 // first screen through the menu into the next dinosaur level.
 bool playsHeadlessDemo(const CommandLine& given) {
@@ -91,108 +67,6 @@ CommandLine effectiveOptions(const CommandLine& given) {
         options.autoplay = true;
     }
     return options;
-}
-
-// Where the run keeps its files: saved progress, log and analytics; caches; the designer data it reads.
-struct RunPlaces {
-    std::string dataDir;
-    std::string cacheDir;
-    std::string gameData;
-};
-
-RunPlaces runPlaces(const CommandLine& options) {
-    RunPlaces places;
-    places.dataDir = options.dataDir ? *options.dataDir : defaultDataDir();
-    // A run given its own data directory keeps its caches there too, apart from the player's.
-    places.cacheDir = options.dataDir ? *options.dataDir : defaultCacheDir();
-    places.gameData = designerDataDir();
-    return places;
-}
-
-// --notifications: the schedule the last run left, on the terminal. Returns the exit status.
-int printNotificationSchedule(const CommandLine& options, const std::string& dataDir) {
-    if (auto error = ensureDirectory(dataDir)) {
-        std::fprintf(stderr, "zembrak: %s%s\n", options.dataDir ? "--data-dir: " : "", error->c_str());
-        return 1;
-    }
-    std::fputs(describeNotificationSchedule(dataDir).c_str(), stdout);
-    return 0;
-}
-
-// Everything a run needs before the engine starts. A failure is a message and the exit status.
-struct Failure {
-    std::string message;
-    int status;
-};
-
-// A settings file named on the command line is the caller's choice: one that cannot be read or does not
-// parse is refused, naming the option, rather than played on without it. parse is the service's own
-// parse of the file and returns its error, or an empty text.
-using ParseError = std::string (*)(const std::string& text, const std::string& path);
-
-std::optional<std::string> checkOptionFile(const char* option, const std::string& path, ParseError parse) {
-    std::string why;
-    const std::optional<std::string> text = eng::readTextFile(path, eng::kMaxDataFileBytes, &why);
-    if (!text) {
-        return eng::cat(option, ": ", path, " ", why);
-    }
-    const std::string error = parse(*text, path);
-    return error.empty() ? std::nullopt : std::optional(eng::cat(option, ": ", error));
-}
-
-std::optional<Failure> checkFiles(const CommandLine& options, const std::string& dataDir,
-                                  const std::string& gameData) {
-    if (auto error = ensureDirectory(dataDir)) {
-        return Failure{options.dataDir ? "--data-dir: " + *error : *error, 1};
-    }
-    const struct {
-        const char* option;
-        const std::optional<std::string>& path;
-        ParseError parse;
-    } files[] = {
-        {"--remote-config", options.remoteConfig,
-         [](const std::string& text, const std::string& path) {
-             return eng::parseRemoteConfig(text, path).error;
-         }},
-        {"--ads", options.ads,
-         [](const std::string& text, const std::string& path) {
-             return eng::parseAdsSettings(text, path).error;
-         }},
-    };
-    for (const auto& file : files) {
-        if (file.path) {
-            if (auto error = checkOptionFile(file.option, *file.path, file.parse)) {
-                return Failure{*error, 2};
-            }
-        }
-    }
-    if (auto error = checkGameData(gameData)) {
-        return Failure{*error, 1};
-    }
-    return std::nullopt;
-}
-
-// Saved progress: a damaged file is moved aside by the store itself; a sound one that cannot be
-// written is loaded read-only; if no file can be had at all the game still runs, on progress that
-// lasts for this run only.
-eng::SqlitePrefs::OpenResult openSavedProgress(const std::string& dataDir) {
-    eng::SqlitePrefs::OpenResult prefs = eng::SqlitePrefs::open(dataDir + "/prefs.sqlite");
-    if (prefs.store) {
-        eng::Prefs::setStore(prefs.store.get());
-    } else {
-        eng::log::error(eng::cat("saved progress: ", prefs.error, "; this run's progress will not be kept"));
-    }
-    return prefs;
-}
-
-// The player hears once, on screen, when this run's progress will not be kept.
-void tellAboutSavedProgress(eng::SqlitePrefs::OpenResult& prefs) {
-    if (!prefs.notice.empty()) {
-        ProgressNotice::show(prefs.notice);
-    }
-    if (prefs.store) {
-        prefs.store->setSaveTroubleHandler([](const std::string& notice) { ProgressNotice::show(notice); });
-    }
 }
 
 // Returns the campaign the bot plays, if --campaign asked for one.
@@ -316,70 +190,6 @@ int playScenes(eng::Engine& engine, EngineSetup& setup, const CommandLine& optio
     return status;
 }
 
-// settings.json from the config directory; a damaged file is reported (and moved aside by the loader).
-DesktopSettings loadPlayerSettings() {
-    DesktopSettingsLoad loaded = loadDesktopSettings(desktopSettingsPath(defaultConfigDir()));
-    if (!loaded.error.empty()) {
-        eng::log::error(loaded.error);
-    }
-    return loaded.settings;
-}
-
-// The player's quality preset; on the first windowed start (none chosen) the game picks one for the
-// renderer and keeps the pick in the settings file, so the player starts from it and can change it.
-void applyQuality(const EngineSetup& setup) {
-    const DesktopSettings& desktop = PlayerSettings::current();
-    GraphicsQuality quality = desktop.quality.value_or(GraphicsQuality::High);
-    if (!desktop.quality) {
-        const std::string renderer = setup.rendererDescription();
-        quality = qualityForRenderer(renderer);
-        DesktopSettings kept = desktop;
-        kept.quality = quality;
-        PlayerSettings::change(kept);
-        eng::log::info(
-            eng::cat("graphics quality: ", eng::QualitySettings::presets()[static_cast<int>(quality)].name,
-                     ", picked for ", renderer));
-    }
-    eng::QualitySettings::setLevel(static_cast<int>(quality));
-}
-
-// The next start opens the window as the player left it: fullscreen (F11) or not, and the size it was
-// dragged to (a fullscreen window keeps the windowed size it had).
-void keepWindowState(const EngineSetup& setup) {
-    const std::optional<EngineSetup::WindowState> window = setup.windowState();
-    if (!window) {
-        return;
-    }
-    DesktopSettings kept = PlayerSettings::current();
-    kept.fullscreen = window->fullscreen;
-    if (!window->fullscreen) {
-        kept.windowWidth =
-            std::clamp(window->width, DesktopSettings::kMinWindowWidth, DesktopSettings::kMaxWindowSide);
-        kept.windowHeight =
-            std::clamp(window->height, DesktopSettings::kMinWindowHeight, DesktopSettings::kMaxWindowSide);
-    }
-    if (!(kept == PlayerSettings::current())) {
-        PlayerSettings::change(kept);
-    }
-}
-
-// The run's log file (its header, the UI font it found) and its cache directory.
-void openRunFiles(const RunPlaces& places) {
-    eng::log::openFile(places.dataDir + "/zembrak.log");
-    writeLogHeader(places.dataDir, places.gameData);
-    eng::setFontFile(uiFontFile(places.gameData));
-    eng::log::fileNote(eng::cat("    font: ", eng::fontFile()));
-    if (auto error = ensureDirectory(places.cacheDir)) {
-        eng::log::error(
-            eng::cat(*error, "; the remote configuration and the maps' navmeshes are not cached"));
-    } else {
-        eng::setNavMeshCacheDirectory(places.cacheDir);
-    }
-    const std::string shipped = shippedNavMeshDir(places.gameData);
-    eng::setShippedNavMeshDirectory(shipped);
-    eng::log::fileNote(eng::cat("    navmeshes: ", shipped.empty() ? "(none shipped)" : shipped));
-}
-
 // Said on the terminal too: a person who typed the play command must know why no window opens.
 void sayHeadlessDemo(const CommandLine& options) {
     constexpr const char* kDemo = "zembrak: no display; the built-in player plays the headless demo";
@@ -394,19 +204,6 @@ eng::EngineOptions engineOptions(const CommandLine& options, bool headless) {
     engine.fixedRealStep = options.fixedDt.value_or(headless ? 1.0 / 60.0 : 0.0);
     engine.seed = options.seed.value_or(1);
     return engine;
-}
-
-// The settings the run plays with; only a windowed run keeps the player's changes in their file.
-void installPlayerSettings(const DesktopSettings& desktop, bool headless) {
-    std::string settingsPath;
-    if (!headless) {
-        if (auto error = ensureDirectory(defaultConfigDir())) {
-            eng::log::error(eng::cat(*error, "; the settings will not be kept"));
-        } else {
-            settingsPath = desktopSettingsPath(defaultConfigDir());
-        }
-    }
-    PlayerSettings::install(desktop, settingsPath);
 }
 
 void reportWindowFailure() {
@@ -489,7 +286,7 @@ int runGame(const CommandLine& given) {
     if (options.notifications) {
         return printNotificationSchedule(options, places.dataDir);
     }
-    if (const std::optional<Failure> failure = checkFiles(options, places.dataDir, places.gameData)) {
+    if (const std::optional<StartFailure> failure = checkRunFiles(options, places)) {
         std::fprintf(stderr, "zembrak: %s\n", failure->message.c_str());
         return failure->status;
     }
