@@ -15,28 +15,35 @@ eng::GameObject* box(const char* name, eng::Transform& parent, eng::AnchorPreset
     return go;
 }
 
-eng::Text* label(const char* name, eng::Transform& parent, std::string text, int size,
-                 eng::AnchorPreset preset, glm::vec2 pos, glm::vec2 extent, eng::TextAlign align) {
-    eng::GameObject* go = eng::GameObject::create(name, &parent);
-    go->addComponent<eng::UiRect>()->place(preset, pos, extent);
-    auto* t = go->addComponent<eng::Text>(std::move(text), size);
-    t->setAlignment(align);
+eng::Text* label(const LabelSpec& spec) {
+    eng::GameObject* go = eng::GameObject::create(spec.name, &spec.parent);
+    go->addComponent<eng::UiRect>()->place(spec.preset, spec.pos, spec.size);
+    auto* t = go->addComponent<eng::Text>(spec.text, spec.fontSize);
+    t->setAlignment(spec.align);
     t->setRaycastTarget(false);
     return t;
 }
 
-eng::GameObject* button(const char* name, eng::Transform& parent, const std::string& caption,
-                        eng::AnchorPreset preset, glm::vec2 pos, std::function<void()> onClick,
-                        const glm::vec4& colour, glm::vec2 size) {
-    eng::GameObject* go = box(name, parent, preset, pos, size, colour);
-    label("Label", go->transform(), caption, 26, eng::AnchorPreset::StretchFull, {0, 0}, {0, 0});
+eng::GameObject* button(const ButtonSpec& spec, std::function<void()> onClick) {
+    eng::GameObject* go = box(spec.name.c_str(), spec.parent, spec.preset, spec.pos, spec.size, spec.colour);
+    label({.name = "Label",
+           .parent = go->transform(),
+           .text = spec.caption,
+           .fontSize = spec.fontSize,
+           .preset = eng::AnchorPreset::StretchFull});
     go->addComponent<eng::Button>()->onClick.addListener(std::move(onClick));
     return go;
 }
 
 eng::GameObject* panel(const char* name, eng::Transform& canvas, const char* title, glm::vec2 size) {
     eng::GameObject* go = box(name, canvas, eng::AnchorPreset::Center, {0, 0}, size, kPanelColour);
-    label("Title", go->transform(), title, 44, eng::AnchorPreset::TopCenter, {0, 30}, {size.x - 40, 70});
+    label({.name = "Title",
+           .parent = go->transform(),
+           .text = title,
+           .fontSize = 44,
+           .preset = eng::AnchorPreset::TopCenter,
+           .pos = {0, 30},
+           .size = {size.x - 40, 70}});
     // A shown panel takes the player's hands: it frees the pointer and holds the hunt.
     go->addComponent<eng::ModalPanel>();
     go->addComponent<eng::PanelSound>();

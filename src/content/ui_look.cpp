@@ -27,9 +27,8 @@ std::shared_ptr<eng::Font> boldFont() {
     return font;
 }
 
-eng::Text* boldLabel(const char* name, eng::Transform& parent, std::string text, int size,
-                     AnchorPreset preset, glm::vec2 pos, glm::vec2 extent, eng::TextAlign align) {
-    eng::Text* t = label(name, parent, std::move(text), size, preset, pos, extent, align);
+eng::Text* boldLabel(const LabelSpec& spec) {
+    eng::Text* t = label(spec);
     t->setFont(boldFont());
     return t;
 }
@@ -43,8 +42,7 @@ void boldCaption(eng::GameObject& control, int size, const glm::vec4& colour) {
 }
 
 eng::GameObject* boldButton(const ButtonSpec& spec, std::function<void()> onClick) {
-    eng::GameObject* go = button(spec.name.c_str(), spec.parent, spec.caption, spec.preset, spec.pos,
-                                 std::move(onClick), spec.colour, spec.size);
+    eng::GameObject* go = button(spec, std::move(onClick));
     boldCaption(*go, spec.fontSize);
     return go;
 }
@@ -94,8 +92,14 @@ CoinBadge coinBadge(const char* name, const char* amountName, eng::Transform& pa
     const float coin = size.y * 0.75f;
     picture("CoinIcon", t, paintIcon(Icon::Coin), AnchorPreset::MiddleLeft, {size.y * 0.14f, 0},
             {coin, coin});
-    out.amount = boldLabel(amountName, t, "0", fontSize, AnchorPreset::MiddleRight, {-16, 0},
-                           {size.x - coin - 40.0f, size.y - 8.0f}, eng::TextAlign::MiddleRight);
+    out.amount = boldLabel({.name = amountName,
+                            .parent = t,
+                            .text = "0",
+                            .fontSize = fontSize,
+                            .preset = AnchorPreset::MiddleRight,
+                            .pos = {-16, 0},
+                            .size = {size.x - coin - 40.0f, size.y - 8.0f},
+                            .align = eng::TextAlign::MiddleRight});
     out.amount->setColour(kGold);
     return out;
 }

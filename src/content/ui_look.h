@@ -29,7 +29,7 @@ using Texture = std::shared_ptr<const eng::TextureData>;
 inline const glm::vec4 kInk{0.04f, 0.06f, 0.05f, 0.9f};      // plates behind HUD readouts, badges
 inline const glm::vec4 kCard{0.08f, 0.11f, 0.1f, 0.92f};     // panels and dialogs
 inline const glm::vec4 kCardEdge{0.95f, 0.7f, 0.25f, 1.0f};  // the thin frame of a card
-inline const glm::vec4 kAmber{0.93f, 0.6f, 0.13f, 1.0f};     // ordinary controls, titles of screens
+inline const glm::vec4& kAmber = kButtonColour;              // ordinary controls, titles of screens
 inline const glm::vec4 kGreen{0.2f, 0.62f, 0.32f, 1.0f};     // go on: play, next, continue, resume
 inline const glm::vec4 kVideo{0.56f, 0.28f, 0.78f, 1.0f};    // offers paid with a rewarded video
 inline const glm::vec4 kDim{0.2f, 0.23f, 0.22f, 0.95f};      // back, decline, secondary controls
@@ -45,28 +45,11 @@ eng::FocusStyle focusStyle();
 // there is no bold face beside it.
 std::shared_ptr<eng::Font> boldFont();
 
-eng::Text* boldLabel(const char* name, eng::Transform& parent, std::string text, int size,
-                     eng::AnchorPreset preset, glm::vec2 pos, glm::vec2 extent,
-                     eng::TextAlign align = eng::TextAlign::MiddleCenter);
+// ui::label in the bold face.
+eng::Text* boldLabel(const LabelSpec& spec);
 
 // Gives a control made by ui::button (its caption is child 0) a bold caption of `size` pixels.
 void boldCaption(eng::GameObject& control, int size, const glm::vec4& colour = glm::vec4(1.0f));
-
-// Where a control stands and how it looks, every field by name:
-//   boldButton({.name = "ResumeBtn", .parent = card, .caption = "RESUME", .pos = {0, -30}}, ref, op)
-// name (the game and the built-in player find controls by it) and parent must be given; the caption may
-// be left empty for a control that shows pictures. pos and size are in canvas units from the preset's
-// anchor; fontSize is the caption's height in pixels.
-struct ButtonSpec {
-    std::string name;
-    eng::Transform& parent;
-    std::string caption{};
-    eng::AnchorPreset preset = eng::AnchorPreset::Center;
-    glm::vec2 pos{0.0f};
-    glm::vec2 size = kButtonSize;
-    glm::vec4 colour = kAmber;
-    int fontSize = 26;
-};
 
 // ui::button with a bold white caption: the look of every control of the menu and the HUD.
 eng::GameObject* boldButton(const ButtonSpec& spec, std::function<void()> onClick);

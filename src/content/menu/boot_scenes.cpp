@@ -197,9 +197,21 @@ eng::GameObject* backdrop(eng::Transform& parent, const Palette& palette) {
 eng::Text* shadowedLabel(const char* name, eng::Transform& parent, const std::string& text, int size,
                          AnchorPreset preset, glm::vec2 pos, glm::vec2 extent, const glm::vec4& ink) {
     const float offset = std::max(2.0f, static_cast<float>(size) / 24.0f);
-    eng::Text* shadow = label("Shadow", parent, text, size, preset, pos + glm::vec2(offset), extent);
+    eng::Text* shadow = label({.name = "Shadow",
+                               .parent = parent,
+                               .text = text,
+                               .fontSize = size,
+                               .preset = preset,
+                               .pos = pos + glm::vec2(offset),
+                               .size = extent});
     shadow->setColour(kShadow);
-    eng::Text* t = label(name, parent, text, size, preset, pos, extent);
+    eng::Text* t = label({.name = name,
+                          .parent = parent,
+                          .text = text,
+                          .fontSize = size,
+                          .preset = preset,
+                          .pos = pos,
+                          .size = extent});
     t->setColour(ink);
     return t;
 }
@@ -219,8 +231,13 @@ void buildConsent(const std::vector<std::string>& testDevices) {
     backdrop(canvas, kCalm);
     shadowedLabel("Title", canvas, kGameTitle, 50, AnchorPreset::TopCenter, {0, 26}, {1000, 64},
                   {0.90f, 0.96f, 0.94f, 1.0f});
-    label("Status", canvas, "Checking your privacy settings...", 26, AnchorPreset::BottomCenter, {0, -48},
-          {900, 40})
+    label({.name = "Status",
+           .parent = canvas,
+           .text = "Checking your privacy settings...",
+           .fontSize = 26,
+           .preset = AnchorPreset::BottomCenter,
+           .pos = {0, -48},
+           .size = {900, 40}})
         ->setColour({0.80f, 0.90f, 0.88f, 0.9f});
     auto* script = eng::GameObject::create("GDPR_Script")->addComponent<GDPR_Script>();
     script->testDeviceHashedIds = testDevices;
@@ -244,9 +261,19 @@ eng::GameObject* buildLogoScreen(eng::Transform& canvas) {
     box("CrossUp", e, AnchorPreset::Center, {0, -50}, {6, 58}, kInk);
     box("CrossDown", e, AnchorPreset::Center, {0, 50}, {6, 58}, kInk);
     box("Mark", e, AnchorPreset::Center, {0, 0}, {22, 22}, kAccent);
-    label("Maker", screen->transform(), "IRONBARK  STUDIO", 64, AnchorPreset::Center, {0, 60}, {1000, 80})
+    label({.name = "Maker",
+           .parent = screen->transform(),
+           .text = "IRONBARK  STUDIO",
+           .fontSize = 64,
+           .pos = {0, 60},
+           .size = {1000, 80}})
         ->setColour(kInk);
-    label("Presents", screen->transform(), "presents", 28, AnchorPreset::Center, {0, 118}, {600, 40})
+    label({.name = "Presents",
+           .parent = screen->transform(),
+           .text = "presents",
+           .fontSize = 28,
+           .pos = {0, 118},
+           .size = {600, 40}})
         ->setColour({0.60f, 0.60f, 0.58f, 1.0f});
     return screen;
 }
@@ -263,8 +290,13 @@ void buildLoadingScreen(eng::Transform& canvas, LoadMainMenu& splash) {
     eng::GameObject* strip = box("LoadingPanel", s, AnchorPreset::BottomCenter, {0, -36}, {860, 150},
                                  {0.02f, 0.04f, 0.03f, 0.45f});
     eng::Transform& p = strip->transform();
-    splash.LoadingText =
-        label("LoadingText", p, "Loading 0", 34, AnchorPreset::TopCenter, {0, 12}, {600, 44});
+    splash.LoadingText = label({.name = "LoadingText",
+                                .parent = p,
+                                .text = "Loading 0",
+                                .fontSize = 34,
+                                .preset = AnchorPreset::TopCenter,
+                                .pos = {0, 12},
+                                .size = {600, 44}});
     splash.LoadingText->setColour(kTitleInk);
     eng::GameObject* back =
         box("LoadingBarBack", p, AnchorPreset::TopCenter, {0, 62}, {760, 30}, {0.03f, 0.04f, 0.03f, 0.8f});
@@ -274,10 +306,20 @@ void buildLoadingScreen(eng::Transform& canvas, LoadMainMenu& splash) {
     bar->setFillMethod(eng::FillMethod::Horizontal);
     bar->setFillAmount(0.0f);
     splash.LoadingBar = bar;
-    label("Hint", p, "Preparing the hunting grounds", 24, AnchorPreset::TopCenter, {0, 104}, {800, 34})
+    label({.name = "Hint",
+           .parent = p,
+           .text = "Preparing the hunting grounds",
+           .fontSize = 24,
+           .preset = AnchorPreset::TopCenter,
+           .pos = {0, 104},
+           .size = {800, 34}})
         ->setColour({0.92f, 0.88f, 0.78f, 0.85f});
     eng::GameObject* tap = box("TapToPlay", s, AnchorPreset::BottomCenter, {0, -60}, {320, 72}, kAccent);
-    label("Label", tap->transform(), "Tap To Play", 34, AnchorPreset::StretchFull, {0, 0}, {0, 0});
+    label({.name = "Label",
+           .parent = tap->transform(),
+           .text = "Tap To Play",
+           .fontSize = 34,
+           .preset = AnchorPreset::StretchFull});
     tap->setActive(false);
     splash.TapToPlay = tap;
     // The bar's seconds are spent on the main menu: its pictures on other cores, its glyphs

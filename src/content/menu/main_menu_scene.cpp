@@ -239,11 +239,19 @@ void warmMainMenuGlyphs(eng::Transform& parent) {
     constexpr int kRegularSizes[] = {18, 22};
     constexpr const char* kSentences = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.,!?'";
     for (const int size : kBoldSizes) {
-        ui::boldLabel("MenuGlyphs", parent, "", size, eng::AnchorPreset::TopLeft, {0, 0}, {0, 0})
+        ui::boldLabel({.name = "MenuGlyphs",
+                       .parent = parent,
+                       .text = "",
+                       .fontSize = size,
+                       .preset = eng::AnchorPreset::TopLeft})
             ->setUpcomingText(kCaptions);
     }
     for (const int size : kRegularSizes) {
-        ui::label("MenuGlyphs", parent, "", size, eng::AnchorPreset::TopLeft, {0, 0}, {0, 0})
+        ui::label({.name = "MenuGlyphs",
+                   .parent = parent,
+                   .text = "",
+                   .fontSize = size,
+                   .preset = eng::AnchorPreset::TopLeft})
             ->setUpcomingText(kSentences);
     }
 }

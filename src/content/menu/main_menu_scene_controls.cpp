@@ -29,8 +29,14 @@ eng::Text* captionOf(eng::GameObject* control) {
 
 // Left column: a row per stepped setting (caption, -, value, +) and the inverted look's toggle.
 void buildLookColumn(eng::Transform& card, ControlsMenu& menu, const eng::Ref<ControlsMenu>& ref) {
-    boldLabel("SoundAndLook", card, "SOUND AND LOOK", 24, AnchorPreset::TopLeft, {40, 74}, {500, 34},
-              eng::TextAlign::MiddleLeft)
+    boldLabel({.name = "SoundAndLook",
+               .parent = card,
+               .text = "SOUND AND LOOK",
+               .fontSize = 24,
+               .preset = AnchorPreset::TopLeft,
+               .pos = {40, 74},
+               .size = {500, 34},
+               .align = eng::TextAlign::MiddleLeft})
         ->setColour(kGold);
     for (int i = 0; i <= ControlsMenu::kSettingCount; ++i) {
         const float y = 112.0f + static_cast<float>(i) * 57.0f;
@@ -38,8 +44,14 @@ void buildLookColumn(eng::Transform& card, ControlsMenu& menu, const eng::Ref<Co
         const auto setting = static_cast<Setting>(i);
         const std::string caption =
             invert ? "INVERT LOOK" : std::string(ControlsMenu::settingCaption(setting));
-        boldLabel("Setting", card, caption, 19, AnchorPreset::TopLeft, {40, y}, {280, 47},
-                  eng::TextAlign::MiddleLeft);
+        boldLabel({.name = "Setting",
+                   .parent = card,
+                   .text = caption,
+                   .fontSize = 19,
+                   .preset = AnchorPreset::TopLeft,
+                   .pos = {40, y},
+                   .size = {280, 47},
+                   .align = eng::TextAlign::MiddleLeft});
         if (invert) {
             eng::GameObject* toggle = ui::boldButton({.name = "InvertY",
                                                       .parent = card,
@@ -64,8 +76,12 @@ void buildLookColumn(eng::Transform& card, ControlsMenu& menu, const eng::Ref<Co
                        ref, [setting](ControlsMenu& c) { c.Step(setting, -1); });
         eng::GameObject* plate = ui::box("Value", card, AnchorPreset::TopLeft, {388, y}, {112, 47}, kInk);
         plate->getComponent<eng::Image>()->setRaycastTarget(false);
-        menu.values[static_cast<std::size_t>(i)] = eng::Ref<eng::Text>(
-            boldLabel("Text", plate->transform(), "", 21, AnchorPreset::StretchFull, {0, 0}, {0, 0}));
+        menu.values[static_cast<std::size_t>(i)] =
+            eng::Ref<eng::Text>(boldLabel({.name = "Text",
+                                           .parent = plate->transform(),
+                                           .text = "",
+                                           .fontSize = 21,
+                                           .preset = AnchorPreset::StretchFull}));
         ui::boldButton({.name = name + ":1",
                         .parent = card,
                         .caption = "+",
@@ -79,12 +95,30 @@ void buildLookColumn(eng::Transform& card, ControlsMenu& menu, const eng::Ref<Co
 
 // Right column: each action with its main key and its alternative; a press starts the rebinding.
 void buildKeyColumn(eng::Transform& card, ControlsMenu& menu, const eng::Ref<ControlsMenu>& ref) {
-    boldLabel("Keys", card, "KEYS", 24, AnchorPreset::TopLeft, {604, 74}, {200, 34},
-              eng::TextAlign::MiddleLeft)
+    boldLabel({.name = "Keys",
+               .parent = card,
+               .text = "KEYS",
+               .fontSize = 24,
+               .preset = AnchorPreset::TopLeft,
+               .pos = {604, 74},
+               .size = {200, 34},
+               .align = eng::TextAlign::MiddleLeft})
         ->setColour(kGold);
-    ui::label("MainHeader", card, "main", 17, AnchorPreset::TopLeft, {826, 74}, {150, 34})
+    ui::label({.name = "MainHeader",
+               .parent = card,
+               .text = "main",
+               .fontSize = 17,
+               .preset = AnchorPreset::TopLeft,
+               .pos = {826, 74},
+               .size = {150, 34}})
         ->setColour(kTextMuted);
-    ui::label("AlternativeHeader", card, "alternative", 17, AnchorPreset::TopLeft, {986, 74}, {150, 34})
+    ui::label({.name = "AlternativeHeader",
+               .parent = card,
+               .text = "alternative",
+               .fontSize = 17,
+               .preset = AnchorPreset::TopLeft,
+               .pos = {986, 74},
+               .size = {150, 34}})
         ->setColour(kTextMuted);
     for (const eng::ActionInfo& info : eng::actionTable()) {
         const int a = static_cast<int>(info.action);
@@ -94,8 +128,14 @@ void buildKeyColumn(eng::Transform& card, ControlsMenu& menu, const eng::Ref<Con
         for (char& c : caption) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
-        boldLabel("Action", card, caption, 19, AnchorPreset::TopLeft, {604, y}, {220, 40},
-                  eng::TextAlign::MiddleLeft);
+        boldLabel({.name = "Action",
+                   .parent = card,
+                   .text = caption,
+                   .fontSize = 19,
+                   .preset = AnchorPreset::TopLeft,
+                   .pos = {604, y},
+                   .size = {220, 40},
+                   .align = eng::TextAlign::MiddleLeft});
         for (int slot = 0; slot < eng::kBindingSlots; ++slot) {
             const eng::Action action = info.action;
             const std::string name = eng::cat("Rebind:", info.name, ":", slot);
@@ -122,11 +162,28 @@ void buildPrompt(eng::Transform& panel, ControlsMenu& menu) {
     eng::GameObject* card = ui::box("Card", veil->transform(), AnchorPreset::Center, {0, 0}, {620, 220},
                                     glm::vec4(glm::vec3(kCard), 1.0f));
     eng::Transform& t = card->transform();
-    boldLabel("Title", t, "PRESS A KEY", 40, AnchorPreset::TopCenter, {0, 26}, {560, 52})->setColour(kGold);
-    menu.promptText =
-        eng::Ref<eng::Text>(boldLabel("For", t, "", 24, AnchorPreset::TopCenter, {0, 88}, {580, 40}));
-    ui::label("Hint", t, "or a mouse button  \u2022  Esc cancels", 19, AnchorPreset::TopCenter, {0, 144},
-              {580, 34})
+    boldLabel({.name = "Title",
+               .parent = t,
+               .text = "PRESS A KEY",
+               .fontSize = 40,
+               .preset = AnchorPreset::TopCenter,
+               .pos = {0, 26},
+               .size = {560, 52}})
+        ->setColour(kGold);
+    menu.promptText = eng::Ref<eng::Text>(boldLabel({.name = "For",
+                                                     .parent = t,
+                                                     .text = "",
+                                                     .fontSize = 24,
+                                                     .preset = AnchorPreset::TopCenter,
+                                                     .pos = {0, 88},
+                                                     .size = {580, 40}}));
+    ui::label({.name = "Hint",
+               .parent = t,
+               .text = "or a mouse button  \u2022  Esc cancels",
+               .fontSize = 19,
+               .preset = AnchorPreset::TopCenter,
+               .pos = {0, 144},
+               .size = {580, 34}})
         ->setColour(kTextMuted);
     frame(t, kCardEdge, 2);
     veil->setActive(false);
@@ -149,10 +206,23 @@ void buildControlsPanel(const Build& b, eng::Transform& settingsCard) {
     eng::GameObject* card = ui::box("Card", p->transform(), AnchorPreset::Center, {0, 44}, {1180, 610},
                                     glm::vec4(glm::vec3(kCard), 1.0f));
     eng::Transform& t = card->transform();
-    boldLabel("Title", t, "CONTROLS", 44, AnchorPreset::TopCenter, {0, 14}, {600, 56})->setColour(kGold);
+    boldLabel({.name = "Title",
+               .parent = t,
+               .text = "CONTROLS",
+               .fontSize = 44,
+               .preset = AnchorPreset::TopCenter,
+               .pos = {0, 14},
+               .size = {600, 56}})
+        ->setColour(kGold);
     buildLookColumn(t, *menu, ref);
     buildKeyColumn(t, *menu, ref);
-    eng::Text* notice = ui::label("Notice", t, "", 19, AnchorPreset::BottomCenter, {0, -24}, {620, 56});
+    eng::Text* notice = ui::label({.name = "Notice",
+                                   .parent = t,
+                                   .text = "",
+                                   .fontSize = 19,
+                                   .preset = AnchorPreset::BottomCenter,
+                                   .pos = {0, -24},
+                                   .size = {620, 56}});
     notice->setWrap(true);
     notice->setColour(kGold);
     menu->notice = eng::Ref<eng::Text>(notice);

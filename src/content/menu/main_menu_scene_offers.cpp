@@ -44,10 +44,21 @@ void buildDailyChest(const Build& b) {
         ui::box("Card", popup->transform(), AnchorPreset::Center, {0, 0}, {600, 420}, kCard);
     frame(card->transform(), kCardEdge, 2);
     eng::Transform& t = card->transform();
-    boldLabel("Title", t, "DAILY CHEST", 40, AnchorPreset::TopCenter, {0, 22}, {560, 56})->setColour(kGold);
+    boldLabel({.name = "Title",
+               .parent = t,
+               .text = "DAILY CHEST",
+               .fontSize = 40,
+               .preset = AnchorPreset::TopCenter,
+               .pos = {0, 22},
+               .size = {560, 56}})
+        ->setColour(kGold);
     paintChest(t);
-    ui::label("Message", t, "Your daily chest is here. Watch a short video to claim 1000 coins.", 24,
-              AnchorPreset::Center, {0, 60}, {540, 70})
+    ui::label({.name = "Message",
+               .parent = t,
+               .text = "Your daily chest is here. Watch a short video to claim 1000 coins.",
+               .fontSize = 24,
+               .pos = {0, 60},
+               .size = {540, 70}})
         ->setColour(kTextMuted);
 
     eng::GameObject* chestObject = eng::GameObject::create("TimerChest");
@@ -55,10 +66,22 @@ void buildDailyChest(const Build& b) {
     chest->GivenHours = kChestHours;
     chest->WelocomePopUp = popup;
     const eng::Ref<TimerChest> ref(chest);
-    ui::button<TimerChest>("ClaimReward", t, "\u25B6  CLAIM 1000", AnchorPreset::BottomCenter, {-140, -30},
-                           ref, [](TimerChest& c) { c.ClaimReward(); }, kVideo, {260, 64});
-    ui::button<TimerChest>("WelcomePopUpHide", t, "LATER", AnchorPreset::BottomCenter, {140, -30}, ref,
-                           [](TimerChest& c) { c.WelcomePopUpHide(); }, kDim, {200, 64});
+    ui::button<TimerChest>({.name = "ClaimReward",
+                            .parent = t,
+                            .caption = "\u25B6  CLAIM 1000",
+                            .preset = AnchorPreset::BottomCenter,
+                            .pos = {-140, -30},
+                            .size = {260, 64},
+                            .colour = kVideo},
+                           ref, [](TimerChest& c) { c.ClaimReward(); });
+    ui::button<TimerChest>({.name = "WelcomePopUpHide",
+                            .parent = t,
+                            .caption = "LATER",
+                            .preset = AnchorPreset::BottomCenter,
+                            .pos = {140, -30},
+                            .size = {200, 64},
+                            .colour = kDim},
+                           ref, [](TimerChest& c) { c.WelcomePopUpHide(); });
     popup->setActive(false); // the chest decides at its start
 }
 
@@ -70,14 +93,21 @@ void addSkinOfferCountdown(const Build& b) {
     eng::GameObject* badge =
         ui::box("Countdown", offer->transform(), AnchorPreset::TopRight, {-10, 8}, {46, 40}, kVideo);
     badge->getComponent<eng::Image>()->setRaycastTarget(false);
-    eng::Text* count =
-        boldLabel("TimerText", badge->transform(), "4", 24, AnchorPreset::StretchFull, {0, 0}, {0, 0});
+    eng::Text* count = boldLabel({.name = "TimerText",
+                                  .parent = badge->transform(),
+                                  .text = "4",
+                                  .fontSize = 24,
+                                  .preset = AnchorPreset::StretchFull});
     auto* countdown = offer->addComponent<RewardedInterstitialManager>();
     countdown->TimerText = count;
     countdown->AdNumber = kSkinOfferReward;
-    ui::label("Message", offer->transform(),
-              "When the count ends, a short ad plays. Watch it to the end to unlock this skin.", 18,
-              AnchorPreset::TopCenter, {0, 52}, {300, 60})
+    ui::label({.name = "Message",
+               .parent = offer->transform(),
+               .text = "When the count ends, a short ad plays. Watch it to the end to unlock this skin.",
+               .fontSize = 18,
+               .preset = AnchorPreset::TopCenter,
+               .pos = {0, 52},
+               .size = {300, 60}})
         ->setColour(kTextMuted);
     ui::boldButton({.name = "NoThanks",
                     .parent = offer->transform(),

@@ -40,12 +40,24 @@ eng::GameObject* screen(const char* name, eng::Transform& canvas, float veil, bo
 }
 
 void heading(eng::Transform& s, const std::string& title, const std::string& subtitle) {
-    boldLabel("Heading", s, title, 40, AnchorPreset::TopLeft, {290, 18}, {700, 52},
-              eng::TextAlign::MiddleLeft)
+    boldLabel({.name = "Heading",
+               .parent = s,
+               .text = title,
+               .fontSize = 40,
+               .preset = AnchorPreset::TopLeft,
+               .pos = {290, 18},
+               .size = {700, 52},
+               .align = eng::TextAlign::MiddleLeft})
         ->setColour(kGold);
     if (!subtitle.empty()) {
-        ui::label("Subheading", s, subtitle, 20, AnchorPreset::TopLeft, {292, 68}, {700, 30},
-                  eng::TextAlign::MiddleLeft)
+        ui::label({.name = "Subheading",
+                   .parent = s,
+                   .text = subtitle,
+                   .fontSize = 20,
+                   .preset = AnchorPreset::TopLeft,
+                   .pos = {292, 68},
+                   .size = {700, 30},
+                   .align = eng::TextAlign::MiddleLeft})
             ->setColour(kTextMuted);
     }
 }
@@ -107,13 +119,31 @@ void buildMainPanel(const Build& b) {
     eng::GameObject* p = screen("MainMenuPanel", b.canvas, 0.0f, false);
     eng::Transform& t = p->transform();
     picture("Shade", t, b.art.sideFade, AnchorPreset::StretchLeft, {0, 0}, {720, 0});
-    boldLabel("Title", t, "ZEMBRAK", 92, AnchorPreset::TopLeft, {60, 40}, {620, 110},
-              eng::TextAlign::MiddleLeft)
+    boldLabel({.name = "Title",
+               .parent = t,
+               .text = "ZEMBRAK",
+               .fontSize = 92,
+               .preset = AnchorPreset::TopLeft,
+               .pos = {60, 40},
+               .size = {620, 110},
+               .align = eng::TextAlign::MiddleLeft})
         ->setColour(kAmber);
-    boldLabel("Subtitle", t, "H U N T E R", 40, AnchorPreset::TopLeft, {66, 140}, {620, 50},
-              eng::TextAlign::MiddleLeft);
-    ui::label("Tagline", t, "Dinosaurs. Wild game. One clean shot.", 22, AnchorPreset::TopLeft, {68, 196},
-              {620, 32}, eng::TextAlign::MiddleLeft)
+    boldLabel({.name = "Subtitle",
+               .parent = t,
+               .text = "H U N T E R",
+               .fontSize = 40,
+               .preset = AnchorPreset::TopLeft,
+               .pos = {66, 140},
+               .size = {620, 50},
+               .align = eng::TextAlign::MiddleLeft});
+    ui::label({.name = "Tagline",
+               .parent = t,
+               .text = "Dinosaurs. Wild game. One clean shot.",
+               .fontSize = 22,
+               .preset = AnchorPreset::TopLeft,
+               .pos = {68, 196},
+               .size = {620, 32},
+               .align = eng::TextAlign::MiddleLeft})
         ->setColour(kTextMuted);
 
     control(b,
@@ -183,12 +213,24 @@ void buildMainPanel(const Build& b) {
                                      [](MenuManager& m) { m.ShowPopUp_Panel(0); });
     frame(offer->transform(), kGold, 3);
     picture("VideoIcon", offer->transform(), b.art.video, AnchorPreset::MiddleLeft, {16, 0}, {60, 60});
-    boldLabel("Offer", offer->transform(), "FREE 500", 32, AnchorPreset::MiddleLeft, {90, -14}, {180, 40},
-              eng::TextAlign::MiddleLeft)
+    boldLabel({.name = "Offer",
+               .parent = offer->transform(),
+               .text = "FREE 500",
+               .fontSize = 32,
+               .preset = AnchorPreset::MiddleLeft,
+               .pos = {90, -14},
+               .size = {180, 40},
+               .align = eng::TextAlign::MiddleLeft})
         ->setColour(kGold);
     picture("Coin", offer->transform(), b.art.coin, AnchorPreset::MiddleRight, {-18, -14}, {36, 36});
-    ui::label("Hint", offer->transform(), "watch a short video", 18, AnchorPreset::MiddleLeft, {92, 22},
-              {220, 26}, eng::TextAlign::MiddleLeft);
+    ui::label({.name = "Hint",
+               .parent = offer->transform(),
+               .text = "watch a short video",
+               .fontSize = 18,
+               .preset = AnchorPreset::MiddleLeft,
+               .pos = {92, 22},
+               .size = {220, 26},
+               .align = eng::TextAlign::MiddleLeft});
     b.m.MainMenuPanel = p;
 }
 
@@ -198,7 +240,14 @@ void buildSettingsPanel(const Build& b) {
     eng::GameObject* card = ui::box("Card", s, AnchorPreset::Center, {0, 20}, {820, 590}, kCard);
     frame(card->transform(), kCardEdge, 2);
     eng::Transform& t = card->transform();
-    boldLabel("Title", t, "SETTINGS", 44, AnchorPreset::TopCenter, {0, 22}, {600, 56})->setColour(kGold);
+    boldLabel({.name = "Title",
+               .parent = t,
+               .text = "SETTINGS",
+               .fontSize = 44,
+               .preset = AnchorPreset::TopCenter,
+               .pos = {0, 22},
+               .size = {600, 56}})
+        ->setColour(kGold);
 
     struct Row {
         const char* caption;
@@ -229,8 +278,14 @@ void buildSettingsPanel(const Build& b) {
     };
     for (int r = 0; r < 4; ++r) {
         const float y = 104.0f + static_cast<float>(r) * 84.0f;
-        boldLabel("Setting", t, rows[r].caption, 26, AnchorPreset::TopLeft, {50, y}, {260, 64},
-                  eng::TextAlign::MiddleLeft);
+        boldLabel({.name = "Setting",
+                   .parent = t,
+                   .text = rows[r].caption,
+                   .fontSize = 26,
+                   .preset = AnchorPreset::TopLeft,
+                   .pos = {50, y},
+                   .size = {260, 64},
+                   .align = eng::TextAlign::MiddleLeft});
         auto group = std::make_shared<std::vector<eng::Ref<eng::GameObject>>>();
         for (std::size_t o = 0; o < rows[r].options.size(); ++o) {
             const Op op = rows[r].ops[o];
@@ -288,14 +343,18 @@ eng::GameObject* dialog(const char* name, eng::Transform& canvas, const char* ti
 // Hides the overlay it sits on; overlays have no menu operation of their own to close them.
 eng::GameObject* closeControl(eng::GameObject& overlay) {
     const eng::Ref<eng::GameObject> target(&overlay);
-    eng::GameObject* close =
-        ui::button("Close", overlay.transform(), "\u2715", AnchorPreset::TopRight, {-12, 12},
-                   [target] {
-                       if (eng::GameObject* o = target.get()) {
-                           o->setActive(false);
-                       }
-                   },
-                   kDim, {52, 52});
+    eng::GameObject* close = ui::button({.name = "Close",
+                                         .parent = overlay.transform(),
+                                         .caption = "\u2715",
+                                         .preset = AnchorPreset::TopRight,
+                                         .pos = {-12, 12},
+                                         .size = {52, 52},
+                                         .colour = kDim},
+                                        [target] {
+                                            if (eng::GameObject* o = target.get()) {
+                                                o->setActive(false);
+                                            }
+                                        });
     close->getComponent<eng::Button>()->setBack(true); // Esc and the gamepad's B close it too
     return close;
 }
@@ -305,8 +364,12 @@ eng::GameObject* closeControl(eng::GameObject& overlay) {
 void buildDialogs(const Build& b) {
     // Not enough coins: over the gun panel.
     eng::GameObject* less = dialog("LessCoinsPanel", b.canvas, "NOT ENOUGH COINS", {600, 340});
-    ui::label("Message", less->transform(), "Hunt to earn more, or grab free coins with a short video.", 24,
-              AnchorPreset::Center, {0, -20}, {520, 80})
+    ui::label({.name = "Message",
+               .parent = less->transform(),
+               .text = "Hunt to earn more, or grab free coins with a short video.",
+               .fontSize = 24,
+               .pos = {0, -20},
+               .size = {520, 80}})
         ->setColour(kTextMuted);
     control(b,
             {.name = "ShowPopUp_Panel:0",
@@ -323,8 +386,12 @@ void buildDialogs(const Build& b) {
     b.m.LessCoinsPanel = less;
 
     eng::GameObject* exit = dialog("ExitPanel", b.canvas, "LEAVE THE HUNT?", {600, 320});
-    ui::label("Message", exit->transform(), "The beasts will still be out there.", 24, AnchorPreset::Center,
-              {0, -20}, {520, 60})
+    ui::label({.name = "Message",
+               .parent = exit->transform(),
+               .text = "The beasts will still be out there.",
+               .fontSize = 24,
+               .pos = {0, -20},
+               .size = {520, 60}})
         ->setColour(kTextMuted);
     control(b,
             {.name = "Exit",
@@ -353,8 +420,12 @@ void buildDialogs(const Build& b) {
     // The video offer popup: child 2 is its message.
     eng::GameObject* popup = dialog("PopupPanel", b.canvas, "SPECIAL OFFER", {620, 380});
     picture("Icon", popup->transform(), b.art.video, AnchorPreset::Center, {0, -50}, {84, 84});
-    ui::label("Message", popup->transform(), "Watch Video To Get 500 Coins.", 28, AnchorPreset::Center,
-              {0, 34}, {560, 50});
+    ui::label({.name = "Message",
+               .parent = popup->transform(),
+               .text = "Watch Video To Get 500 Coins.",
+               .fontSize = 28,
+               .pos = {0, 34},
+               .size = {560, 50}});
     control(b,
             {.name = "WatchVideMethod",
              .parent = popup->transform(),
@@ -370,12 +441,16 @@ void buildDialogs(const Build& b) {
     b.m.PopupPanel = popup;
 
     eng::GameObject* tips = dialog("Popup1st", b.canvas, "HUNTER'S TIPS", {720, 420});
-    ui::label("Tips", tips->transform(),
-              "\u2022 Aim for the head: it drops a beast in one shot.\n"
-              "\u2022 A long last shot plays in slow motion.\n"
-              "\u2022 Animal, safari and drone hunts open with two videos each.\n"
-              "\u2022 Coins buy better rifles in the armory.",
-              24, AnchorPreset::Center, {0, 10}, {640, 240}, eng::TextAlign::MiddleLeft);
+    ui::label({.name = "Tips",
+               .parent = tips->transform(),
+               .text = "\u2022 Aim for the head: it drops a beast in one shot.\n"
+                       "\u2022 A long last shot plays in slow motion.\n"
+                       "\u2022 Animal, safari and drone hunts open with two videos each.\n"
+                       "\u2022 Coins buy better rifles in the armory.",
+               .fontSize = 24,
+               .pos = {0, 10},
+               .size = {640, 240},
+               .align = eng::TextAlign::MiddleLeft});
     control(b,
             {.name = "PopupHide",
              .parent = tips->transform(),
@@ -411,12 +486,22 @@ void buildAchievementsPanel(const Build& b) {
                             -70.0f + static_cast<float>(i / 5) * 240.0f};
         eng::GameObject* slot = ui::box("Slot", tt, AnchorPreset::Center, pos, {190, 210}, kCard);
         frame(slot->transform(), {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.4f}, 2);
-        ui::label("Unknown", slot->transform(), "?", 72, AnchorPreset::Center, {0, -10}, {150, 120})
+        ui::label({.name = "Unknown",
+                   .parent = slot->transform(),
+                   .text = "?",
+                   .fontSize = 72,
+                   .pos = {0, -10},
+                   .size = {150, 120}})
             ->setColour({1, 1, 1, 0.25f});
         eng::GameObject* medal =
             picture("Medal", slot->transform(), b.art.medal, AnchorPreset::Center, {0, -16}, {130, 130});
-        ui::label("Caption", medal->transform(), "TROPHY " + std::to_string(i + 1), 20,
-                  AnchorPreset::BottomCenter, {0, 46}, {180, 30})
+        ui::label({.name = "Caption",
+                   .parent = medal->transform(),
+                   .text = "TROPHY " + std::to_string(i + 1),
+                   .fontSize = 20,
+                   .preset = AnchorPreset::BottomCenter,
+                   .pos = {0, 46},
+                   .size = {180, 30}})
             ->setColour(kGold);
         medal->setActive(false);
         b.m.levelCompletedImages.emplace_back(medal);
@@ -430,10 +515,21 @@ void buildLoadingScreen(const Build& b) {
     eng::Transform& t = s->transform();
     picture("Art", t, b.art.loading, AnchorPreset::StretchFull, {0, 0}, {0, 0});
     picture("Shade", t, b.art.bottomFade, AnchorPreset::StretchBottom, {0, 0}, {0, 260});
-    boldLabel("Title", t, "ZEMBRAK HUNTER", 64, AnchorPreset::TopCenter, {0, 60}, {900, 80})
+    boldLabel({.name = "Title",
+               .parent = t,
+               .text = "ZEMBRAK HUNTER",
+               .fontSize = 64,
+               .preset = AnchorPreset::TopCenter,
+               .pos = {0, 60},
+               .size = {900, 80}})
         ->setColour(kAmber);
-    ui::label("Tip", t, "Tip: wind the scope in for long shots \u2014 the last kill plays in slow motion.",
-              22, AnchorPreset::BottomCenter, {0, -236}, {1000, 34})
+    ui::label({.name = "Tip",
+               .parent = t,
+               .text = "Tip: wind the scope in for long shots \u2014 the last kill plays in slow motion.",
+               .fontSize = 22,
+               .preset = AnchorPreset::BottomCenter,
+               .pos = {0, -236},
+               .size = {1000, 34}})
         ->setColour(kTextMuted);
     eng::GameObject* back = ui::box("LoadingBarBack", t, AnchorPreset::BottomCenter, {0, -130}, {760, 30},
                                     {0.05f, 0.05f, 0.05f, 0.9f});
@@ -445,8 +541,13 @@ void buildLoadingScreen(const Build& b) {
     fill->setFillAmount(0.0f);
     fill->setRaycastTarget(false);
     b.m.LoadingBar = fill;
-    b.m.LoadingText =
-        boldLabel("LoadingText", t, "Loading 0", 30, AnchorPreset::BottomCenter, {0, -168}, {600, 40});
+    b.m.LoadingText = boldLabel({.name = "LoadingText",
+                                 .parent = t,
+                                 .text = "Loading 0",
+                                 .fontSize = 30,
+                                 .preset = AnchorPreset::BottomCenter,
+                                 .pos = {0, -168},
+                                 .size = {600, 40}});
     eng::GameObject* tap = control(b,
                                    {.name = "TapToPlay",
                                     .parent = t,

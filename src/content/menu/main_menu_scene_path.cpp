@@ -26,10 +26,21 @@ eng::GameObject* pictureCard(const Build& b, const std::string& name, eng::Trans
     card->getComponent<eng::Button>()->setFocusStart(true);
     const float artHeight = size.y - 96.0f;
     picture("Art", card->transform(), art, AnchorPreset::TopCenter, {0, 8}, {size.x - 16.0f, artHeight});
-    boldLabel("Title", card->transform(), title, 30, AnchorPreset::BottomCenter, {0, -44},
-              {size.x - 20.0f, 40})
+    boldLabel({.name = "Title",
+               .parent = card->transform(),
+               .text = title,
+               .fontSize = 30,
+               .preset = AnchorPreset::BottomCenter,
+               .pos = {0, -44},
+               .size = {size.x - 20.0f, 40}})
         ->setColour(kGold);
-    ui::label("Text", card->transform(), text, 18, AnchorPreset::BottomCenter, {0, -14}, {size.x - 20.0f, 28})
+    ui::label({.name = "Text",
+               .parent = card->transform(),
+               .text = text,
+               .fontSize = 18,
+               .preset = AnchorPreset::BottomCenter,
+               .pos = {0, -14},
+               .size = {size.x - 20.0f, 28}})
         ->setColour(kTextMuted);
     frame(card->transform(), {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.6f}, 2);
     return card;
@@ -162,18 +173,34 @@ void buildModePanel(const Build& b) {
         picture("Art", locked->transform(), *mode.art, AnchorPreset::TopCenter, {0, 8},
                 {size.x - 16.0f, size.y - 96.0f}, {0.35f, 0.35f, 0.38f, 1.0f});
         picture("Padlock", locked->transform(), b.art.padlock, AnchorPreset::Center, {0, -90}, {96, 96});
-        boldLabel("Title", locked->transform(), mode.title, 30, AnchorPreset::BottomCenter, {0, -44},
-                  {size.x - 20.0f, 40})
+        boldLabel({.name = "Title",
+                   .parent = locked->transform(),
+                   .text = mode.title,
+                   .fontSize = 30,
+                   .preset = AnchorPreset::BottomCenter,
+                   .pos = {0, -44},
+                   .size = {size.x - 20.0f, 40}})
             ->setColour({0.7f, 0.7f, 0.7f, 1.0f});
         if (mode.count) {
             eng::GameObject* need = ui::box("Need", locked->transform(), AnchorPreset::Center, {0, 16},
                                             {230, 44}, {0, 0, 0, 0.6f});
             need->getComponent<eng::Image>()->setRaycastTarget(false);
-            *mode.count = boldLabel(mode.title, need->transform(), "2", 30, AnchorPreset::MiddleLeft, {14, 0},
-                                    {40, 40});
+            *mode.count = boldLabel({.name = mode.title,
+                                     .parent = need->transform(),
+                                     .text = "2",
+                                     .fontSize = 30,
+                                     .preset = AnchorPreset::MiddleLeft,
+                                     .pos = {14, 0},
+                                     .size = {40, 40}});
             (*mode.count)->setColour(kGold);
-            ui::label("Videos", need->transform(), "more to watch", 20, AnchorPreset::MiddleLeft, {58, 0},
-                      {170, 40}, eng::TextAlign::MiddleLeft);
+            ui::label({.name = "Videos",
+                       .parent = need->transform(),
+                       .text = "more to watch",
+                       .fontSize = 20,
+                       .preset = AnchorPreset::MiddleLeft,
+                       .pos = {58, 0},
+                       .size = {170, 40},
+                       .align = eng::TextAlign::MiddleLeft});
             control(b,
                     {.name = mode.unlock,
                      .parent = locked->transform(),
@@ -256,10 +283,20 @@ void buildLevelPanels(const Build& b) {
                                              .colour = {0.3f, 0.16f, 0.45f, 0.92f}},
                                             [](MenuManager& m) { m.ShowPopUp_Panel(1); });
             picture("Video", skip->transform(), b.art.video, AnchorPreset::Center, {-46, -14}, {44, 44});
-            boldLabel("Skip", skip->transform(), "SKIP", 24, AnchorPreset::Center, {22, -14}, {90, 36})
+            boldLabel({.name = "Skip",
+                       .parent = skip->transform(),
+                       .text = "SKIP",
+                       .fontSize = 24,
+                       .pos = {22, -14},
+                       .size = {90, 36}})
                 ->setColour(kGold);
-            boldLabel("Label", lt, "LEVEL " + std::to_string(i + 1), 24, AnchorPreset::BottomCenter, {0, -10},
-                      {size.x - 10.0f, 32});
+            boldLabel({.name = "Label",
+                       .parent = lt,
+                       .text = "LEVEL " + std::to_string(i + 1),
+                       .fontSize = 24,
+                       .preset = AnchorPreset::BottomCenter,
+                       .pos = {0, -10},
+                       .size = {size.x - 10.0f, 32}});
             frame(lt, {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.45f}, 2);
             next->setActive(false);
             lock->setActive(i >= 2);

@@ -26,8 +26,14 @@ eng::GameObject* group(const char* name, eng::Transform& parent) {
 
 eng::Image* statBar(eng::Transform& card, const char* caption, int row) {
     const float y = 24.0f + static_cast<float>(row) * 42.0f;
-    boldLabel("Stat", card, caption, 20, AnchorPreset::TopLeft, {24, y}, {130, 30},
-              eng::TextAlign::MiddleLeft)
+    boldLabel({.name = "Stat",
+               .parent = card,
+               .text = caption,
+               .fontSize = 20,
+               .preset = AnchorPreset::TopLeft,
+               .pos = {24, y},
+               .size = {130, 30},
+               .align = eng::TextAlign::MiddleLeft})
         ->setColour(kTextMuted);
     eng::GameObject* back =
         ui::box("BarBack", card, AnchorPreset::TopLeft, {160, y + 6}, {250, 18}, {0.02f, 0.03f, 0.03f, 0.9f});
@@ -76,13 +82,31 @@ void buildArmoryHeader(const Build& b, eng::Transform& t) {
              .colour = kDim,
              .fontSize = 22},
             [](MenuManager& m) { m.MainMenuButton(); });
-    boldLabel("Heading", t, "ARMORY", 40, AnchorPreset::TopLeft, {206, 18}, {400, 52},
-              eng::TextAlign::MiddleLeft)
+    boldLabel({.name = "Heading",
+               .parent = t,
+               .text = "ARMORY",
+               .fontSize = 40,
+               .preset = AnchorPreset::TopLeft,
+               .pos = {206, 18},
+               .size = {400, 52},
+               .align = eng::TextAlign::MiddleLeft})
         ->setColour(kGold);
-    ui::label("Subheading", t, "Pick your rifle and its skin", 20, AnchorPreset::TopLeft, {208, 68},
-              {400, 30}, eng::TextAlign::MiddleLeft)
+    ui::label({.name = "Subheading",
+               .parent = t,
+               .text = "Pick your rifle and its skin",
+               .fontSize = 20,
+               .preset = AnchorPreset::TopLeft,
+               .pos = {208, 68},
+               .size = {400, 30},
+               .align = eng::TextAlign::MiddleLeft})
         ->setColour(kTextMuted);
-    b.m.GunName = boldLabel("GunName", t, "", 46, AnchorPreset::TopCenter, {0, 112}, {760, 60});
+    b.m.GunName = boldLabel({.name = "GunName",
+                             .parent = t,
+                             .text = "",
+                             .fontSize = 46,
+                             .preset = AnchorPreset::TopCenter,
+                             .pos = {0, 112},
+                             .size = {760, 60}});
     control(b,
             {.name = "PreviousGun",
              .parent = t,
@@ -133,13 +157,22 @@ void buildGunActionCard(const Build& b, eng::Transform& t, MenuLiveLabels& live)
     frame(card->transform(), {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.5f}, 2);
     eng::GameObject* price =
         ui::box("Price", card->transform(), AnchorPreset::TopCenter, {0, 14}, {400, 48}, {0, 0, 0, 0});
-    boldLabel("PriceText", price->transform(), "", 34, AnchorPreset::StretchFull, {0, 0}, {0, 0})
+    boldLabel({.name = "PriceText",
+               .parent = price->transform(),
+               .text = "",
+               .fontSize = 34,
+               .preset = AnchorPreset::StretchFull})
         ->setColour(kGold);
     picture("Coin", price->transform(), b.art.coin, AnchorPreset::MiddleLeft, {70, 0}, {38, 38});
     b.m.Price = price;
     // An owned gun has no price to show; say so instead.
-    eng::Text* status =
-        boldLabel("Status", card->transform(), "", 24, AnchorPreset::TopCenter, {0, 18}, {400, 40});
+    eng::Text* status = boldLabel({.name = "Status",
+                                   .parent = card->transform(),
+                                   .text = "",
+                                   .fontSize = 24,
+                                   .preset = AnchorPreset::TopCenter,
+                                   .pos = {0, 18},
+                                   .size = {400, 40}});
     status->setColour({0.55f, 0.9f, 0.6f, 1.0f});
     const eng::Ref<eng::GameObject> priceRef(price);
     live.entries.push_back({eng::Ref<eng::Text>(status), [priceRef]() -> std::string {
@@ -185,7 +218,12 @@ void buildGunActions(const Build& b, eng::Transform& panel) {
     eng::GameObject* equipped =
         ui::box("Equipped", panel, AnchorPreset::BottomRight, row, {392, 64}, {0.1f, 0.3f, 0.15f, 0.95f});
     picture("Check", equipped->transform(), b.art.check, AnchorPreset::MiddleLeft, {80, 0}, {40, 40});
-    boldLabel("Text", equipped->transform(), "EQUIPPED", 30, AnchorPreset::StretchFull, {24, 0}, {0, 0});
+    boldLabel({.name = "Text",
+               .parent = equipped->transform(),
+               .text = "EQUIPPED",
+               .fontSize = 30,
+               .preset = AnchorPreset::StretchFull,
+               .pos = {24, 0}});
     eng::GameObject* watch = control(b,
                                      {.name = "WatchVideoToUnlockGuns",
                                       .parent = panel,
@@ -195,11 +233,29 @@ void buildGunActions(const Build& b, eng::Transform& panel) {
                                       .colour = kVideo},
                                      [](MenuManager& m) { m.WatchVideoToUnlockGuns(); });
     picture("Video", watch->transform(), b.art.video, AnchorPreset::MiddleLeft, {10, 0}, {44, 44});
-    b.m.GunsRVConter = boldLabel("GunsRVConter", watch->transform(), "0", 30, AnchorPreset::MiddleLeft,
-                                 {62, -8}, {50, 36}, eng::TextAlign::MiddleLeft);
-    ui::label("Left", watch->transform(), "videos", 16, AnchorPreset::MiddleLeft, {62, 18}, {70, 22},
-              eng::TextAlign::MiddleLeft);
-    ui::label("Caption", watch->transform(), "\u25B6", 24, AnchorPreset::MiddleRight, {-14, 0}, {30, 40});
+    b.m.GunsRVConter = boldLabel({.name = "GunsRVConter",
+                                  .parent = watch->transform(),
+                                  .text = "0",
+                                  .fontSize = 30,
+                                  .preset = AnchorPreset::MiddleLeft,
+                                  .pos = {62, -8},
+                                  .size = {50, 36},
+                                  .align = eng::TextAlign::MiddleLeft});
+    ui::label({.name = "Left",
+               .parent = watch->transform(),
+               .text = "videos",
+               .fontSize = 16,
+               .preset = AnchorPreset::MiddleLeft,
+               .pos = {62, 18},
+               .size = {70, 22},
+               .align = eng::TextAlign::MiddleLeft});
+    ui::label({.name = "Caption",
+               .parent = watch->transform(),
+               .text = "\u25B6",
+               .fontSize = 24,
+               .preset = AnchorPreset::MiddleRight,
+               .pos = {-14, 0},
+               .size = {30, 40}});
 }
 
 // The gun strip along the bottom, a tile a gun: lock icon (child 0), owned icon (child 1), then the
@@ -216,11 +272,22 @@ void buildGunStrip(const Build& b, eng::Transform& t, MenuLiveLabels& live) {
             eng::whileAlive(&b.m, [i](MenuManager& m) { m.GunSelect(i); }));
         picture("Lock", gunBtn->transform(), b.art.padlock, AnchorPreset::TopRight, {-6, 6}, {28, 28});
         picture("Owned", gunBtn->transform(), b.art.check, AnchorPreset::TopRight, {-6, 6}, {28, 28});
-        boldLabel("Number", gunBtn->transform(), std::to_string(i + 1), 22, AnchorPreset::TopLeft, {10, 6},
-                  {40, 28}, eng::TextAlign::MiddleLeft)
+        boldLabel({.name = "Number",
+                   .parent = gunBtn->transform(),
+                   .text = std::to_string(i + 1),
+                   .fontSize = 22,
+                   .preset = AnchorPreset::TopLeft,
+                   .pos = {10, 6},
+                   .size = {40, 28},
+                   .align = eng::TextAlign::MiddleLeft})
             ->setColour(kGold);
-        ui::label("Name", gunBtn->transform(), b.guns[static_cast<std::size_t>(i)].name, 18,
-                  AnchorPreset::StretchFull, {0, 12}, {-12, -30});
+        ui::label({.name = "Name",
+                   .parent = gunBtn->transform(),
+                   .text = b.guns[static_cast<std::size_t>(i)].name,
+                   .fontSize = 18,
+                   .preset = AnchorPreset::StretchFull,
+                   .pos = {0, 12},
+                   .size = {-12, -30}});
         frame(gunBtn->transform(), {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.35f}, 2);
         live.marks.push_back({eng::Ref<eng::Image>(gunBtn->getComponent<eng::Image>()),
                               [ref, i] {
@@ -266,8 +333,13 @@ void buildSkinPanel(const Build& b, MenuLiveLabels& live) {
             picture("Picture", skin->transform(), nullptr, AnchorPreset::TopCenter, {0, 10}, {210, 140});
         eng::GameObject* cover =
             picture("Cover", skin->transform(), nullptr, AnchorPreset::TopCenter, {0, 10}, {210, 140});
-        eng::Text* name =
-            boldLabel("Name", skin->transform(), "", 20, AnchorPreset::BottomCenter, {0, -8}, {220, 34});
+        eng::Text* name = boldLabel({.name = "Name",
+                                     .parent = skin->transform(),
+                                     .text = "",
+                                     .fontSize = 20,
+                                     .preset = AnchorPreset::BottomCenter,
+                                     .pos = {0, -8},
+                                     .size = {220, 34}});
         frame(skin->transform(), {kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.5f}, 2);
         // Until the panel first opens, show the first gun's pictures.
         if (!b.m.Guns.empty()) {
@@ -288,8 +360,14 @@ void buildSkinPanel(const Build& b, MenuLiveLabels& live) {
     }
     eng::GameObject* offer =
         ui::box("RewardedInt_Panel", t, AnchorPreset::BottomRight, {-24, -236}, {330, 190}, kCard);
-    boldLabel("Text", offer->transform(), "LOCKED SKIN", 24, AnchorPreset::TopLeft, {18, 10}, {240, 34},
-              eng::TextAlign::MiddleLeft)
+    boldLabel({.name = "Text",
+               .parent = offer->transform(),
+               .text = "LOCKED SKIN",
+               .fontSize = 24,
+               .preset = AnchorPreset::TopLeft,
+               .pos = {18, 10},
+               .size = {240, 34},
+               .align = eng::TextAlign::MiddleLeft})
         ->setColour(kGold);
     control(b,
             {.name = "GunAd:1",
@@ -374,8 +452,14 @@ void buildCharacterPanel(const Build& b, MenuLiveLabels& live) {
     b.m.MaleCharacterView = maleView;
     b.m.FemaleCharacterView = femaleView;
 
-    eng::Text* name = boldLabel("CharacterName", t, "", 54, AnchorPreset::BottomRight, {-40, -120}, {560, 70},
-                                eng::TextAlign::MiddleRight);
+    eng::Text* name = boldLabel({.name = "CharacterName",
+                                 .parent = t,
+                                 .text = "",
+                                 .fontSize = 54,
+                                 .preset = AnchorPreset::BottomRight,
+                                 .pos = {-40, -120},
+                                 .size = {560, 70},
+                                 .align = eng::TextAlign::MiddleRight});
     name->setColour(kGold);
     const eng::Ref<MenuManager> ref = b.ref;
     live.entries.push_back({eng::Ref<eng::Text>(name), [ref]() -> std::string {

@@ -122,8 +122,11 @@ void addDroneHud(const DroneRigParts& rig, eng::Transform& hudCanvas, eng::Trans
         ui::box("AltitudePlate", hudCanvas, eng::AnchorPreset::TopLeft, {20, 132}, {140, 36}, ui::kInk);
     plate->getComponent<eng::Image>()->setRaycastTarget(false);
     ui::frame(plate->transform(), ui::kCardEdge, 1);
-    eng::Text* label = ui::boldLabel("AltitudeText", plate->transform(), "ALT 0 m", 20,
-                                     eng::AnchorPreset::StretchFull, {0, 0}, {0, 0});
+    eng::Text* label = ui::boldLabel({.name = "AltitudeText",
+                                      .parent = plate->transform(),
+                                      .text = "ALT 0 m",
+                                      .fontSize = 20,
+                                      .preset = eng::AnchorPreset::StretchFull});
     label->setColour(ui::kGold);
     flight->altitudeLabel = label;
 }

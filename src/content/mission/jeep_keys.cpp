@@ -32,8 +32,11 @@ eng::Text* makeCap(eng::Button& control) {
                                             {kCapHeight, kCapHeight});
     cap->addComponent<eng::Image>(ui::kInk)->setRaycastTarget(false);
     ui::frame(cap->transform(), ui::kGold, 2);
-    eng::Text* words = ui::boldLabel("Key", cap->transform(), "", kCapFontSize,
-                                     eng::AnchorPreset::StretchFull, {0, 0}, {0, 0});
+    eng::Text* words = ui::boldLabel({.name = "Key",
+                                      .parent = cap->transform(),
+                                      .text = "",
+                                      .fontSize = kCapFontSize,
+                                      .preset = eng::AnchorPreset::StretchFull});
     words->setColour(ui::kGold);
     cap->setActive(false);
     return words;

@@ -61,12 +61,24 @@ void buildDinoBriefing(GameManager& m, eng::Transform& t, const eng::Ref<GameMan
                         {"LENGTH", "DinoLengthTXT", &m.DinoLengthTXT, 28}};
     float y = 180.0f;
     for (const Row& r : rows) {
-        boldLabel("Caption", t, r.caption, 16, AnchorPreset::TopLeft, {x, y}, {440, 24},
-                  eng::TextAlign::MiddleLeft)
+        boldLabel({.name = "Caption",
+                   .parent = t,
+                   .text = r.caption,
+                   .fontSize = 16,
+                   .preset = AnchorPreset::TopLeft,
+                   .pos = {x, y},
+                   .size = {440, 24},
+                   .align = eng::TextAlign::MiddleLeft})
             ->setColour(kTextMuted);
         const float h = static_cast<float>(r.size) + 16.0f;
-        eng::Text* value = boldLabel(r.name, t, "", r.size, AnchorPreset::TopLeft, {x, y + 24}, {480, h},
-                                     eng::TextAlign::MiddleLeft);
+        eng::Text* value = boldLabel({.name = r.name,
+                                      .parent = t,
+                                      .text = "",
+                                      .fontSize = r.size,
+                                      .preset = AnchorPreset::TopLeft,
+                                      .pos = {x, y + 24},
+                                      .size = {480, h},
+                                      .align = eng::TextAlign::MiddleLeft});
         if (r.slot == &m.DinoNameTXT) {
             value->setColour(kGold);
         }
@@ -74,7 +86,13 @@ void buildDinoBriefing(GameManager& m, eng::Transform& t, const eng::Ref<GameMan
         y += 24.0f + h + 10.0f;
     }
     // Under the continue control: shows while the voice speaks, covered once the control appears.
-    label("ListenHint", t, "Listening...", 22, AnchorPreset::BottomCenter, {0, -48}, {220, 30})
+    label({.name = "ListenHint",
+           .parent = t,
+           .text = "Listening...",
+           .fontSize = 22,
+           .preset = AnchorPreset::BottomCenter,
+           .pos = {0, -48},
+           .size = {220, 30}})
         ->setColour(kTextMuted);
     if (m.CheckFirstLevelCompleted()) {
         boldButton({.name = "ShowCompletedLevelsButton",
@@ -100,19 +118,36 @@ void buildBriefing(GameManager& m, eng::Transform& canvas, const eng::Ref<GameMa
     // Below the timer and the kill counter, which keep running during the briefing.
     brief->getComponent<eng::UiRect>()->setAnchoredPosition({0, 62});
     eng::Transform& t = brief->transform();
-    m.ObjectiveText = label("ObjectiveText", t, "", 26, AnchorPreset::TopCenter, {0, 96},
-                            {dino ? 1040.0f : 740.0f, dino ? 80.0f : 120.0f});
+    m.ObjectiveText = label({.name = "ObjectiveText",
+                             .parent = t,
+                             .text = "",
+                             .fontSize = 26,
+                             .preset = AnchorPreset::TopCenter,
+                             .pos = {0, 96},
+                             .size = {dino ? 1040.0f : 740.0f, dino ? 80.0f : 120.0f}});
     // The objective types itself out behind a blinking-free cursor.
     auto* typing = m.ObjectiveText->gameObject().addComponent<typeWriterScript>();
     typing->delayBeforeStart = 0.3f;
     typing->timeBtwChars = 0.015f; // one letter a frame at 60 Hz
     typing->leadingChar.assign(1, '_');
     typing->leadingCharBeforeDelay = true;
-    boldLabel("LevelCaption", t, "LEVEL", 16, AnchorPreset::TopRight, {-96, 42}, {80, 30},
-              eng::TextAlign::MiddleRight)
+    boldLabel({.name = "LevelCaption",
+               .parent = t,
+               .text = "LEVEL",
+               .fontSize = 16,
+               .preset = AnchorPreset::TopRight,
+               .pos = {-96, 42},
+               .size = {80, 30},
+               .align = eng::TextAlign::MiddleRight})
         ->setColour(kTextMuted);
-    m.levelNo.push_back(boldLabel("LevelNo", t, "1", 30, AnchorPreset::TopRight, {-30, 38}, {60, 36},
-                                  eng::TextAlign::MiddleLeft));
+    m.levelNo.push_back(boldLabel({.name = "LevelNo",
+                                   .parent = t,
+                                   .text = "1",
+                                   .fontSize = 30,
+                                   .preset = AnchorPreset::TopRight,
+                                   .pos = {-30, 38},
+                                   .size = {60, 36},
+                                   .align = eng::TextAlign::MiddleLeft}));
     m.levelNo.back()->setColour(kGold);
     if (dino) {
         buildDinoBriefing(m, t, ref, data);

@@ -81,7 +81,13 @@ void buildTimer(GameManager& m, eng::Transform& canvas) {
         plate("TimerPlate", canvas, AnchorPreset::TopCenter, {0, 12}, {212, 64}, kCardEdge);
     ui::picture("ClockIcon", timer->transform(), paintIcon(Icon::Clock), AnchorPreset::MiddleLeft, {16, 0},
                 {38, 38});
-    m.TimeText = boldLabel("TimeText", canvas, "0:00", 40, AnchorPreset::TopCenter, {24, 12}, {144, 64});
+    m.TimeText = boldLabel({.name = "TimeText",
+                            .parent = canvas,
+                            .text = "0:00",
+                            .fontSize = 40,
+                            .preset = AnchorPreset::TopCenter,
+                            .pos = {24, 12},
+                            .size = {144, 64}});
 }
 
 void buildHealthBar(GameManager& m, eng::Transform& canvas) {
@@ -104,8 +110,14 @@ void buildHealthBar(GameManager& m, eng::Transform& canvas) {
 void buildTopBar(GameManager& m, eng::Transform& canvas, const eng::Ref<GameManager>& ref) {
     buildTimer(m, canvas);
     plate("HuntPlate", canvas, AnchorPreset::TopLeft, {20, 14}, {212, 66});
-    m.EnemyCounterText = boldLabel("EnemyCounterText", canvas, "0/0", 34, AnchorPreset::TopLeft, {94, 14},
-                                   {130, 66}, eng::TextAlign::MiddleLeft);
+    m.EnemyCounterText = boldLabel({.name = "EnemyCounterText",
+                                    .parent = canvas,
+                                    .text = "0/0",
+                                    .fontSize = 34,
+                                    .preset = AnchorPreset::TopLeft,
+                                    .pos = {94, 14},
+                                    .size = {130, 66},
+                                    .align = eng::TextAlign::MiddleLeft});
     m.coins = {
         ui::coinBadge("CoinBadge", "CoinsText", canvas, AnchorPreset::TopRight, {-100, 16}, {200, 60}, 30)
             .amount};
@@ -115,11 +127,23 @@ void buildTopBar(GameManager& m, eng::Transform& canvas, const eng::Ref<GameMana
     m.deerIcon =
         ui::picture("deerIcon", canvas, paintIcon(Icon::Stag), AnchorPreset::TopLeft, {30, 21}, {54, 54});
     eng::GameObject* level = plate("LevelPlate", canvas, AnchorPreset::TopLeft, {20, 88}, {140, 36});
-    boldLabel("LevelCaption", level->transform(), "LEVEL", 16, AnchorPreset::MiddleLeft, {14, 0}, {60, 30},
-              eng::TextAlign::MiddleLeft)
+    boldLabel({.name = "LevelCaption",
+               .parent = level->transform(),
+               .text = "LEVEL",
+               .fontSize = 16,
+               .preset = AnchorPreset::MiddleLeft,
+               .pos = {14, 0},
+               .size = {60, 30},
+               .align = eng::TextAlign::MiddleLeft})
         ->setColour(kTextMuted);
-    m.levelNo = {boldLabel("LevelNo", canvas, "1", 24, AnchorPreset::TopLeft, {98, 88}, {56, 36},
-                           eng::TextAlign::MiddleLeft)};
+    m.levelNo = {boldLabel({.name = "LevelNo",
+                            .parent = canvas,
+                            .text = "1",
+                            .fontSize = 24,
+                            .preset = AnchorPreset::TopLeft,
+                            .pos = {98, 88},
+                            .size = {56, 36},
+                            .align = eng::TextAlign::MiddleLeft})};
     m.levelNo.front()->setColour(kGold);
 
     buildHealthBar(m, canvas);
@@ -200,7 +224,11 @@ eng::GameObject* banner(const char* name, eng::Transform& canvas, const char* wo
     eng::GameObject* go = eng::GameObject::create(name, &canvas);
     go->addComponent<eng::UiRect>()->place(AnchorPreset::Center, {0, -140}, {820, 110});
     go->addComponent<eng::Image>(kInk)->setRaycastTarget(false);
-    boldLabel("Text", go->transform(), words, 62, AnchorPreset::StretchFull, {0, 0}, {0, 0})
+    boldLabel({.name = "Text",
+               .parent = go->transform(),
+               .text = words,
+               .fontSize = 62,
+               .preset = AnchorPreset::StretchFull})
         ->setColour(colour);
     return go;
 }
@@ -238,7 +266,8 @@ void buildDinoClaim(GameManager& m, const eng::Ref<GameManager>& ref) {
 
 // A line of muted text in a card, between its title and its controls.
 void message(eng::Transform& card, const char* text, float y) {
-    label("Message", card, text, 22, AnchorPreset::Center, {0, y}, {600, 60})->setColour(kTextMuted);
+    label({.name = "Message", .parent = card, .text = text, .fontSize = 22, .pos = {0, y}, .size = {600, 60}})
+        ->setColour(kTextMuted);
 }
 
 // The two answers of a video offer: watch (purple, the video mark) or decline (dim).
@@ -368,7 +397,12 @@ void buildPanels(GameManager& m, eng::Transform& canvas, const eng::Ref<GameMana
     });
     ui::picture("Coin", doubled->transform(), paintIcon(Icon::Coin), AnchorPreset::Center, {-36, -62},
                 {72, 72});
-    boldLabel("Times", doubled->transform(), "x2", 48, AnchorPreset::Center, {44, -62}, {90, 72})
+    boldLabel({.name = "Times",
+               .parent = doubled->transform(),
+               .text = "x2",
+               .fontSize = 48,
+               .pos = {44, -62},
+               .size = {90, 72}})
         ->setColour(kGold);
     message(doubled->transform(), "Watch a short video to collect this level's coins twice.", 20);
     finishCard(*doubled);
@@ -426,7 +460,11 @@ MissionHud buildMissionHud(GameManager& manager, const MissionHudData& data) {
 
     eng::GameObject* loading =
         box("loadingScreen", canvas, AnchorPreset::StretchFull, {0, 0}, {0, 0}, {0.02f, 0.03f, 0.02f, 1.0f});
-    boldLabel("Text", loading->transform(), "LOADING...", 48, AnchorPreset::StretchFull, {0, 0}, {0, 0})
+    boldLabel({.name = "Text",
+               .parent = loading->transform(),
+               .text = "LOADING...",
+               .fontSize = 48,
+               .preset = AnchorPreset::StretchFull})
         ->setColour(kAmber);
     loading->setActive(false);
     manager.loadingScreen = loading;

@@ -136,8 +136,11 @@ eng::GameObject* buildCompass(GameManager& m, eng::Transform& canvas) {
     eng::GameObject* readout =
         ui::box("HeadingPlate", canvas, AnchorPreset::TopCenter, {0, 132}, {84, 30}, ui::kInk);
     readout->getComponent<eng::Image>()->setRaycastTarget(false);
-    eng::Text* heading = ui::boldLabel("CompassDirectionText", readout->transform(), "N", 20,
-                                       AnchorPreset::StretchFull, {0, 0}, {0, 0});
+    eng::Text* heading = ui::boldLabel({.name = "CompassDirectionText",
+                                        .parent = readout->transform(),
+                                        .text = "N",
+                                        .fontSize = 20,
+                                        .preset = AnchorPreset::StretchFull});
     heading->setColour(ui::kGold);
 
     auto* compass = plate->addComponent<Compass>();

@@ -53,11 +53,23 @@ std::string oneDecimal(float v) {
 
 // "CAPTION" in small grey letters above its value.
 void fact(eng::Transform& parent, const char* caption, const std::string& value, glm::vec2 at, float width) {
-    boldLabel("Caption", parent, caption, 16, AnchorPreset::TopLeft, at, {width, 26},
-              eng::TextAlign::MiddleLeft)
+    boldLabel({.name = "Caption",
+               .parent = parent,
+               .text = caption,
+               .fontSize = 16,
+               .preset = AnchorPreset::TopLeft,
+               .pos = at,
+               .size = {width, 26},
+               .align = eng::TextAlign::MiddleLeft})
         ->setColour(kTextMuted);
-    boldLabel("Value", parent, value, 26, AnchorPreset::TopLeft, at + glm::vec2(0, 26), {width, 38},
-              eng::TextAlign::MiddleLeft);
+    boldLabel({.name = "Value",
+               .parent = parent,
+               .text = value,
+               .fontSize = 26,
+               .preset = AnchorPreset::TopLeft,
+               .pos = at + glm::vec2(0, 26),
+               .size = {width, 38},
+               .align = eng::TextAlign::MiddleLeft});
 }
 
 // Until the player has been through the offer and the win panel, the reward control opens the offer;
@@ -90,7 +102,13 @@ eng::GameObject* detailPanel(GameManager& m, eng::Transform& canvas, const eng::
     go->getComponent<eng::UiRect>()->setAnchoredPosition({0, 50}); // below the top bar
     eng::Transform& t = go->transform();
     const std::string& name = m.DinoName[i];
-    boldLabel("Headline", t, name + " down!", 46, AnchorPreset::TopCenter, {0, 96}, {900, 60})
+    boldLabel({.name = "Headline",
+               .parent = t,
+               .text = name + " down!",
+               .fontSize = 46,
+               .preset = AnchorPreset::TopCenter,
+               .pos = {0, 96},
+               .size = {900, 60}})
         ->setColour(kGold);
     const float col = 60.0f;
     if (i < m.NamePron.size()) {
@@ -113,7 +131,13 @@ eng::GameObject* detailPanel(GameManager& m, eng::Transform& canvas, const eng::
     eng::GameObject* trophy = box("Trophy", t, AnchorPreset::TopRight, {-50, 190}, {180, 180}, glm::vec4(1));
     trophy->getComponent<eng::Image>()->setSprite(loadSpriteResource("Level1"));
     trophy->getComponent<eng::Image>()->setRaycastTarget(false);
-    boldLabel("TrophyNote", t, "TROPHY WON", 18, AnchorPreset::TopRight, {-50, 380}, {180, 30})
+    boldLabel({.name = "TrophyNote",
+               .parent = t,
+               .text = "TROPHY WON",
+               .fontSize = 18,
+               .preset = AnchorPreset::TopRight,
+               .pos = {-50, 380},
+               .size = {180, 30}})
         ->setColour(kGold);
     rewardControl(t, ref, AnchorPreset::BottomCenter, {0, -30});
     finishCard(*go);
@@ -127,7 +151,11 @@ eng::Prefab badgeTemplate() {
         root.addComponent<eng::UiRect>()->place(AnchorPreset::Center, {0, 0}, {300, 60});
         root.addComponent<eng::Image>(ui::kAmber);
         root.addComponent<eng::Button>();
-        boldLabel("Label", root.transform(), "", 24, AnchorPreset::StretchFull, {0, 0}, {0, 0});
+        boldLabel({.name = "Label",
+                   .parent = root.transform(),
+                   .text = "",
+                   .fontSize = 24,
+                   .preset = AnchorPreset::StretchFull});
         frame(root.transform(), kGold, 2);
     });
 }
@@ -138,7 +166,13 @@ eng::Prefab trophyPopupTemplate() {
         // Centred on the wall: the badge sits 350 px left of and 154 px below the wall's centre.
         root.addComponent<eng::UiRect>()->place(AnchorPreset::Center, {350, -154}, {420, 380});
         root.addComponent<eng::Image>(kOverlayColour);
-        boldLabel("Title", root.transform(), "YOUR TROPHY", 32, AnchorPreset::TopCenter, {0, 20}, {380, 50})
+        boldLabel({.name = "Title",
+                   .parent = root.transform(),
+                   .text = "YOUR TROPHY",
+                   .fontSize = 32,
+                   .preset = AnchorPreset::TopCenter,
+                   .pos = {0, 20},
+                   .size = {380, 50}})
             ->setColour(kGold);
         eng::GameObject* picture =
             box("Picture", root.transform(), AnchorPreset::TopCenter, {0, 80}, {200, 200}, glm::vec4(1));
@@ -173,14 +207,27 @@ eng::GameObject* achievementWall(GameManager& m, eng::Transform& canvas, const e
         eng::GameObject* cell =
             box("Tile", t, AnchorPreset::TopLeft, at, tile, hunted ? kTileHunted : kTileOpen);
         cell->getComponent<eng::Image>()->setRaycastTarget(false);
-        boldLabel("Level", cell->transform(), "LEVEL " + std::to_string(k + 1), 16, AnchorPreset::TopCenter,
-                  {0, 10}, {tile.x - 12, 24})
+        boldLabel({.name = "Level",
+                   .parent = cell->transform(),
+                   .text = "LEVEL " + std::to_string(k + 1),
+                   .fontSize = 16,
+                   .preset = AnchorPreset::TopCenter,
+                   .pos = {0, 10},
+                   .size = {tile.x - 12, 24}})
             ->setColour(kTextMuted);
-        boldLabel("Name", cell->transform(), hunted ? m.DinoName[k] : "?", 26, AnchorPreset::Center, {0, 0},
-                  {tile.x - 12, 40})
+        boldLabel({.name = "Name",
+                   .parent = cell->transform(),
+                   .text = hunted ? m.DinoName[k] : "?",
+                   .fontSize = 26,
+                   .size = {tile.x - 12, 40}})
             ->setColour(hunted ? kGold : glm::vec4(0.5f, 0.52f, 0.5f, 1.0f));
-        boldLabel("State", cell->transform(), hunted ? "HUNTED" : "NOT YET", 16, AnchorPreset::BottomCenter,
-                  {0, -10}, {tile.x - 12, 24})
+        boldLabel({.name = "State",
+                   .parent = cell->transform(),
+                   .text = hunted ? "HUNTED" : "NOT YET",
+                   .fontSize = 16,
+                   .preset = AnchorPreset::BottomCenter,
+                   .pos = {0, -10},
+                   .size = {tile.x - 12, 24}})
             ->setColour(hunted ? glm::vec4(0.55f, 0.9f, 0.55f, 1.0f) : kTextMuted);
         frame(cell->transform(), hunted ? kCardEdge : glm::vec4(kCardEdge.r, kCardEdge.g, kCardEdge.b, 0.3f),
               2);
@@ -192,8 +239,14 @@ eng::GameObject* achievementWall(GameManager& m, eng::Transform& canvas, const e
     badge->currentLevel = static_cast<int>(level);
     badge->levelCompleteButtonTemplate = badgeTemplate();
     badge->popupTemplate = trophyPopupTemplate();
-    label("Hint", t, "Tap your badge to see the trophy", 20, AnchorPreset::BottomLeft, {60, -74}, {420, 30},
-          eng::TextAlign::MiddleLeft)
+    label({.name = "Hint",
+           .parent = t,
+           .text = "Tap your badge to see the trophy",
+           .fontSize = 20,
+           .preset = AnchorPreset::BottomLeft,
+           .pos = {60, -74},
+           .size = {420, 30},
+           .align = eng::TextAlign::MiddleLeft})
         ->setColour(kTextMuted);
     rewardControl(t, ref, AnchorPreset::BottomRight, {-60, -40});
     finishCard(*go);
@@ -271,10 +324,29 @@ void buildTipPopups(GameManager& m, eng::Transform& canvas, const eng::Ref<GameM
         eng::GameObject* go = overlayPanel("Popup", canvas, "", {640, 400});
         go->setName("Popup" + std::to_string(k + 1));
         eng::Transform& t = go->transform();
-        boldLabel("Tip", t, title, 18, AnchorPreset::TopCenter, {0, 32}, {600, 30})->setColour(kTextMuted);
-        boldLabel("Heading", t, kTips[k].title, 36, AnchorPreset::TopCenter, {0, 68}, {600, 50})
+        boldLabel({.name = "Tip",
+                   .parent = t,
+                   .text = title,
+                   .fontSize = 18,
+                   .preset = AnchorPreset::TopCenter,
+                   .pos = {0, 32},
+                   .size = {600, 30}})
+            ->setColour(kTextMuted);
+        boldLabel({.name = "Heading",
+                   .parent = t,
+                   .text = kTips[k].title,
+                   .fontSize = 36,
+                   .preset = AnchorPreset::TopCenter,
+                   .pos = {0, 68},
+                   .size = {600, 50}})
             ->setColour(kGold);
-        label("Body", t, withControlNames(kTips[k].body), 26, AnchorPreset::TopCenter, {0, 136}, {560, 140});
+        label({.name = "Body",
+               .parent = t,
+               .text = withControlNames(kTips[k].body),
+               .fontSize = 26,
+               .preset = AnchorPreset::TopCenter,
+               .pos = {0, 136},
+               .size = {560, 140}});
         const Op hide = e.hide;
         const Op show = next.show;
         boldButton({.name = e.hideName,
@@ -307,11 +379,23 @@ void buildCompletedHunts(GameManager& m, eng::Transform& canvas, const eng::Ref<
     const int done = std::min(progress::read(progress::kDinoLevel), static_cast<int>(m.DinoName.size()));
     for (int k = 0; k < done; ++k) {
         const float y = 100.0f + 34.0f * static_cast<float>(k);
-        boldLabel("Level", t, "LEVEL " + std::to_string(k + 1), 20, AnchorPreset::TopLeft, {70, y}, {160, 32},
-                  eng::TextAlign::MiddleLeft)
+        boldLabel({.name = "Level",
+                   .parent = t,
+                   .text = "LEVEL " + std::to_string(k + 1),
+                   .fontSize = 20,
+                   .preset = AnchorPreset::TopLeft,
+                   .pos = {70, y},
+                   .size = {160, 32},
+                   .align = eng::TextAlign::MiddleLeft})
             ->setColour(kTextMuted);
-        boldLabel("Name", t, m.DinoName[static_cast<std::size_t>(k)], 26, AnchorPreset::TopLeft, {230, y},
-                  {340, 32}, eng::TextAlign::MiddleLeft)
+        boldLabel({.name = "Name",
+                   .parent = t,
+                   .text = m.DinoName[static_cast<std::size_t>(k)],
+                   .fontSize = 26,
+                   .preset = AnchorPreset::TopLeft,
+                   .pos = {230, y},
+                   .size = {340, 32},
+                   .align = eng::TextAlign::MiddleLeft})
             ->setColour(kGold);
     }
     boldButton({.name = "HideCompletedLevelsButton",
@@ -345,10 +429,21 @@ eng::GameObject* buildDroneTutorial(eng::Transform& canvas) {
     for (const Tip& s : steps) {
         eng::GameObject* step = eng::GameObject::create("Step", &t);
         step->addComponent<eng::UiRect>()->stretchFull();
-        boldLabel("Heading", step->transform(), s.title, 32, AnchorPreset::TopCenter, {0, 100}, {760, 48})
+        boldLabel({.name = "Heading",
+                   .parent = step->transform(),
+                   .text = s.title,
+                   .fontSize = 32,
+                   .preset = AnchorPreset::TopCenter,
+                   .pos = {0, 100},
+                   .size = {760, 48}})
             ->setColour(ui::kAmber);
-        label("Body", step->transform(), withControlNames(s.body), 26, AnchorPreset::TopCenter, {0, 160},
-              {720, 130});
+        label({.name = "Body",
+               .parent = step->transform(),
+               .text = withControlNames(s.body),
+               .fontSize = 26,
+               .preset = AnchorPreset::TopCenter,
+               .pos = {0, 160},
+               .size = {720, 130}});
         step->setActive(false);
         tutorial->steps.emplace_back(step);
     }
