@@ -2,6 +2,7 @@
 #include "app/autoplay_internal.h"
 
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 
@@ -82,6 +83,13 @@ bool rayMeets(const glm::vec3& eye, const glm::vec3& dir, float range, eng::Game
         *at = hit.distance;
     }
     return true;
+}
+
+void setAxis(eng::Input& input, const char* name, float& last, float value) {
+    if (value != last) {
+        input.injectAxis(name, value);
+        last = value;
+    }
 }
 
 } // namespace game::autoplay

@@ -1,6 +1,7 @@
 #include "app/autoplay_drone.h"
 
 #include "app/autoplay.h"
+#include "app/autoplay_internal.h"
 #include "drone/drone_shooting.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -161,13 +162,6 @@ PilotFrame DronePilot::fly(GameManager& m, eng::Input& input, const PilotParts& 
     }
     setFire(input, onTarget && !tooNearForTheLast);
     return PilotFrame::Flying;
-}
-
-void DronePilot::setAxis(eng::Input& input, const char* name, float& last, float value) {
-    if (value != last) {
-        input.injectAxis(name, value);
-        last = value;
-    }
 }
 
 void DronePilot::setKey(eng::Input& input, int which, bool down) {

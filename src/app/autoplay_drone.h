@@ -62,7 +62,6 @@ public:
     void release(eng::Input& input);
 
 private:
-    void setAxis(eng::Input& input, const char* name, float& last, float value);
     void setKey(eng::Input& input, int which, bool down);
     void setFire(eng::Input& input, bool down);
 

@@ -235,13 +235,6 @@ void Hunter::turn(eng::Input& input, eng::GameObject* body, const glm::vec2& err
     setAxis(input, "Mouse Y", m_lookY, step.y / degreesPerUnit);
 }
 
-void Hunter::setAxis(eng::Input& input, const char* name, float& last, float value) {
-    if (value != last) {
-        input.injectAxis(name, value);
-        last = value;
-    }
-}
-
 void Hunter::release(eng::Input& input) {
     setAxis(input, "Vertical", m_vertical, 0.0f);
     setAxis(input, "Horizontal", m_horizontal, 0.0f);

@@ -77,7 +77,6 @@ private:
     bool ride(GameManager& m, eng::Input& input, UiTapper& tapper, eng::GameObject* body,
               const glm::vec3& eye, const glm::vec3& forward);
     void turn(eng::Input& input, eng::GameObject* body, const glm::vec2& error);
-    static void setAxis(eng::Input& input, const char* name, float& last, float value);
 
     std::string m_stopAt;
     float m_vertical = 0.0f;
