@@ -9,15 +9,14 @@ namespace game::ui {
 
 eng::GameObject* box(const char* name, eng::Transform& parent, eng::AnchorPreset preset, glm::vec2 pos,
                      glm::vec2 size, const glm::vec4& colour) {
-    eng::GameObject* go = eng::GameObject::create(name, &parent);
-    go->addComponent<eng::UiRect>()->place(preset, pos, size);
+    eng::GameObject* go = eng::createUiObject(name, &parent, preset, pos, size);
     go->addComponent<eng::Image>(colour);
     return go;
 }
 
 eng::Text* label(const LabelSpec& spec) {
-    eng::GameObject* go = eng::GameObject::create(spec.name, &spec.parent);
-    go->addComponent<eng::UiRect>()->place(spec.preset, spec.pos, spec.size);
+    eng::GameObject* go =
+        eng::createUiObject(spec.name.c_str(), &spec.parent, spec.preset, spec.pos, spec.size);
     auto* t = go->addComponent<eng::Text>(spec.text, spec.fontSize);
     t->setAlignment(spec.align);
     t->setRaycastTarget(false);

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_rect.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 
 #include <cassert>
@@ -67,6 +68,13 @@ CanvasRect UiRect::rectIn(const CanvasRect& parent) const {
     const glm::vec2 pivotPoint = boxMin + (boxMax - boxMin) * m_pivot + m_anchoredPosition;
     const glm::vec2 min = pivotPoint - m_pivot * size;
     return {min.x, min.y, size.x, size.y};
+}
+
+GameObject* createUiObject(const char* name, Transform* parent, AnchorPreset preset, glm::vec2 position,
+                           glm::vec2 size) {
+    GameObject* go = GameObject::create(name, parent);
+    go->addComponent<UiRect>()->place(preset, position, size);
+    return go;
 }
 
 GameObject* uiChild(GameObject& parent, int index) {

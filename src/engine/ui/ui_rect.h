@@ -24,6 +24,7 @@
 namespace eng {
 
 class GameObject;
+class Transform;
 
 // An axis-aligned rectangle in canvas pixels (origin top left, y down).
 struct CanvasRect {
@@ -110,6 +111,11 @@ private:
     glm::vec2 m_sizeDelta{100.0f};
     CanvasRect m_rect;
 };
+
+// A new object named `name` under parent (null: a root) with a UiRect placed at preset, position and
+// size (see UiRect::place): the first step of every UI builder.
+GameObject* createUiObject(const char* name, Transform* parent, AnchorPreset preset, glm::vec2 position,
+                           glm::vec2 size);
 
 // Child by position, as the game's panels address their controls: the index-th child of `parent`.
 // An index out of range is a programmer error (asserted in debug builds) and returns null otherwise.

@@ -28,9 +28,7 @@ constexpr glm::vec2 kRectangleSize{300.0f, 250.0f};
 
 GameObject& node(GameObject& parent, const char* name, AnchorPreset preset, glm::vec2 position,
                  glm::vec2 size) {
-    GameObject* go = GameObject::create(name, &parent.transform());
-    go->addComponent<UiRect>()->place(preset, position, size);
-    return *go;
+    return *createUiObject(name, &parent.transform(), preset, position, size);
 }
 
 Text& label(GameObject& parent, const char* name, AnchorPreset preset, glm::vec2 position, glm::vec2 size,

@@ -36,9 +36,7 @@ constexpr const char* kFooter = "Simulated consent form - your answer is kept on
 
 GameObject& node(GameObject& parent, const char* name, AnchorPreset preset, glm::vec2 position,
                  glm::vec2 size) {
-    GameObject* go = GameObject::create(name, &parent.transform());
-    go->addComponent<UiRect>()->place(preset, position, size);
-    return *go;
+    return *createUiObject(name, &parent.transform(), preset, position, size);
 }
 
 Text& label(GameObject& parent, const char* name, AnchorPreset preset, glm::vec2 position, glm::vec2 size,

@@ -15,8 +15,7 @@ namespace {
 constexpr glm::vec4 kControlColour{1.0f, 1.0f, 1.0f, 0.28f};
 
 Button* climbControl(Transform& panel, const char* name, const char* label, glm::vec2 at) {
-    GameObject* go = GameObject::create(name, &panel);
-    go->addComponent<UiRect>()->place(AnchorPreset::BottomLeft, at, {96.0f, 88.0f});
+    GameObject* go = createUiObject(name, &panel, AnchorPreset::BottomLeft, at, {96.0f, 88.0f});
     go->addComponent<Image>(kControlColour);
     auto* button = go->addComponent<Button>();
     GameObject* text = GameObject::create("Label", &go->transform());

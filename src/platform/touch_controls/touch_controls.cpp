@@ -19,8 +19,7 @@ namespace touch_detail {
 
 GameObject* makeControl(Transform& parent, const char* name, AnchorPreset anchor, glm::vec2 at,
                         glm::vec2 size, const glm::vec4& colour, bool raycastTarget) {
-    GameObject* go = GameObject::create(name, &parent);
-    go->addComponent<UiRect>()->place(anchor, at, size);
+    GameObject* go = createUiObject(name, &parent, anchor, at, size);
     go->addComponent<Image>(colour)->setRaycastTarget(raycastTarget);
     return go;
 }
