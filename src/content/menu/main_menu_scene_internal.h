@@ -113,9 +113,9 @@ void buildMainPanel(const Build& b);     // main_menu_scene_panels.cpp
 void buildSettingsPanel(const Build& b); // main_menu_scene_panels.cpp
 // The Controls panel inside the settings panel, and its control on the settings card.
 void buildControlsPanel(const Build& b, eng::Transform& settingsCard); // main_menu_scene_controls.cpp
-void buildDialogs(const Build& b);                                     // exit, popups, less coins
-void buildAchievementsPanel(const Build& b);                           // main_menu_scene_panels.cpp
-void buildLoadingScreen(const Build& b);                               // main_menu_scene_panels.cpp
+void buildDialogs(const Build& b);                                     // main_menu_scene_dialogs.cpp
+void buildAchievementsPanel(const Build& b);                           // main_menu_scene_dialogs.cpp
+void buildLoadingScreen(const Build& b);                               // main_menu_scene_dialogs.cpp
 void buildGunPanel(const Build& b, MenuLiveLabels& live);              // main_menu_scene_shop.cpp
 void buildSkinPanel(const Build& b, MenuLiveLabels& live);             // main_menu_scene_shop.cpp
 void buildCharacterPanel(const Build& b, MenuLiveLabels& live);        // main_menu_scene_shop.cpp
