@@ -152,16 +152,7 @@ void buildAchievementsPanel(const Build& b) {
     eng::GameObject* trophies = screen("AchievmentsPanel", b.canvas, 0.6f);
     eng::Transform& tt = trophies->transform();
     heading(tt, "TROPHIES", "A new trophy joins the wall each time you visit.");
-    control(b,
-            {.name = "MainMenuButton",
-             .parent = tt,
-             .caption = kBackCaption,
-             .preset = AnchorPreset::TopLeft,
-             .pos = {24, 20},
-             .size = {160, 56},
-             .colour = kDim,
-             .fontSize = 22},
-            [](MenuManager& m) { m.MainMenuButton(); });
+    backControl(b, tt, "MainMenuButton", [](MenuManager& m) { m.MainMenuButton(); });
     for (int i = 0; i < 10; ++i) {
         const glm::vec2 pos{-440.0f + static_cast<float>(i % 5) * 220.0f,
                             -70.0f + static_cast<float>(i / 5) * 240.0f};

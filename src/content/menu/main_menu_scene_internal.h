@@ -81,6 +81,8 @@ eng::GameObject* control(const Build& b, const ui::ButtonSpec& spec, Op op);
 eng::GameObject* screen(const char* name, eng::Transform& canvas, float veil, bool topBand = true);
 // A title (bold) and an optional subtitle at the top left of a screen, right of the back control.
 void heading(eng::Transform& screen, const std::string& title, const std::string& subtitle);
+// A screen's back control at its top left, named `name`, running `back`.
+void backControl(const Build& b, eng::Transform& screen, const std::string& name, Op back);
 // The back control (an operation) at the top left and the home control ("MainMenuButton") beside it.
 void backAndHome(const Build& b, eng::Transform& screen, const std::string& backName, Op back);
 // Marks `chosen` among `group` by its background colour (choices the menu keeps until Save, the look).

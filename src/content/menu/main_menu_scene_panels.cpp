@@ -61,9 +61,9 @@ void heading(eng::Transform& s, const std::string& title, const std::string& sub
     }
 }
 
-void backAndHome(const Build& b, eng::Transform& s, const std::string& backName, Op back) {
+void backControl(const Build& b, eng::Transform& s, const std::string& name, Op back) {
     control(b,
-            {.name = backName,
+            {.name = name,
              .parent = s,
              .caption = kBackCaption,
              .preset = AnchorPreset::TopLeft,
@@ -72,6 +72,10 @@ void backAndHome(const Build& b, eng::Transform& s, const std::string& backName,
              .colour = kDim,
              .fontSize = 22},
             std::move(back));
+}
+
+void backAndHome(const Build& b, eng::Transform& s, const std::string& backName, Op back) {
+    backControl(b, s, backName, std::move(back));
     control(b,
             {.name = "MainMenuButton",
              .parent = s,

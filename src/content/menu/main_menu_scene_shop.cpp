@@ -72,16 +72,7 @@ eng::GameObject* armoryNext(const Build& b, eng::Transform& t) {
 // The top of the armory: back, the heading, the shown gun's name between the previous and next arrows,
 // and the way on to the skins or onwards.
 void buildArmoryHeader(const Build& b, eng::Transform& t) {
-    control(b,
-            {.name = "MainMenuButton",
-             .parent = t,
-             .caption = kBackCaption,
-             .preset = AnchorPreset::TopLeft,
-             .pos = {24, 20},
-             .size = {160, 56},
-             .colour = kDim,
-             .fontSize = 22},
-            [](MenuManager& m) { m.MainMenuButton(); });
+    backControl(b, t, "MainMenuButton", [](MenuManager& m) { m.MainMenuButton(); });
     boldLabel({.name = "Heading",
                .parent = t,
                .text = "ARMORY",
